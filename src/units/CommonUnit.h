@@ -1,0 +1,151 @@
+#pragma once
+// Small routines every screen uses: message dialogs behind a replaceable service, the
+// silent abort, the required-field check, SQL quoting, date helpers with Indonesian
+// names, environment look-ups, running external programs and the two password digests.
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+#include <stdexcept>
+
+class QWidget;
+class QPrinter;
+
+// ---------------------------------------------------------------- exceptions
+
+// An error with a message for the user (shown by ReportException as a warning).
+class Exception : public std::runtime_error
+{
+public:
+    explicit Exception(const QString& message);
+    QString Message() const { return FMessage; }
+
+private:
+    QString FMessage;
+};
+
+// The silent abort: ends the current user action; the application's error display never
+// shows it.
+class EAbort : public std::exception
+{
+public:
+    const char* what() const noexcept override { return "Operation aborted"; }
+};
+
+[[noreturn]] void Abort();
+
+// ---------------------------------------------------------------- messages and dialogs
+
+// Every dialog the helpers show goes through this service so that tests can replace it
+// with a scripted one and nothing ever blocks in a modal loop.
+class TMessageService
+{
+public:
+    virtual ~TMessageService() = default;
+    virtual bool Confirm(const QString& message) = 0;
+    virtual void Info(const QString& message) = 0;
+    virtual void Warning(const QString& message) = 0;
+    virtual void Error(const QString& message) = 0;
+    // Empty result: cancelled.
+    virtual QString OpenFileName(QWidget* parent, const QString& caption, const QString& dir,
+                                 const QString& filter) = 0;
+    virtual QString SaveFileName(QWidget* parent, const QString& caption, const QString& dir,
+                                 const QString& filter) = 0;
+    virtual QString ExistingDirectory(QWidget* parent, const QString& caption,
+                                      const QString& dir) = 0;
+    // The printer that prints without a dialog (the default printer). The caller owns it.
+    virtual QPrinter* DefaultPrinter() = 0;
+    // The print dialog: true and a configured printer when the user confirms.
+    virtual bool SetupPrinter(QWidget* parent, QPrinter& printer) = 0;
+};
+
+// The real dialogs; installed by default.
+class TDialogMessageService : public TMessageService
+{
+public:
+    bool Confirm(const QString& message) override;
+    void Info(const QString& message) override;
+    void Warning(const QString& message) override;
+    void Error(const QString& message) override;
+    QString OpenFileName(QWidget* parent, const QString& caption, const QString& dir,
+                         const QString& filter) override;
+    QString SaveFileName(QWidget* parent, const QString& caption, const QString& dir,
+                         const QString& filter) override;
+    QString ExistingDirectory(QWidget* parent, const QString& caption,
+                              const QString& dir) override;
+    QPrinter* DefaultPrinter() override;
+    bool SetupPrinter(QWidget* parent, QPrinter& printer) override;
+};
+
+TMessageService* MessageService();
+// Installs a service (not owned); nullptr restores the real dialogs.
+void SetMessageService(TMessageService* service);
+
+bool Confirm(const QString& message);
+void ShowInfo(const QString& message);
+void ShowWarning(const QString& message, bool stop = false);
+void ShowError(const QString& message, bool stop = false);
+
+// When empty is true: brings the control's page to the front, focuses the control, warns
+// caption + " harus diisi" and aborts silently. Returns true otherwise.
+bool CheckRequired(QWidget* control, const QString& caption, bool empty);
+
+// ---------------------------------------------------------------- SQL quoting
+
+QString QuoteSQL(const QString& text);
+QString FloatToSQL(double value);
+QString QuoteFloat(double value);
+QString QuoteTimestamp(const QDateTime& value);
+QString QuoteDateAndTime(const QDateTime& date, const QDateTime& time);
+QString QuoteDate(const QString& format, const QDateTime& value);
+
+// ---------------------------------------------------------------- dates
+
+// Day 0 of the date-time scale (30 December 1899 00:00), the value of an empty date-time.
+QDateTime DateTimeZero();
+
+// Formats with the letters of the classic date formatting: yyyy yy mmmm mmm mm m dddd ddd
+// dd d hh h nn n ss s zzz am/pm, "quoted" and 'quoted' literals; "m" after an hour is
+// minutes.
+QString FormatDateTime(const QString& format, const QDateTime& value);
+QString FormatDateOnly(const QString& format, const QDateTime& value);
+QString FormatDateAndTime(const QString& format, const QDateTime& date, const QDateTime& time);
+QDateTime AddSeconds(qint64 count, const QDateTime& value);
+QDateTime FirstDayOfMonth(const QDateTime& value);
+QDateTime LastDayOfMonth(const QDateTime& value);
+
+// Switches the long day and month names used by FormatDateTime to Indonesian.
+void SetIndonesianNames();
+QStringList IndonesianDayNames();   // Sunday first
+QStringList IndonesianMonthNames(); // January first
+QString LongDayName(int dayOfWeek); // 1 = Monday ... 7 = Sunday, as QDate
+QString LongMonthName(int month);   // 1 = January
+
+// ---------------------------------------------------------------- environment, processes
+
+QString EnvVar(const QString& name);
+QString ComputerName();
+
+struct TRunResult
+{
+    int ExitCode = 0;
+    bool Crashed = false;
+    QByteArray StdOut;
+    QByteArray StdErr;
+};
+
+// Starts a program with its arguments; throws Exception with the system's message when it
+// cannot start. With wait, it waits for the end while the user interface keeps repainting.
+// Input, when given, is written to the program's standard input.
+TRunResult RunProgram(const QString& file, const QStringList& arguments, bool wait,
+                      const QProcessEnvironment& environment =
+                          QProcessEnvironment::systemEnvironment(),
+                      const QByteArray* input = nullptr, const QString& outputFile = QString());
+
+// ---------------------------------------------------------------- secrets
+
+QByteArray InvertBytes(const QByteArray& bytes);
+// MD5 of the text's UTF-8 bytes, 32 upper-case hexadecimal digits.
+QString MD5Hex(const QString& text);
