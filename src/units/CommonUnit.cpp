@@ -118,10 +118,13 @@ bool CheckRequired(QWidget* control, const QString& caption, bool empty)
         // Bring every page on the way up to the front, so a field on a hidden tab shows.
         QWidget* child = control;
         for (QWidget* parent = control->parentWidget(); parent; parent = parent->parentWidget()) {
-            if (auto* stack = qobject_cast<QStackedWidget*>(parent)) stack->setCurrentWidget(child);
-            if (auto* tabs = qobject_cast<QTabWidget*>(parent)) {
-                int index = tabs->indexOf(child);
-                if (index >= 0) tabs->setCurrentIndex(index);
+            if (auto* stack = qobject_cast<QStackedWidget*>(parent)) {
+                // A tab widget keeps its pages in a stack of its own: switch the tab, not
+                // the stack behind its back.
+                if (auto* tabs = qobject_cast<QTabWidget*>(stack->parentWidget()))
+                    tabs->setCurrentWidget(child);
+                else
+                    stack->setCurrentWidget(child);
             }
             child = parent;
         }
