@@ -359,8 +359,9 @@ TArBookmark TArDataSet::GetBookmark() const
 QVariantList TArDataSet::KeyOf(const TArRecord* record) const
 {
     QVariantList key;
-    QStringList names = FKeyFields;
-    if (names.isEmpty() && FTableInfoRead) names = FTableKeys;
+    // The update table's key is read once, so that bookmarks taken before the first post
+    // already survive a refresh.
+    const QStringList names = KeyFields();
     for (const QString& n : names) {
         const TArField* f = FindField(n);
         if (!f) return {};
