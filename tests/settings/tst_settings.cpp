@@ -308,7 +308,8 @@ private slots:
         QCOMPARE(LogoImage, stored);
         const QImage image = QImage::fromData(stored, "JPEG");
         QVERIFY(!image.isNull());
-        QCOMPARE(image.width() * 3, image.height() * 4);
+        // Same proportions, give or take the rounding of each scaling step.
+        QVERIFY(qAbs(image.width() * 3 - image.height() * 4) <= 8);
     }
 
     void oversizedNonPictureChangesNothing()
