@@ -312,6 +312,23 @@ void TfrmBase::closeEvent(QCloseEvent* event)
     QWidget::closeEvent(event);
 }
 
+void TfrmBase::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (FInitialFocus) {
+        QPointer<QWidget> control = FInitialFocus;
+        FInitialFocus = nullptr;
+        control->setFocus();
+        // Once more when the host window has become active.
+        QMetaObject::invokeMethod(
+            this,
+            [control] {
+                if (control && control->isVisible()) control->setFocus();
+            },
+            Qt::QueuedConnection);
+    }
+}
+
 void TfrmBase::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::WindowTitleChange) {
