@@ -277,6 +277,10 @@ int TfrmBase::ShowModal()
     FHost = host;
     FModalResult = mrNone;
     show();
+    // Without a window manager (and on some platforms) a new dialog is not activated by
+    // itself; the keyboard belongs to the modal window.
+    QMetaObject::invokeMethod(
+        host, [host] { host->activateWindow(); }, Qt::QueuedConnection);
     // Closing the host in any other way (title bar, Alt+F4) leaves mrCancel.
     host->exec();
     if (FModalResult == mrNone) FModalResult = mrCancel;
@@ -368,7 +372,8 @@ bool TfrmBase::KeyPreview(QWidget* focus, QKeyEvent* event)
         }
         // Memos keep their line breaks; a focused button is pressed.
         if (qobject_cast<QPlainTextEdit*>(focus) || qobject_cast<QTextEdit*>(focus)) return false;
-        if (auto* button = qobject_cast<QAbstractButton*>(focus)) {
+        auto* button = qobject_cast<QAbstractButton*>(focus);
+        if (button && !(event->modifiers() & Qt::ShiftModifier)) {
             if (button->isEnabled()) button->click();
             return true;
         }

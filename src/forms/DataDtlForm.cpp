@@ -30,8 +30,7 @@ void SetBackground(QWidget* control, const QColor& color)
 QDateTime ValueAsDateTime(const TArField* field)
 {
     const QVariant value = field->Value();
-    if (value.typeId() == QMetaType::QTime)
-        return QDateTime(QDate(1899, 12, 30), value.toTime());
+    if (value.typeId() == QMetaType::QTime) return QDateTime(QDate(1899, 12, 30), value.toTime());
     if (value.typeId() == QMetaType::QDate) return QDateTime(value.toDate(), QTime(0, 0));
     return field->AsDateTime();
 }
@@ -223,7 +222,8 @@ void TfrmDataDtl::SwitchControls(QWidget* container, bool editing)
         } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
             button->setEnabled(editing);
         } else if (qobject_cast<QFrame*>(control) || qobject_cast<QTabWidget*>(control) ||
-                   qobject_cast<QGroupBox*>(control) || control->metaObject() == &QWidget::staticMetaObject) {
+                   qobject_cast<QGroupBox*>(control) ||
+                   control->metaObject() == &QWidget::staticMetaObject) {
             SwitchControls(control, editing);
         }
     }
@@ -231,9 +231,15 @@ void TfrmDataDtl::SwitchControls(QWidget* container, bool editing)
 
 // ---------------------------------------------------------------- date and time pickers
 
-void TfrmDataDtl::AttachDatePickers(const QList<TArDBEdit*>& edits) { AttachPickers(edits, false); }
+void TfrmDataDtl::AttachDatePickers(const QList<TArDBEdit*>& edits)
+{
+    AttachPickers(edits, false);
+}
 
-void TfrmDataDtl::AttachTimePickers(const QList<TArDBEdit*>& edits) { AttachPickers(edits, true); }
+void TfrmDataDtl::AttachTimePickers(const QList<TArDBEdit*>& edits)
+{
+    AttachPickers(edits, true);
+}
 
 void TfrmDataDtl::FreePickers(bool time)
 {

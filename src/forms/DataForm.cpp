@@ -138,8 +138,8 @@ TfrmData::TfrmData(QObject* owner, QWidget* parent) : TfrmBase(owner, parent)
                          &TfrmData::_LayoutExecute);
     _Pilih = MakeAction("_Pilih", "&Pilih", QKeySequence(Qt::CTRL | Qt::Key_Return), 8,
                         &TfrmData::_PilihExecute);
-    _Pilih->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Return),
-                          QKeySequence(Qt::CTRL | Qt::Key_Enter)});
+    _Pilih->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
     _OnGetTotal = MakeAction("_OnGetTotal", "On Get Total", QKeySequence(), -1,
                              &TfrmData::_OnGetTotalExecute);
     _OnDelete = MakeAction("_OnDelete", "On Delete", QKeySequence(), -1, nullptr);
@@ -154,9 +154,9 @@ TfrmData::TfrmData(QObject* owner, QWidget* parent) : TfrmBase(owner, parent)
     _Pilih->setVisible(false);
 
     // Buttons follow their actions' enabled and visible states.
-    const QList<QPair<QPushButton*, QAction*>> bound = {
-        {btnTambah, _Insert}, {btnUbah, _Edit}, {btnHapus, _Delete}, {btnCetak, _Cetak},
-        {btnRefresh, _Refresh}, {btnPilih, _Pilih}};
+    const QList<QPair<QPushButton*, QAction*>> bound = {{btnTambah, _Insert},   {btnUbah, _Edit},
+                                                        {btnHapus, _Delete},    {btnCetak, _Cetak},
+                                                        {btnRefresh, _Refresh}, {btnPilih, _Pilih}};
     for (const auto& [button, action] : bound) {
         connect(button, &QPushButton::clicked, action, &QAction::trigger);
         auto follow = [button = button, action = action] {
@@ -215,10 +215,11 @@ TfrmData::TfrmData(QObject* owner, QWidget* parent) : TfrmBase(owner, parent)
     };
     qryDaftar->AfterRefresh = [this](TArDataSet&) { _OnGetTotal->trigger(); };
     qryDaftar->AfterDelete = [this](TArDataSet&) { _OnGetTotal->trigger(); };
+    qryDaftar->AfterCancel = [this](TArDataSet&) { _OnGetTotal->trigger(); };
     qryDaftar->AfterPost = [this](TArDataSet&) { qryDaftarAfterPost(); };
     connect(qryDaftar, &TArDataSet::StateChanged, this, [this] { dsDaftarStateChange(); });
-    for (auto signal : {&TArDataSet::DataChanged, &TArDataSet::CurrentChanged,
-                        &TArDataSet::RowsChanged})
+    for (auto signal :
+         {&TArDataSet::DataChanged, &TArDataSet::CurrentChanged, &TArDataSet::RowsChanged})
         connect(qryDaftar, signal, this, [this] { dsDaftarDataChange(); });
 
     edtKeyword->installEventFilter(this);
@@ -237,15 +238,16 @@ TfrmData::~TfrmData()
     Report = nullptr;
 }
 
-QAction* TfrmData::MakeAction(const QString& name, const QString& caption,
-                              const QKeySequence& key, int glyph, void (TfrmData::*handler)())
+QAction* TfrmData::MakeAction(const QString& name, const QString& caption, const QKeySequence& key,
+                              int glyph, void (TfrmData::*handler)())
 {
     auto* action = new QAction(caption, this);
     action->setObjectName(name);
     if (!key.isEmpty()) action->setShortcut(key);
     action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     if (glyph >= 0) action->setIcon(Glyph(glyph));
-    if (handler) connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+    if (handler)
+        connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
     addAction(action);
     return action;
 }
@@ -421,7 +423,10 @@ void TfrmData::ClosePreview()
 
 // ---------------------------------------------------------------- events
 
-void TfrmData::dsDaftarStateChange() { _Pilih->setEnabled(!Editing()); }
+void TfrmData::dsDaftarStateChange()
+{
+    _Pilih->setEnabled(!Editing());
+}
 
 void TfrmData::dsDaftarDataChange()
 {
@@ -442,6 +447,8 @@ void TfrmData::UpdateActions()
 void TfrmData::qryDaftarAfterPost()
 {
     if (qryDaftar->UsesDeclaredStatements()) RefreshList(0);
+    // A new row counts at once, not only after the next refresh.
+    _OnGetTotal->trigger();
     if (!edtKeyword->text().trimmed().isEmpty()) {
         // The new or changed row must be seen: the search ends.
         tmrCari->stop();

@@ -63,8 +63,7 @@ public:
 
     // ------------------------------------------------------------ fields
     int MenuId = 0;
-    bool CanView = false, CanInsert = false, CanEdit = false, CanDelete = false,
-         CanPrint = false;
+    bool CanView = false, CanInsert = false, CanEdit = false, CanDelete = false, CanPrint = false;
     QString BaseSQL;
     QString ExtraClause;
     QString FilterText;

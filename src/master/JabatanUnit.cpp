@@ -45,7 +45,10 @@ TfrmDataJabatan::TfrmDataJabatan(QObject* owner, QWidget* parent) : TfrmDataDtl(
     SwitchEditState();
 }
 
-QWidget* TfrmDataJabatan::FirstEdit() const { return edtNama; }
+QWidget* TfrmDataJabatan::FirstEdit() const
+{
+    return edtNama;
+}
 
 void TfrmDataJabatan::dsDaftarStateChange()
 {
@@ -60,7 +63,10 @@ void TfrmDataJabatan::qryDaftarBeforePost()
     CheckRequired(edtNama, QStringLiteral("Nama Jabatan"), edtNama->text().trimmed().isEmpty());
 }
 
-void ShowDataJabatan() { ShowDataScreen<TfrmDataJabatan>(kMenuJabatan, frmDataJabatan); }
+void ShowDataJabatan()
+{
+    ShowDataScreen<TfrmDataJabatan>(kMenuJabatan, frmDataJabatan);
+}
 
 bool PilihJabatan(const QString& keyword, TDataJabatan& data)
 {

@@ -14,8 +14,8 @@ void TArDBEdit::SetDataSource(TArDataSet* dataSet, const QString& fieldName)
     FDataSet = dataSet;
     FFieldName = fieldName;
     if (dataSet) {
-        for (auto signal : {&TArDataSet::CurrentChanged, &TArDataSet::StateChanged,
-                            &TArDataSet::RowsChanged})
+        for (auto signal :
+             {&TArDataSet::CurrentChanged, &TArDataSet::StateChanged, &TArDataSet::RowsChanged})
             connect(dataSet, signal, this, &TArDBEdit::DataChange);
         connect(dataSet, &TArDataSet::FieldChanged, this, [this](TArField* field) {
             if (field == Field()) DataChange();

@@ -51,7 +51,10 @@ void TArDBGrid::SetDataSet(TArDataSet* dataSet)
     FitColumns();
 }
 
-TArDataSet* TArDBGrid::DataSet() const { return FModel ? FModel->DataSet() : nullptr; }
+TArDataSet* TArDBGrid::DataSet() const
+{
+    return FModel ? FModel->DataSet() : nullptr;
+}
 
 void TArDBGrid::SetColumns(const QList<TArColumn>& columns)
 {

@@ -12,16 +12,20 @@ TArDataModel::TArDataModel(TArDataSet* dataSet, QObject* parent)
     connect(dataSet, &TArDataSet::RowsChanged, this, &TArDataModel::Reset);
     connect(dataSet, &TArDataSet::StateChanged, this, [this] {
         // Entering or leaving a state may add or remove the inserted row.
-        if (rowCount() != FDataSet->RecordCount()) Reset();
-        else emit headerDataChanged(Qt::Vertical, 0, qMax(0, rowCount() - 1));
+        if (rowCount() != FDataSet->RecordCount())
+            Reset();
+        else
+            emit headerDataChanged(Qt::Vertical, 0, qMax(0, rowCount() - 1));
     });
     connect(dataSet, &TArDataSet::RowUpdated, this, [this](int row) {
         if (row < 0 || row >= rowCount()) return Reset();
         emit dataChanged(index(row, 0), index(row, qMax(0, columnCount() - 1)));
     });
     connect(dataSet, &TArDataSet::CurrentChanged, this, [this] {
-        if (rowCount() != FDataSet->RecordCount()) Reset();
-        else emit headerDataChanged(Qt::Vertical, 0, qMax(0, rowCount() - 1));
+        if (rowCount() != FDataSet->RecordCount())
+            Reset();
+        else
+            emit headerDataChanged(Qt::Vertical, 0, qMax(0, rowCount() - 1));
     });
 }
 
@@ -31,7 +35,10 @@ void TArDataModel::SetColumns(const QList<TArColumn>& columns)
     Reset();
 }
 
-QList<TArColumn> TArDataModel::Columns() const { return FShown; }
+QList<TArColumn> TArDataModel::Columns() const
+{
+    return FShown;
+}
 
 void TArDataModel::Reset()
 {
