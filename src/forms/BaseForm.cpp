@@ -78,6 +78,20 @@ TfrmBase::TfrmBase(QObject* owner, QWidget* parent) : QWidget(parent), FOwner(ow
     Registry().append(this);
     setAttribute(Qt::WA_DeleteOnClose);
     resize(700, 500);
+    // The screens keep the desktop's colours whatever the window they are placed in
+    // (the main window paints itself in the band colour).
+    {
+        const QPalette desktop = QApplication::palette();
+        QPalette own = palette();
+        for (auto role :
+             {QPalette::Window, QPalette::WindowText, QPalette::Base, QPalette::AlternateBase,
+              QPalette::Button, QPalette::ButtonText, QPalette::Light, QPalette::Midlight,
+              QPalette::Mid, QPalette::Dark, QPalette::Shadow, QPalette::Text})
+            for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+                own.setColor(group, role, desktop.color(group, role));
+        setPalette(own);
+    }
+    setAutoFillBackground(true);
 
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);

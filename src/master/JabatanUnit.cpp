@@ -38,8 +38,8 @@ TfrmDataJabatan::TfrmDataJabatan(QObject* owner, QWidget* parent) : TfrmDataDtl(
     QAction* action = FindMenuAction(QStringLiteral("Jabatan"));
     if (action)
         SetTitleFromAction(action);
-    else
-        SetTitle(pnlTitle, windowTitle());
+    else // no menu action (yet): a picture that says the same
+        SetTitle(pnlTitle, windowTitle(), QIcon::fromTheme(QStringLiteral("system-users")));
     SetRights(kMenuJabatan);
     SetReport(ReportDir + QStringLiteral("DataJabatan.fr3"), QStringLiteral("Jabatan"));
     SwitchEditState();
