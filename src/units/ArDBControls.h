@@ -4,6 +4,8 @@
 // to the field when the input is finished or the row is posted, and takes its maximum
 // length from the column width.
 
+#include "ArDataSet.h"
+
 #include <QLineEdit>
 #include <QPointer>
 

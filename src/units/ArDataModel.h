@@ -3,6 +3,8 @@
 // per visible field when none are declared), display texts by the fields' display formats,
 // titles in bold. Follows the dataset's row, value and state notifications.
 
+#include "ArDataSet.h"
+
 #include <QAbstractTableModel>
 #include <QList>
 #include <QPointer>
