@@ -130,8 +130,8 @@ void TArLookupCombo::SetDataSource(TArDataSet* dataSet, const QString& fieldName
     FDataSet = dataSet;
     FDataField = fieldName;
     if (!dataSet) return;
-    for (auto signal : {&TArDataSet::CurrentChanged, &TArDataSet::StateChanged,
-                        &TArDataSet::RowsChanged})
+    for (auto signal :
+         {&TArDataSet::CurrentChanged, &TArDataSet::StateChanged, &TArDataSet::RowsChanged})
         connect(dataSet, signal, this, &TArLookupCombo::FollowField);
     connect(dataSet, &TArDataSet::FieldChanged, this, [this](TArField* field) {
         if (field && field->FieldName().compare(FDataField, Qt::CaseInsensitive) == 0)

@@ -7,13 +7,17 @@
 #include "ArLookupCombo.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QDialog>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -22,10 +26,6 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTextEdit>
-#include <QApplication>
-#include <QDialog>
-#include <QLabel>
-#include <QPointer>
 
 // ---------------------------------------------------------------- windows
 
@@ -236,9 +236,8 @@ QString GetLookupSQLValue(QLineEdit* edit, const QString& keyField)
 // ---------------------------------------------------------------- lookup combo
 
 void SetupLookupCombo(TArLookupCombo* combo, TArDataSet* source, TArDataSet* table,
-                      const QString& keyField, const QString& listField,
-                      const QString& fieldList, const QString& titleList,
-                      const QString& widthList)
+                      const QString& keyField, const QString& listField, const QString& fieldList,
+                      const QString& titleList, const QString& widthList)
 {
     if (!combo || !source) return;
     if (!source->Active()) source->Open();
@@ -248,8 +247,10 @@ void SetupLookupCombo(TArLookupCombo* combo, TArDataSet* source, TArDataSet* tab
         table->SetConnection(source->Database());
         table->SetSQL(source->SQL());
         table->SetReadOnly(true);
-        if (table->Active()) table->Refresh();
-        else table->Open();
+        if (table->Active())
+            table->Refresh();
+        else
+            table->Open();
         list = table;
     }
     combo->SetListSource(list, keyField, listField);
@@ -275,8 +276,8 @@ void SetupLookupCombo(TArLookupCombo* combo, TArDataSet* source, TArDataSet* tab
 // ---------------------------------------------------------------- grid cells and columns
 
 bool DrawCheckCells(const QStringList& fieldNames, const QList<bool>& states,
-                    const QString& columnField, bool isNull, QPainter* painter,
-                    const QRect& rect, QWidget* grid)
+                    const QString& columnField, bool isNull, QPainter* painter, const QRect& rect,
+                    QWidget* grid)
 {
     if (fieldNames.size() != states.size() || columnField.isEmpty() || !painter) return false;
     for (int i = 0; i < fieldNames.size(); ++i) {

@@ -65,9 +65,8 @@ QString GetLookupSQLValue(QLineEdit* edit, const QString& keyField = QString());
 // three ";"-separated lists (fields, titles, widths; a width that is not a whole number
 // gives the default; blank field entries are skipped).
 void SetupLookupCombo(TArLookupCombo* combo, TArDataSet* source, TArDataSet* table,
-                      const QString& keyField, const QString& listField,
-                      const QString& fieldList, const QString& titleList,
-                      const QString& widthList);
+                      const QString& keyField, const QString& listField, const QString& fieldList,
+                      const QString& titleList, const QString& widthList);
 
 // ---------------------------------------------------------------- grid cells and columns
 
@@ -75,7 +74,7 @@ void SetupLookupCombo(TArLookupCombo* combo, TArDataSet* source, TArDataSet* tab
 // unchecked for a Null value, otherwise as the state for that name says. False when the
 // lists differ in length or the column shows none of the fields (nothing drawn).
 bool DrawCheckCells(const QStringList& fieldNames, const QList<bool>& states,
-                    const QString& columnField, bool isNull, QPainter* painter,
-                    const QRect& rect, QWidget* grid);
+                    const QString& columnField, bool isNull, QPainter* painter, const QRect& rect,
+                    QWidget* grid);
 // Every column visible, then the listed ones (that exist) hidden.
 void ShowColumnsExcept(QTableView* grid, const QList<int>& columns);
