@@ -52,7 +52,7 @@ private:
     bool TakeDelimiterLine()
     {
         static const QRegularExpression command(
-            QStringLiteral(R"(^[ \t]*DELIMITER[ \t]+(\S+)[^\n]*(\n|$))"),
+            QStringLiteral(R"([ \t]*DELIMITER[ \t]+(\S+)[^\n]*(\n|$))"),
             QRegularExpression::CaseInsensitiveOption);
         const auto match = command.match(FText, FPos, QRegularExpression::NormalMatch,
                                          QRegularExpression::AnchorAtOffsetMatchOption);
