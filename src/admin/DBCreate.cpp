@@ -93,6 +93,27 @@ void RunIsiMaster(QSqlDatabase* con, const TLineSink& onError)
     RunWrapped(QLatin1String(kScriptIsiMaster), con, onError);
 }
 
+void BuildDatabase(QSqlDatabase& db, const QString& name, const TLineSink& onError)
+{
+    {
+        TLenientSession lenient(&db);
+        TSQLScript runner(&db);
+        runner.OnError = onError;
+        runner.Script = QStringLiteral("CREATE DATABASE IF NOT EXISTS ") + Identifier(name) +
+                        QStringLiteral(" CHARACTER SET 'utf8' COLLATE 'utf8_general_ci'; \r\n") +
+                        QStringLiteral("USE ") + Identifier(name) + QStringLiteral(" ;\r\n") +
+                        SQLScript(kScriptCreateDatabase);
+        runner.Execute();
+        // A reconnect from here on must land in the new database, not in "mysql".
+        db.setDatabaseName(name);
+
+        runner.Script = AdaptDefiner(SQLScript(kScriptCreateProcedure), &db);
+        RunRoutineScript(runner);
+    }
+    UpgradeSchema(&db);
+    RunKosongkan(&db, onError);
+}
+
 bool CreateDatabase(TConnectionFields& fields, const TStatusSink& status)
 {
     TArDB* module = ArDB();
@@ -119,24 +140,7 @@ bool CreateDatabase(TConnectionFields& fields, const TStatusSink& status)
         return false;
     Append(status, QStringLiteral("Database terhubung."));
     Add(status, QStringLiteral("Mencoba membuat database..."));
-    {
-        TLenientSession lenient(&db);
-        TSQLScript runner(&db);
-        runner.OnError = onError;
-        runner.Script = QStringLiteral("CREATE DATABASE IF NOT EXISTS ") +
-                        Identifier(fields.Database) +
-                        QStringLiteral(" CHARACTER SET 'utf8' COLLATE 'utf8_general_ci'; \r\n") +
-                        QStringLiteral("USE ") + Identifier(fields.Database) +
-                        QStringLiteral(" ;\r\n") + SQLScript(kScriptCreateDatabase);
-        runner.Execute();
-        // A reconnect from here on must land in the new database, not in "mysql".
-        db.setDatabaseName(fields.Database);
-
-        runner.Script = AdaptDefiner(SQLScript(kScriptCreateProcedure), &db);
-        RunRoutineScript(runner);
-    }
-    UpgradeSchema(&db);
-    RunKosongkan(&db, onError);
+    BuildDatabase(db, fields.Database, onError);
     Append(status, QStringLiteral("Database berhasil dibuat"));
     return true;
 }

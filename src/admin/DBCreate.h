@@ -46,6 +46,10 @@ bool CreateDatabase(TConnectionFields& fields, const TStatusSink& status);
 // reseeds, then fills the master data. Returns false when the connection stayed closed.
 bool FillMasterData(const TConnectionFields& fields, const TStatusSink& status);
 
+// Steps after the connection of the creation: CREATE DATABASE and USE, the tables, the
+// routines, the upgrade and the empty-and-reseed, on the given connection.
+void BuildDatabase(QSqlDatabase& db, const QString& name, const TLineSink& onError = {});
+
 // The empty-and-reseed script and the master seed, each wrapped between foreign-key
 // switches, under the lenient sql_mode. The runner's error line goes to onError.
 void RunKosongkan(QSqlDatabase* con = nullptr, const TLineSink& onError = {});
