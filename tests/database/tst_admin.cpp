@@ -83,6 +83,7 @@ private slots:
     void passwordFromEnvironment();
     void settingIniBesideTheProgram();
     void seedMasterRefusesWithHires();
+    void routinesWithoutTheRootAccount();
 };
 
 void TestAdmin::initTestCase()
@@ -262,6 +263,23 @@ void TestAdmin::seedMasterRefusesWithHires()
     // Without hires no confirmation is needed.
     run = Run(Server() + QStringList{"--database", "kw_taksi", "seed-master"});
     QCOMPARE(run.Exit, 0);
+}
+
+void TestAdmin::routinesWithoutTheRootAccount()
+{
+    // A server without root@'%': routines re-created by the upgrade get the connecting account
+    // as definer, so that calling them still works.
+    QSqlDatabase db = Private();
+    Exec(db, "DROP USER 'root'@'%'");
+    Exec(db, "delete from applog");
+    const TRun run = Run(Server() + QStringList{"--database", "kw_taksi", "upgrade"});
+    QVERIFY2(run.Exit == 0, qPrintable(run.Out + run.Err));
+    QCOMPARE(Value(db, "select definer from information_schema.routines where routine_schema = "
+                       "database() and routine_name = 'terbilang'")
+                 .toString(),
+             QStringLiteral("root@localhost"));
+    QCOMPARE(Value(db, "select terbilang(2011)").toString(), QStringLiteral("Dua Ribu Sebelas"));
+    Exec(db, "call sp_lapsewa(0, \"'2016-01-05'\")");
 }
 
 QTEST_GUILESS_MAIN(TestAdmin)
