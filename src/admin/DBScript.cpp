@@ -212,11 +212,14 @@ void RunRoutineScript(TSQLScript& runner)
 TLenientSession::TLenientSession(QSqlDatabase* con) : FCon(&ConnectionOf(con))
 {
     QSqlQuery query(*FCon);
-    if (query.exec(QStringLiteral("SELECT @@SESSION.sql_mode")) && query.next())
+    if (query.exec(QStringLiteral("SELECT @@SESSION.sql_mode, @@SESSION.foreign_key_checks")) &&
+        query.next()) {
         FSqlMode = query.value(0).toString();
-    else
+        FForeignKeyChecks = query.value(1).toInt();
+    } else {
         FSqlMode = QStringLiteral("STRICT_TRANS_TABLES,ERROR_FOR_DIVISION_BY_ZERO,"
                                   "NO_ENGINE_SUBSTITUTION");
+    }
     ExecOn(*FCon, QStringLiteral("SET SESSION sql_mode='NO_ENGINE_SUBSTITUTION'"));
     FActive = true;
 }
@@ -228,7 +231,7 @@ TLenientSession::~TLenientSession()
     QString mode = FSqlMode;
     mode.remove(QLatin1Char('\''));
     query.exec(QStringLiteral("SET SESSION sql_mode='%1'").arg(mode));
-    query.exec(QStringLiteral("SET FOREIGN_KEY_CHECKS=1"));
+    query.exec(QStringLiteral("SET FOREIGN_KEY_CHECKS=%1").arg(FForeignKeyChecks ? 1 : 0));
 }
 
 QStringList RoutineNames()

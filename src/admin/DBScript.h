@@ -65,6 +65,7 @@ public:
 private:
     QSqlDatabase* FCon;
     QString FSqlMode;
+    int FForeignKeyChecks = 1;
     bool FActive = false;
 };
 
