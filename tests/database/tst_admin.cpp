@@ -83,6 +83,7 @@ private slots:
     void passwordFromEnvironment();
     void settingIniBesideTheProgram();
     void seedMasterRefusesWithHires();
+    void createAsOrdinaryAccount();
     void routinesWithoutTheRootAccount();
 };
 
@@ -263,6 +264,31 @@ void TestAdmin::seedMasterRefusesWithHires()
     // Without hires no confirmation is needed.
     run = Run(Server() + QStringList{"--database", "kw_taksi", "seed-master"});
     QCOMPARE(run.Exit, 0);
+}
+
+void TestAdmin::createAsOrdinaryAccount()
+{
+    // An account without the right to grant: the account step fails (and is only reported),
+    // the routines get this account as definer, and the creation goes through.
+    QSqlDatabase db = Private();
+    Exec(db, "CREATE USER 'kasir'@'%' IDENTIFIED BY 'k'");
+    Exec(db, "GRANT ALL PRIVILEGES ON `kw_kasir`.* TO 'kasir'@'%'");
+    Exec(db, "GRANT SELECT ON mysql.help_topic TO 'kasir'@'%'");
+    const TRun run = Run({"--host", "127.0.0.1", "--port", QString::number(port), "--user", "kasir",
+                          "--password", "k", "--database", "kw_kasir", "create"});
+    QVERIFY2(run.Exit == 0, qPrintable(run.Out + run.Err));
+    const QStringList lines = run.Lines();
+    QCOMPARE(lines.first(),
+             QStringLiteral("Mencoba terkoneksi dengan database.... Database terhubung."));
+    QVERIFY(lines.at(1).startsWith("Pesan kesalahan : Access denied"));
+    QVERIFY(lines.contains("Mencoba membuat database... Database berhasil dibuat"));
+    QVERIFY(!run.Out.contains("Akun server sekarang"));
+    QSqlDatabase kasir = Private("kw_kasir");
+    QCOMPARE(Value(kasir, "select definer from information_schema.routines where routine_schema "
+                          "= database() and routine_name = 'sp_kode'")
+                 .toString(),
+             QStringLiteral("kasir@%"));
+    QCOMPARE(Value(kasir, "select count(*) from user").toInt(), 1);
 }
 
 void TestAdmin::routinesWithoutTheRootAccount()

@@ -105,6 +105,7 @@ private slots:
     void initTestCase();
     void terbilang_data();
     void terbilang();
+    void terbilangLongest();
     void spKode_data();
     void spKode();
     void reportColumns_data();
@@ -220,6 +221,16 @@ void TestRoutines::terbilang()
     QFETCH(QString, amount);
     QFETCH(QString, words);
     QCOMPARE(Value(db, QStringLiteral("select terbilang(%1)").arg(amount)).toString(), words);
+}
+
+void TestRoutines::terbilangLongest()
+{
+    // The largest amount the column holds: the words are cut at 250 characters.
+    const QString words = Value(db, "select terbilang(-999999999999999.9999)").toString();
+    QCOMPARE(words.size(), 250);
+    QVERIFY(words.startsWith("Sembilan Ratus Sembilan Puluh Sembilan Trilyun Sembilan Ratus "
+                             "Sembilan Puluh Sembilan Milyar"));
+    QVERIFY(words.contains(" Koma Sembilan"));
 }
 
 void TestRoutines::spKode_data()
