@@ -138,7 +138,7 @@ bool Connect(const TConnectionFields& fields, TStatusSink& sink)
     return true;
 }
 
-int Check(const TConnectionFields& fields, TStatusSink& sink, QTextStream& out)
+int Check(const TConnectionFields& fields, TStatusSink& sink)
 {
     if (!Connect(fields, sink)) return kExitFailed;
     QSqlDatabase& db = ArDB()->FDBCon;
@@ -171,7 +171,6 @@ int Check(const TConnectionFields& fields, TStatusSink& sink, QTextStream& out)
         sink.AddLine(QStringLiteral("Rutin : lengkap (%1)").arg(RoutineNames().size()));
     else
         sink.AddLine(QStringLiteral("Rutin yang belum ada : ") + missingRoutines.join(", "));
-    Q_UNUSED(out);
     return missingTables.isEmpty() && missingRoutines.isEmpty() && tables.size() >= kSchemaTables
                ? kExitOk
                : kExitFailed;
@@ -295,7 +294,7 @@ int RunAdminCommand(const QStringList& arguments, QTextStream& out, QTextStream&
         }
         if (command == QLatin1String("seed-master"))
             return SeedMaster(fields, parser.isSet(yes), sink, err);
-        return Check(fields, sink, out);
+        return Check(fields, sink);
     } catch (const EDatabaseError& e) {
         printer.FlushAll();
         err << Describe(e, fields) << Qt::endl;

@@ -32,8 +32,8 @@ void RunWrapped(const QString& scriptName, QSqlDatabase* con, const TLineSink& o
     runner.Execute();
 }
 
-// Gives the built-in account full rights with the default password. Servers that refuse
-// GRANT ... IDENTIFIED BY get the account through CREATE USER and ALTER USER instead.
+// Gives the built-in account full rights with the default password. Servers that do not
+// accept GRANT ... IDENTIFIED BY get the account through CREATE USER and ALTER USER instead.
 bool SetServerAccounts(QSqlDatabase& db, const TLineSink& onError)
 {
     const QString user = QLatin1Char('\'') + QLatin1String(kDefaultServerUser) + QLatin1Char('\'');
@@ -52,7 +52,10 @@ bool SetServerAccounts(QSqlDatabase& db, const TLineSink& onError)
     try {
         runner.Execute();
         return true;
-    } catch (const std::exception&) {
+    } catch (const EDatabaseError& e) {
+        // Only a server that does not know the syntax gets the other way; a refusal for
+        // lack of rights would only be refused again.
+        if (e.Number() != 1064) return false;
     }
     QString fallback;
     for (const char* host : {"'localhost'", "'%'"}) {
