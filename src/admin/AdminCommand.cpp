@@ -244,7 +244,7 @@ int RunAdminCommand(const QStringList& arguments, QTextStream& out, QTextStream&
     fields.Host = parser.isSet(host) ? parser.value(host) : saved.hostName();
     if (fields.Host.isEmpty()) fields.Host = QStringLiteral("localhost");
     fields.User = parser.isSet(user) ? parser.value(user) : saved.userName();
-    if (fields.User.isEmpty() && !haveIni) fields.User = QLatin1String(kDefaultServerUser);
+    if (fields.User.isEmpty()) fields.User = QLatin1String(kDefaultServerUser);
     fields.Database = parser.isSet(database) ? parser.value(database) : saved.databaseName();
     if (fields.Database.isEmpty()) fields.Database = QStringLiteral("kw_taksi");
     if (parser.isSet(password))
