@@ -266,6 +266,7 @@ void TArDataSet::LoadQt(QSqlDatabase& db, std::vector<TLoadedField>& fields, TRo
     fields.resize(size_t(n));
     std::vector<TArFieldType> types;
     types.resize(size_t(n));
+    std::vector<bool> bits(size_t(n), false);
     for (int i = 0; i < n; ++i) {
         const QSqlField f = rec.field(i);
         TLoadedField& lf = fields[size_t(i)];
@@ -276,6 +277,7 @@ void TArDataSet::LoadQt(QSqlDatabase& db, std::vector<TLoadedField>& fields, TRo
         if (f.typeID() == MYSQL_TYPE_SHORT && mtype == QMetaType::UShort) lf.Type = ftWord;
         if (f.typeID() == MYSQL_TYPE_LONG && mtype == QMetaType::UInt) lf.Type = ftLargeInt;
         types[size_t(i)] = lf.Type;
+        bits[size_t(i)] = f.typeID() == MYSQL_TYPE_BIT;
         lf.Size = IsTextFieldType(lf.Type) ? qMax(0, f.length()) / 4 : 0;
         lf.Required = f.requiredStatus() == QSqlField::Required;
         lf.AutoIncrement = f.isAutoValue();
@@ -288,6 +290,15 @@ void TArDataSet::LoadQt(QSqlDatabase& db, std::vector<TLoadedField>& fields, TRo
         for (int i = 0; i < n; ++i) {
             QVariant v = q.value(i);
             if (v.isNull()) continue; // a zero date arrives as a non-null invalid QDate
+            if (bits[size_t(i)] &&
+                (v.userType() == QMetaType::QString || v.userType() == QMetaType::QByteArray)) {
+                // BIT columns may come as their raw bytes.
+                const QByteArray raw =
+                    v.userType() == QMetaType::QString ? v.toString().toLatin1() : v.toByteArray();
+                record->Values[size_t(i)] =
+                    Convert(types[size_t(i)], raw.constData(), ulong(raw.size()), 1);
+                continue;
+            }
             switch (types[size_t(i)]) {
             case ftTime: {
                 const QByteArray raw = v.toString().toLatin1();

@@ -158,7 +158,9 @@ void TArDataSet::LoadRows()
     void* handle = nullptr;
     if (NativeLoading() && db.driver()) {
         const QVariant h = db.driver()->handle();
-        if (h.isValid() && qstrcmp(h.typeName(), "MYSQL*") == 0)
+        // The driver registers the pointer as "MYSQL*" or, with newer headers, "st_mysql*".
+        if (h.isValid() &&
+            (qstrcmp(h.typeName(), "MYSQL*") == 0 || qstrcmp(h.typeName(), "st_mysql*") == 0))
             handle = *static_cast<void* const*>(h.constData());
     }
     const quint64 firstSerial = FNextSerial;
@@ -359,8 +361,12 @@ TArBookmark TArDataSet::GetBookmark() const
 QVariantList TArDataSet::KeyOf(const TArRecord* record) const
 {
     QVariantList key;
-    QStringList names = FKeyFields;
-    if (names.isEmpty() && FTableInfoRead) names = FTableKeys;
+    QStringList names;
+    try {
+        names = KeyFields();
+    } catch (const EDatabaseError&) {
+        // Without key information a bookmark falls back to the row's position.
+    }
     for (const QString& n : names) {
         const TArField* f = FindField(n);
         if (!f) return {};
