@@ -5,16 +5,26 @@
 
 #include <QByteArray>
 #include <QVariant>
+#include <memory>
 #include <vector>
 
 struct TArRecord
 {
     quint64 Serial = 0; // identity for bookmarks
+    // Row number in the load's keyword text; -1 once the row has its own text (Search).
+    int LoadIndex = -1;
+    // Decoded values; empty while the row is still held as read from the server (Raw).
     std::vector<QVariant> Values;
+    // As read: FieldCount + 1 offsets (quint32, high bit = Null) into the bytes that follow.
+    // One allocation per row keeps loading and freeing large results fast.
+    std::unique_ptr<char[]> Raw;
     // Lower-case UTF-8 text of the row for the keyword filter, built on first use.
     mutable QByteArray Search;
     mutable bool SearchValid = false;
 };
+
+// A cell of a raw row converted to the field's storage form.
+QVariant ConvertRaw(TArFieldType type, bool bits, const char* p, unsigned long len);
 
 // A TIME value in seconds: a QTime within one day, a TArDuration outside it.
 QVariant TimeValue(qint64 seconds);
@@ -29,6 +39,7 @@ struct TArDataSet::TLoadedField
     bool AutoIncrement = false;
     QString Origin;
     QString OriginColumn;
+    bool Bits = false; // a BIT column: raw bytes, not digits
 };
 
 // Null, or a zero date read from the server.

@@ -145,6 +145,9 @@ void TArDataSet::ClearRows()
     FBof = FEof = true;
     FOldValues.clear();
     FModified = false;
+    FSearchBlob.clear();
+    FSearchOffsets.clear();
+    FKeywordHits.clear();
 }
 
 void TArDataSet::LoadRows()
@@ -164,13 +167,18 @@ void TArDataSet::LoadRows()
             handle = *static_cast<void* const*>(h.constData());
     }
     const quint64 firstSerial = FNextSerial;
+    QByteArray search;
+    std::vector<quint32> offsets;
     if (handle)
-        LoadNative(handle, fields, rows);
+        LoadNative(handle, fields, rows, search, offsets);
     else
         LoadQt(db, fields, rows);
     // Only now, with everything read, the old rows go.
     FView.clear();
     FRows.swap(rows);
+    FSearchBlob.swap(search);
+    FSearchOffsets.swap(offsets);
+    FKeywordHits.clear();
     FLoadSerial = firstSerial;
     FCurrent = -1;
     FOldValues.clear();
@@ -201,6 +209,7 @@ void TArDataSet::BuildFields(const std::vector<TLoadedField>& loaded)
         f->FAutoIncrement = loaded[i].AutoIncrement;
         f->FOrigin = loaded[i].Origin;
         f->FOriginColumn = loaded[i].OriginColumn;
+        f->FBits = loaded[i].Bits;
     }
 }
 
@@ -242,7 +251,36 @@ QVariant TArDataSet::OldFieldValue(const TArField* field) const
     if ((FState == dsEdit || FState == dsInsert) && field->Index() < int(FOldValues.size()))
         return FOldValues[field->Index()];
     const TArRecord* r = Active_Record();
-    return r ? r->Values[field->Index()] : QVariant();
+    return r ? CellValue(r, field->Index()) : QVariant();
+}
+
+QVariant TArDataSet::CellValue(const TArRecord* r, int i) const
+{
+    if (!r->Raw) return i < int(r->Values.size()) ? r->Values[i] : QVariant();
+    quint32 start, end;
+    memcpy(&start, r->Raw.get() + i * sizeof(quint32), sizeof start);
+    if (start & 0x80000000u) return QVariant();
+    // The next cell's offset (Null flag masked) is where this one ends.
+    memcpy(&end, r->Raw.get() + (i + 1) * sizeof(quint32), sizeof end);
+    end &= 0x7fffffffu;
+    const TArField* f = FFields[i].get();
+    return ConvertRaw(f->DataType(), f->FBits, r->Raw.get() + start, end - start);
+}
+
+void TArDataSet::Materialize(TArRecord* r) const
+{
+    if (!r->Raw) return;
+    std::vector<QVariant> values(FFields.size());
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = CellValue(r, int(i));
+    r->Values.swap(values);
+    r->Raw.reset();
+}
+
+void TArDataSet::Touch(TArRecord* r) const
+{
+    r->LoadIndex = -1;
+    r->SearchValid = false;
 }
 
 void TArDataSet::SetFieldValue(TArField* field, const QVariant& value)
@@ -250,10 +288,11 @@ void TArDataSet::SetFieldValue(TArField* field, const QVariant& value)
     CheckEditing();
     TArRecord* r = CurrentRecord();
     if (!r) throw EDatabaseError(0, QStringLiteral("Tidak ada baris aktif"));
+    Materialize(r);
     QVariant& slot = r->Values[field->Index()];
     if (SameValue(slot, value)) return;
     slot = value;
-    r->SearchValid = false;
+    Touch(r);
     FModified = true;
     if (field->OnChange) field->OnChange(*field);
     if (FDisableCount > 0) {
@@ -269,7 +308,7 @@ QVariant TArDataSet::RowValue(int row, int fieldIndex) const
 {
     if (row < 0 || row >= int(FView.size()) || fieldIndex < 0 || fieldIndex >= FieldCount())
         return QVariant();
-    return FView[row]->Values[fieldIndex];
+    return CellValue(FView[row], fieldIndex);
 }
 
 // ---------------------------------------------------------------- navigation
@@ -370,7 +409,7 @@ QVariantList TArDataSet::KeyOf(const TArRecord* record) const
     for (const QString& n : names) {
         const TArField* f = FindField(n);
         if (!f) return {};
-        key << record->Values[f->Index()];
+        key << CellValue(record, f->Index());
     }
     return key;
 }
@@ -440,7 +479,7 @@ bool TArDataSet::Locate(const QString& fieldNames, const QVariant& values, TLoca
     for (int row = 0; row < int(FView.size()); ++row) {
         bool match = true;
         for (size_t i = 0; match && i < fields.size(); ++i) {
-            const QVariant& v = FView[row]->Values[fields[i]->Index()];
+            const QVariant v = CellValue(FView[row], fields[i]->Index());
             const bool wantNull =
                 IsNullOrZero(wanted[int(i)]) && !IsTextFieldType(fields[i]->DataType());
             if (IsTextFieldType(fields[i]->DataType())) {
@@ -504,6 +543,7 @@ void TArDataSet::Edit()
         return;
     }
     Run(BeforeEdit, *this);
+    Materialize(CurrentRecord());
     FOldValues = CurrentRecord()->Values;
     FModified = false;
     FState = dsEdit;
@@ -616,7 +656,7 @@ void TArDataSet::Cancel()
         return;
     }
     r->Values = FOldValues;
-    r->SearchValid = false;
+    Touch(r);
     EndEdit();
     Notify(&TArDataSet::StateChanged);
     Notify(&TArDataSet::DataChanged);
@@ -724,18 +764,46 @@ void TArDataSet::SetKeyword(const QString& keyword)
     Refilter();
 }
 
-const QByteArray& TArDataSet::SearchText(TArRecord* r) const
+QByteArrayView TArDataSet::SearchText(TArRecord* r) const
 {
+    if (r->LoadIndex >= 0 && r->LoadIndex + 1 < int(FSearchOffsets.size())) {
+        const quint32 start = FSearchOffsets[size_t(r->LoadIndex)];
+        const quint32 end = FSearchOffsets[size_t(r->LoadIndex) + 1] - 1; // without the '\0'
+        return QByteArrayView(FSearchBlob.constData() + start, qsizetype(end - start));
+    }
     if (!r->SearchValid) {
         QString text;
         for (const auto& f : FFields) {
-            if (f->DataType() != ftBlob) text += f->TextOf(r->Values[f->Index()]);
+            if (f->DataType() != ftBlob) text += f->TextOf(CellValue(r, f->Index()));
             text += QLatin1Char('|');
         }
         r->Search = text.toLower().toUtf8();
         r->SearchValid = true;
     }
-    return r->Search;
+    return QByteArrayView(r->Search);
+}
+
+void TArDataSet::FindKeywordHits()
+{
+    // One sweep over the text of all loaded rows; a hit marks its row and the search goes
+    // on at the next row. Rows are separated by '\0', so no hit spans two rows.
+    const size_t rows = FSearchOffsets.empty() ? 0 : FSearchOffsets.size() - 1;
+    FKeywordHits.assign(rows, 0);
+    if (FKeywordKey.isEmpty() || rows == 0) return;
+    const char* blob = FSearchBlob.constData();
+    const size_t size = size_t(FSearchBlob.size());
+    size_t pos = 0, row = 0;
+    while (pos < size) {
+        const void* hit =
+            memmem(blob + pos, size - pos, FKeywordKey.constData(), size_t(FKeywordKey.size()));
+        if (!hit) break;
+        const size_t at = size_t(static_cast<const char*>(hit) - blob);
+        while (row + 1 < FSearchOffsets.size() && FSearchOffsets[row + 1] <= at)
+            ++row;
+        if (row >= rows) break;
+        FKeywordHits[row] = 1;
+        pos = FSearchOffsets[row + 1];
+    }
 }
 
 bool TArDataSet::RowMatchesKeyword(int row, const QString& keyword) const
@@ -743,17 +811,21 @@ bool TArDataSet::RowMatchesKeyword(int row, const QString& keyword) const
     if (keyword.trimmed().isEmpty()) return true;
     if (row < 0 || row >= int(FView.size())) return false;
     const QByteArray key = keyword.toLower().toUtf8();
-    const QByteArray& text = SearchText(FView[row]);
+    const QByteArrayView text = SearchText(FView[row]);
     return memmem(text.constData(), size_t(text.size()), key.constData(), size_t(key.size()));
 }
 
 bool TArDataSet::Accepts(TArRecord* r)
 {
     if (!FKeywordKey.isEmpty()) {
-        const QByteArray& text = SearchText(r);
-        if (!memmem(text.constData(), size_t(text.size()), FKeywordKey.constData(),
-                    size_t(FKeywordKey.size())))
-            return false;
+        if (r->LoadIndex >= 0 && size_t(r->LoadIndex) < FKeywordHits.size()) {
+            if (!FKeywordHits[size_t(r->LoadIndex)]) return false;
+        } else {
+            const QByteArrayView text = SearchText(r);
+            if (!memmem(text.constData(), size_t(text.size()), FKeywordKey.constData(),
+                        size_t(FKeywordKey.size())))
+                return false;
+        }
     }
     if (!FFiltered) return true;
     if (FFilterExpr && !FFilterExpr->Evaluate(*this, r)) return false;
@@ -774,6 +846,7 @@ void TArDataSet::RebuildView(TArRecord* keep)
     FView.clear();
     FView.reserve(FRows.size());
     if (FFilterExpr && FFiltered) FFilterExpr->Bind(*this);
+    FindKeywordHits();
     for (const auto& r : FRows)
         if (Accepts(r.get())) FView.push_back(r.get());
     const int index = ViewIndexOf(keep);
@@ -824,13 +897,26 @@ void TArDataSet::ApplySort()
         if (const TArField* f = FindField(n)) fields.push_back(f);
     if (fields.empty()) return;
     const bool asc = FSortAscending;
-    std::stable_sort(FRows.begin(), FRows.end(), [&](const auto& a, const auto& b) {
-        for (const TArField* f : fields) {
-            const int c = CompareValues(*f, a->Values[f->Index()], b->Values[f->Index()]);
+    // Each sort value is decoded once, not at every comparison.
+    const size_t count = FRows.size();
+    std::vector<std::vector<QVariant>> keys(fields.size(), std::vector<QVariant>(count));
+    for (size_t k = 0; k < fields.size(); ++k)
+        for (size_t i = 0; i < count; ++i)
+            keys[k][i] = CellValue(FRows[i].get(), fields[k]->Index());
+    std::vector<size_t> order(count);
+    for (size_t i = 0; i < count; ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        for (size_t k = 0; k < fields.size(); ++k) {
+            const int c = CompareValues(*fields[k], keys[k][a], keys[k][b]);
             if (c != 0) return asc ? c < 0 : c > 0;
         }
         return false;
     });
+    TRows sorted(count);
+    for (size_t i = 0; i < count; ++i)
+        sorted[i] = std::move(FRows[order[i]]);
+    FRows.swap(sorted);
 }
 
 // ---------------------------------------------------------------- loading switch

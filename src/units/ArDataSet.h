@@ -15,6 +15,7 @@
 
 #include "ArDataField.h"
 
+#include <QByteArrayView>
 #include <QHash>
 #include <QObject>
 #include <QSqlDatabase>
@@ -108,6 +109,9 @@ public:
     // fieldNames separated by ";"; values: one QVariant or a QVariantList with one per field.
     bool Locate(const QString& fieldNames, const QVariant& values, TLocateOptions options = {});
 
+    // A value of a stored row (decoding it when it is still as read).
+    QVariant CellValue(const TArRecord* record, int fieldIndex) const;
+
     // Value of a visible row without moving (row 0-based), for views.
     QVariant RowValue(int row, int fieldIndex) const;
     bool IsCurrentRow(int row) const { return row == FCurrent; }
@@ -183,22 +187,26 @@ private:
     struct TLoadedField;
 
     TArRecord* Active_Record() const;
+    void Materialize(TArRecord* record) const;
+    void Touch(TArRecord* record) const; // values changed: own keyword text from now on
     TArRecord* CurrentRecord() const;
     void SetFieldValue(TArField* field, const QVariant& value);
     QVariant OldFieldValue(const TArField* field) const;
 
     using TRows = std::vector<std::unique_ptr<TArRecord>>;
     void LoadRows();
-    void LoadNative(void* mysql, std::vector<TLoadedField>& fields, TRows& rows);
+    void LoadNative(void* mysql, std::vector<TLoadedField>& fields, TRows& rows, QByteArray& search,
+                    std::vector<quint32>& offsets);
     void LoadQt(QSqlDatabase& db, std::vector<TLoadedField>& fields, TRows& rows);
     void BuildFields(const std::vector<TLoadedField>& loaded);
     void ClearRows();
     int FindView(const TArBookmark& bookmark) const;
 
     bool Accepts(TArRecord* record);
+    void FindKeywordHits();
     void RebuildView(TArRecord* keep);
     void ApplySort();
-    const QByteArray& SearchText(TArRecord* record) const;
+    QByteArrayView SearchText(TArRecord* record) const;
     int ViewIndexOf(const TArRecord* record) const;
     void MoveTo(int index, bool bof, bool eof);
     void StartInsert(bool append);
@@ -250,7 +258,10 @@ private:
     QString FFilterText;
     std::unique_ptr<TArFilterExpr> FFilterExpr;
     QString FKeyword;
-    QByteArray FKeywordKey; // lower-case UTF-8
+    QByteArray FKeywordKey;              // lower-case UTF-8
+    QByteArray FSearchBlob;              // keyword text of the loaded rows, '\0' between
+    std::vector<quint32> FSearchOffsets; // start of each loaded row's text, plus the end
+    std::vector<char> FKeywordHits;      // per loaded row: contains the keyword
 
     QStringList FSortFields;
     bool FSortAscending = true;

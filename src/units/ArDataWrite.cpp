@@ -170,7 +170,7 @@ void TArDataSet::WriteDelete(TArRecord* r)
     for (const QString& k : keys) {
         const TArField* f = FieldByName(k);
         where << QuoteName(k) + QStringLiteral(" <=> ?");
-        values << BindValue(*f, r->Values[f->Index()]);
+        values << BindValue(*f, CellValue(r, f->Index()));
     }
     const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2")
                             .arg(QuoteTable(FUpdateTable), where.join(QStringLiteral(" AND ")));
@@ -215,7 +215,7 @@ void TArDataSet::RunDeclared(const QString& sql, TArRecord* r, bool isInsert)
             f = FindField(name.mid(4));
         if (!f)
             throw EDatabaseError(0, QStringLiteral("Parameter '%1' tidak dikenal").arg(name), sql);
-        const QVariant& v = old && editing ? FOldValues[f->Index()] : r->Values[f->Index()];
+        const QVariant v = old && editing ? FOldValues[f->Index()] : CellValue(r, f->Index());
         values << BindValue(*f, v);
         text += QLatin1Char('?');
         i = end;
@@ -238,7 +238,8 @@ void TArDataSet::TakeInsertId(TArRecord* r, const QVariant& id)
             if (f->FAutoIncrement) column = f->FieldName();
     }
     const TArField* f = column.isEmpty() ? nullptr : FindField(column);
-    if (!f || !IsNullOrZero(r->Values[f->Index()])) return;
+    if (!f || !IsNullOrZero(CellValue(r, f->Index()))) return;
+    Materialize(r);
     r->Values[f->Index()] = f->Coerce(id);
-    r->SearchValid = false;
+    Touch(r);
 }
