@@ -604,7 +604,10 @@ void TArDataSet::Post()
 {
     CheckActive();
     if (FState != dsEdit && FState != dsInsert) return;
-    emit UpdateRecord();
+    std::erase_if(FUpdateHandlers, [](const auto& h) { return h.first.isNull(); });
+    const auto handlers = FUpdateHandlers; // a handler may add or drop others
+    for (const auto& h : handlers)
+        if (h.first) h.second();
     Run(BeforePost, *this);
     TArRecord* r = CurrentRecord();
     const bool inserting = FState == dsInsert;
@@ -714,6 +717,11 @@ void TArDataSet::NotifyRow(int row)
     }
     if (row >= 0) emit RowUpdated(row);
     emit DataChanged();
+}
+
+void TArDataSet::AddUpdateHandler(QObject* owner, std::function<void()> handler)
+{
+    FUpdateHandlers.emplace_back(owner, std::move(handler));
 }
 
 void TArDataSet::DisableControls()

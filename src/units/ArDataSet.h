@@ -18,6 +18,7 @@
 #include <QByteArrayView>
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QSqlDatabase>
 #include <QStringList>
 #include <QVariant>
@@ -131,6 +132,9 @@ public:
         AfterEdit, BeforeCancel, AfterCancel, AfterScroll, OnNewRecord, AfterOpen, AfterRefresh;
 
     // ------------------------------------------------------------ views
+    // Run at the start of every post so that controls hand over input not yet written
+    // (their errors abort the post); dropped when the owner is destroyed.
+    void AddUpdateHandler(QObject* owner, std::function<void()> handler);
     void DisableControls();
     void EnableControls();
     bool ControlsDisabled() const { return FDisableCount > 0; }
@@ -179,8 +183,7 @@ signals:
     void RowsChanged();       // rows loaded, filtered, sorted, inserted or removed
     void RowUpdated(int row); // values of one visible row changed
     void FieldChanged(TArField* field);
-    void DataChanged();  // any value of the current row changed
-    void UpdateRecord(); // before a post: controls hand over pending input
+    void DataChanged(); // any value of the current row changed
 
 private:
     friend class TArField;
@@ -273,4 +276,5 @@ private:
     QString FAutoIncColumn;
     bool FTableInfoRead = false;
     QString FInsertSQL, FModifySQL, FDeleteSQL;
+    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> FUpdateHandlers;
 };
