@@ -55,9 +55,9 @@ double ClientSeconds(int port)
     p.setStandardOutputFile(QProcess::nullDevice());
     QElapsedTimer t;
     t.start();
-    p.start("mariadb", {"--no-defaults", "--protocol=TCP", "-h127.0.0.1",
-                        "-P" + QString::number(port), "-uroot", "--batch", "bench_dataset", "-e",
-                        kSelect});
+    p.start("mariadb",
+            {"--no-defaults", "--protocol=TCP", "-h127.0.0.1", "-P" + QString::number(port),
+             "-uroot", "--batch", "bench_dataset", "-e", kSelect});
     p.waitForFinished(120000);
     if (p.exitCode() != 0) std::fprintf(stderr, "mariadb client failed\n");
     return t.elapsed() / 1000.0;

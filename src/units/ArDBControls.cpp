@@ -70,13 +70,19 @@ bool TArFieldLink::Editing() const
 bool TArFieldLink::BeginWrite()
 {
     if (!CanModify()) return false;
+    if (Editing()) return true;
+    // The state change must not put the field's text back over what the user just typed.
+    const bool writing = FWriting;
+    FWriting = true;
     try {
         FDataSet->Edit();
-        return true;
     } catch (const std::exception& e) {
+        FWriting = writing;
         ReportException(FControl, e);
         return false;
     }
+    FWriting = writing;
+    return true;
 }
 
 void TArFieldLink::Write(const std::function<void(TArField&)>& fn)
@@ -151,8 +157,22 @@ void TDBEdit::ReadField()
     TArField* f = Field();
     FPending = false;
     setMaxLength(f && IsTextFieldType(f->DataType()) && f->Size() > 0 ? f->Size() : 32767);
-    setText(!f ? QString() : FLink->Editing() ? f->EditText() : f->DisplayText());
+    // The edit text (no separators) while the row is edited or the user is in the box.
+    const bool edit = FLink->Editing() || (hasFocus() && FLink->CanModify());
+    setText(!f ? QString() : edit ? f->EditText() : f->DisplayText());
     setReadOnly(!FLink->CanModify());
+}
+
+void TDBEdit::focusInEvent(QFocusEvent* event)
+{
+    QLineEdit::focusInEvent(event);
+    if (!FPending) FLink->Read();
+}
+
+void TDBEdit::focusOutEvent(QFocusEvent* event)
+{
+    QLineEdit::focusOutEvent(event);
+    if (!FPending) FLink->Read();
 }
 
 // ---------------------------------------------------------------- TDBMemo

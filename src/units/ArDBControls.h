@@ -70,6 +70,8 @@ public:
     void SetDataField(const QString& name) { FLink->SetDataField(name); }
     QString DataField() const { return FLink->DataField(); }
     TArField* Field() const { return FLink->Field(); }
+    // The control refuses input whatever the dataset allows.
+    void SetReadOnly(bool readOnly) { FLink->SetReadOnly(readOnly); }
     TArFieldLink* Link() const { return FLink; }
 
 protected:
@@ -83,6 +85,10 @@ class TDBEdit : public TArDBControl<QLineEdit>
 public:
     explicit TDBEdit(QWidget* parent = nullptr);
     void Commit(); // writes pending input now; throws EDatabaseError on a bad value
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void ReadField();
