@@ -304,7 +304,6 @@ void TDBComboBox::ReadField()
         index = FValues.isEmpty() ? findText(value, Qt::MatchFixedString) : FValues.indexOf(value);
     setCurrentIndex(index);
     if (index < 0 && isEditable()) setEditText(value);
-    setEnabled(FLink->CanModify() || !FLink->DataSet());
 }
 
 void TDBComboBox::UserChose(int index)

@@ -2,7 +2,9 @@
 // Small data-aware controls, each bound to one field of a TArDataSet. They show the field of
 // the current row, follow scrolling and state changes, and write what the user enters into
 // the field, putting the dataset into edit state first. They are read-only while the
-// dataset is read-only or the control itself is set read-only.
+// dataset is read-only or the control itself is set read-only: use SetReadOnly, since the
+// widget's own setReadOnly is recomputed at every read of the field. Enabling and colours
+// are left to the screen.
 
 #include "ArDataSet.h"
 

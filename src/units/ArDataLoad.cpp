@@ -198,7 +198,7 @@ void AppendSearch(QByteArray& out, TArFieldType type, bool bits, const char* p, 
 } // namespace
 
 void TArDataSet::LoadNative(void* handle, std::vector<TLoadedField>& fields, TRows& rows,
-                            QByteArray& search, std::vector<quint32>& offsets)
+                            QByteArray& search, std::vector<qsizetype>& offsets)
 {
     MYSQL* mysql = static_cast<MYSQL*>(handle);
     const QByteArray sql = FSQL.toUtf8();
@@ -261,12 +261,12 @@ void TArDataSet::LoadNative(void* handle, std::vector<TLoadedField>& fields, TRo
         }
         memcpy(base + n * sizeof(quint32), &at, sizeof at);
         record->LoadIndex = int(offsets.size());
-        offsets.push_back(quint32(search.size()));
+        offsets.push_back(search.size());
         search += nonAscii ? QString::fromUtf8(rowText).toLower().toUtf8() : rowText;
         search += '\0';
         rows.push_back(std::move(record));
     }
-    offsets.push_back(quint32(search.size()));
+    offsets.push_back(search.size());
     const unsigned error = mysql_errno(mysql);
     const QString message = QString::fromUtf8(mysql_error(mysql));
     mysql_free_result(res);

@@ -168,7 +168,7 @@ void TArDataSet::LoadRows()
     }
     const quint64 firstSerial = FNextSerial;
     QByteArray search;
-    std::vector<quint32> offsets;
+    std::vector<qsizetype> offsets;
     if (handle)
         LoadNative(handle, fields, rows, search, offsets);
     else
@@ -775,8 +775,8 @@ void TArDataSet::SetKeyword(const QString& keyword)
 QByteArrayView TArDataSet::SearchText(TArRecord* r) const
 {
     if (r->LoadIndex >= 0 && r->LoadIndex + 1 < int(FSearchOffsets.size())) {
-        const quint32 start = FSearchOffsets[size_t(r->LoadIndex)];
-        const quint32 end = FSearchOffsets[size_t(r->LoadIndex) + 1] - 1; // without the '\0'
+        const qsizetype start = FSearchOffsets[size_t(r->LoadIndex)];
+        const qsizetype end = FSearchOffsets[size_t(r->LoadIndex) + 1] - 1; // without the '\0'
         return QByteArrayView(FSearchBlob.constData() + start, qsizetype(end - start));
     }
     if (!r->SearchValid) {
@@ -806,11 +806,11 @@ void TArDataSet::FindKeywordHits()
             memmem(blob + pos, size - pos, FKeywordKey.constData(), size_t(FKeywordKey.size()));
         if (!hit) break;
         const size_t at = size_t(static_cast<const char*>(hit) - blob);
-        while (row + 1 < FSearchOffsets.size() && FSearchOffsets[row + 1] <= at)
+        while (row + 1 < FSearchOffsets.size() && size_t(FSearchOffsets[row + 1]) <= at)
             ++row;
         if (row >= rows) break;
         FKeywordHits[row] = 1;
-        pos = FSearchOffsets[row + 1];
+        pos = size_t(FSearchOffsets[row + 1]);
     }
 }
 

@@ -199,7 +199,7 @@ private:
     using TRows = std::vector<std::unique_ptr<TArRecord>>;
     void LoadRows();
     void LoadNative(void* mysql, std::vector<TLoadedField>& fields, TRows& rows, QByteArray& search,
-                    std::vector<quint32>& offsets);
+                    std::vector<qsizetype>& offsets);
     void LoadQt(QSqlDatabase& db, std::vector<TLoadedField>& fields, TRows& rows);
     void BuildFields(const std::vector<TLoadedField>& loaded);
     void ClearRows();
@@ -261,10 +261,10 @@ private:
     QString FFilterText;
     std::unique_ptr<TArFilterExpr> FFilterExpr;
     QString FKeyword;
-    QByteArray FKeywordKey;              // lower-case UTF-8
-    QByteArray FSearchBlob;              // keyword text of the loaded rows, '\0' between
-    std::vector<quint32> FSearchOffsets; // start of each loaded row's text, plus the end
-    std::vector<char> FKeywordHits;      // per loaded row: contains the keyword
+    QByteArray FKeywordKey;                // lower-case UTF-8
+    QByteArray FSearchBlob;                // keyword text of the loaded rows, '\0' between
+    std::vector<qsizetype> FSearchOffsets; // start of each loaded row's text, plus the end
+    std::vector<char> FKeywordHits;        // per loaded row: contains the keyword
 
     QStringList FSortFields;
     bool FSortAscending = true;
