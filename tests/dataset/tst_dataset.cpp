@@ -44,7 +44,11 @@ private slots:
     void readOnlyRefusesChanges();
     void scrollingPostsModifiedRow();
     void refreshKeepsFieldObjectsAndSeesServerChanges();
-    void badStatementThrowsWithNumber();
+        void badStatementThrowsWithNumber();
+    void blobAndLongTimeRoundTrip_data();
+    void blobAndLongTimeRoundTrip();
+    void procedureResultKeepsConnectionUsable_data();
+    void procedureResultKeepsConnectionUsable();
 
 private:
     QSqlDatabase FDB;
@@ -797,6 +801,65 @@ void TestDataSet::badStatementThrowsWithNumber()
         ds.Open();
         QCOMPARE(ds.FieldByName("satu")->AsInteger(), 1);
     }
+}
+
+void TestDataSet::blobAndLongTimeRoundTrip_data()
+{
+    QTest::addColumn<bool>("native");
+    QTest::newRow("client library") << true;
+    QTest::newRow("QSqlQuery") << false;
+}
+
+void TestDataSet::blobAndLongTimeRoundTrip()
+{
+    QFETCH(bool, native);
+    TArDataSet::SetNativeLoading(native);
+    ExecOn(FDB, "DROP TABLE IF EXISTS foto");
+    ExecOn(FDB, "CREATE TABLE foto (id INT PRIMARY KEY, gambar MEDIUMBLOB, durasi TIME, "
+                "aktif BIT(1))");
+    ExecOn(FDB, "INSERT INTO foto VALUES (1, NULL, '01:00:00', b'0')");
+    const QByteArray bytes("\x00\xFF'\\\"x\x00", 7);
+    FDS->SetSQL("SELECT * FROM foto");
+    FDS->SetUpdateTable("foto");
+    FDS->Open();
+    FDS->Edit();
+    FDS->FieldByName("gambar")->SetValue(bytes);
+    FDS->FieldByName("durasi")->SetAsString("-30:15:00");
+    FDS->FieldByName("aktif")->SetAsBoolean(true);
+    FDS->Post();
+    FDS->Refresh();
+    QCOMPARE(FDS->FieldByName("gambar")->AsBytes(), bytes);
+    QCOMPARE(FDS->FieldByName("durasi")->AsString(), QString("-30:15:00"));
+    QCOMPARE(FDS->FieldByName("aktif")->AsBoolean(), true);
+}
+
+void TestDataSet::procedureResultKeepsConnectionUsable_data()
+{
+    QTest::addColumn<bool>("native");
+    QTest::newRow("client library") << true;
+    QTest::newRow("QSqlQuery") << false;
+}
+
+void TestDataSet::procedureResultKeepsConnectionUsable()
+{
+    QFETCH(bool, native);
+    TArDataSet::SetNativeLoading(native);
+    ExecOn(FDB, "DROP PROCEDURE IF EXISTS sp_daftar");
+    ExecOn(FDB, "CREATE PROCEDURE sp_daftar(IN _min INT) SELECT id, nama FROM tulis "
+                "WHERE id >= _min ORDER BY id");
+    FDS->SetSQL("CALL sp_daftar(2)");
+    FDS->Open();
+    QCOMPARE(Column(*FDS, "nama"), QStringList({"dua", "tiga"}));
+    // The statement after a CALL must not find the connection out of step.
+    TArDataSet next;
+    next.SetConnection(FDB);
+    next.SetSQL("SELECT COUNT(*) AS n FROM tulis");
+    next.Open();
+    QCOMPARE(next.FieldByName("n")->AsInteger(), 3);
+    FDS->Refresh();
+    QCOMPARE(FDS->RecordCount(), 2);
+    QSqlQuery q(FDB);
+    QVERIFY(q.exec("SELECT 1") && q.next());
 }
 
 QTEST_GUILESS_MAIN(TestDataSet)
