@@ -180,16 +180,19 @@ void AppendSearch(QByteArray& out, TArFieldType type, bool bits, const char* p, 
         return;
     }
     case ftString:
-    case ftMemo:
+    case ftMemo: {
+        const qsizetype from = out.size();
+        out.append(p, qsizetype(len));
+        char* q = out.data() + from;
         for (unsigned long i = 0; i < len; ++i) {
-            char c = p[i];
+            const char c = q[i];
             if (quint8(c) >= 0x80)
                 nonAscii = true;
             else if (c >= 'A' && c <= 'Z')
-                c = char(c + 32);
-            out += c;
+                q[i] = char(c + 32);
         }
         return;
+    }
     default:
         out.append(p, qsizetype(len));
     }
@@ -234,7 +237,7 @@ void TArDataSet::LoadNative(void* handle, std::vector<TLoadedField>& fields, TRo
     }
 
     const size_t header = (n + 1) * sizeof(quint32);
-    QByteArray rowText;
+    search.reserve(1 << 20);
     while (MYSQL_ROW row = mysql_fetch_row(res)) {
         const unsigned long* lengths = mysql_fetch_lengths(res);
         size_t total = header;
@@ -245,24 +248,32 @@ void TArDataSet::LoadNative(void* handle, std::vector<TLoadedField>& fields, TRo
         record->Raw.reset(new char[total]);
         char* base = record->Raw.get();
         quint32 at = quint32(header);
-        rowText.clear();
+        const qsizetype rowStart = search.size();
         bool nonAscii = false;
         for (unsigned i = 0; i < n; ++i) {
             quint32 offset = at;
             if (row[i]) {
                 memcpy(base + at, row[i], lengths[i]);
                 at += quint32(lengths[i]);
-                AppendSearch(rowText, types[i], bits[i], row[i], lengths[i], nonAscii);
+                AppendSearch(search, types[i], bits[i], row[i], lengths[i], nonAscii);
             } else {
                 offset |= 0x80000000u;
             }
             memcpy(base + i * sizeof(quint32), &offset, sizeof offset);
-            rowText += '|';
+            search += '|';
         }
         memcpy(base + n * sizeof(quint32), &at, sizeof at);
         record->LoadIndex = int(offsets.size());
-        offsets.push_back(search.size());
-        search += nonAscii ? QString::fromUtf8(rowText).toLower().toUtf8() : rowText;
+        offsets.push_back(rowStart);
+        if (nonAscii) {
+            // Letters beyond ASCII need the full case mapping.
+            const QByteArray lower =
+                QString::fromUtf8(search.constData() + rowStart, search.size() - rowStart)
+                    .toLower()
+                    .toUtf8();
+            search.truncate(rowStart);
+            search += lower;
+        }
         search += '\0';
         rows.push_back(std::move(record));
     }
