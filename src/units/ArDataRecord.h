@@ -4,6 +4,7 @@
 #include "ArDataSet.h"
 
 #include <QByteArray>
+#include <QStringList>
 #include <QVariant>
 #include <memory>
 #include <vector>
@@ -41,6 +42,26 @@ struct TArDataSet::TLoadedField
     QString OriginColumn;
     bool Bits = false; // a BIT column: raw bytes, not digits
 };
+
+// Same type and value (Null equals only Null): whether a field really changed.
+inline bool SameStoredValue(const QVariant& a, const QVariant& b)
+{
+    const bool an = !a.isValid() || a.isNull(), bn = !b.isValid() || b.isNull();
+    if (an || bn) return an == bn;
+    return a.userType() == b.userType() && a == b;
+}
+
+// Order of two stored values of one field: Null (and zero dates) first.
+int CompareFieldValues(const TArField& field, const QVariant& a, const QVariant& b);
+
+// "a; b;c" -> {"a", "b", "c"}
+inline QStringList SplitFieldNames(const QString& names)
+{
+    QStringList list;
+    for (const QString& n : names.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        if (!n.trimmed().isEmpty()) list << n.trimmed();
+    return list;
+}
 
 // Null, or a zero date read from the server.
 inline bool IsNullOrZero(const QVariant& v)

@@ -24,13 +24,6 @@ QString QuoteTable(const QString& table)
     return QuoteName(table.left(dot)) + QLatin1Char('.') + QuoteName(table.mid(dot + 1));
 }
 
-bool SameValue(const QVariant& a, const QVariant& b)
-{
-    const bool an = !a.isValid() || a.isNull(), bn = !b.isValid() || b.isNull();
-    if (an || bn) return an == bn;
-    return a.userType() == b.userType() && a == b;
-}
-
 // The value as the driver should send it; zero dates go back as zero dates.
 QVariant BindValue(const TArField& field, const QVariant& v)
 {
@@ -141,7 +134,8 @@ void TArDataSet::WriteUpdate(TArRecord* r)
     for (const auto& f : FFields) {
         const QString column =
             ColumnOf(*f, FUpdateTable, FTableColumns, f->FOrigin, f->FOriginColumn);
-        if (column.isEmpty() || SameValue(r->Values[f->Index()], FOldValues[f->Index()])) continue;
+        if (column.isEmpty() || SameStoredValue(r->Values[f->Index()], FOldValues[f->Index()]))
+            continue;
         sets << QuoteName(column) + QStringLiteral(" = ?");
         values << BindValue(*f, r->Values[f->Index()]);
     }
