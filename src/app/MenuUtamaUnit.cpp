@@ -42,6 +42,7 @@ TfrmMenuUtama::TfrmMenuUtama(QWidget* parent) : QMainWindow(parent)
     FMdiArea = new QMdiArea(this);
     FMdiArea->setObjectName("imgBg"); // the background picture is painted by the MDI area
     setCentralWidget(FMdiArea);
+    FMdiArea->viewport()->installEventFilter(this);
 
     // Dates are always shown with the Indonesian day and month names.
     SetIndonesianNames();
@@ -128,10 +129,11 @@ void TfrmMenuUtama::UpdateBackground()
     FMdiArea->setBackground(canvas);
 }
 
-void TfrmMenuUtama::resizeEvent(QResizeEvent* event)
+bool TfrmMenuUtama::eventFilter(QObject* watched, QEvent* event)
 {
-    QMainWindow::resizeEvent(event);
-    UpdateBackground();
+    // The background is one picture of the viewport's size; a smaller one would be tiled.
+    if (watched == FMdiArea->viewport() && event->type() == QEvent::Resize) UpdateBackground();
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TfrmMenuUtama::tmrMainTimer()

@@ -5,6 +5,7 @@
 TStatusPanel::TStatusPanel(int width, const QIcon& icon, const QColor& textColor, QWidget* parent)
     : QWidget(parent), FIcon(icon), FTextColor(textColor)
 {
+    FWidth = width;
     setFixedWidth(width);
     setMinimumHeight(20);
 }
@@ -13,6 +14,11 @@ void TStatusPanel::SetText(const QString& text)
 {
     if (text == FText) return;
     FText = text;
+    // The panel keeps its width unless the bold text would be cut off with this font.
+    QFont bold = font();
+    bold.setBold(true);
+    const int needed = 1 + 16 + 2 + QFontMetrics(bold).horizontalAdvance(text) + 6;
+    setFixedWidth(qMax(FWidth, needed));
     update();
 }
 

@@ -21,4 +21,5 @@ private:
     QIcon FIcon;
     QColor FTextColor;
     QString FText;
+    int FWidth;
 };

@@ -245,6 +245,8 @@ void SaveSettings(QSqlDatabase* db)
 {
     TArDB* arDB = ArDB();
     if (!arDB) return;
+    // Fitted before anything is written, so a picture that cannot be stored changes nothing.
+    if (!LogoImage.isEmpty()) LogoImage = FitImageBytes(LogoImage);
 
     TArSQL builder;
     builder.TableName = QStringLiteral("`setting`");
@@ -256,7 +258,6 @@ void SaveSettings(QSqlDatabase* db)
     builder.AddRow({QStringLiteral("pengingat"), ReminderText()});
     ExecSQL(builder.BuildInsert(), db);
 
-    if (!LogoImage.isEmpty()) LogoImage = FitImageBytes(LogoImage);
     ExecBound(Connection(db),
               QStringLiteral(" insert into setting (nama, nilai)values('logo',:nilai) "
                              " on duplicate key update nilai=values(nilai)"),

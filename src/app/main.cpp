@@ -4,6 +4,7 @@
 #include "TypeUnit.h"
 
 #include <QFileInfo>
+#include <QScreen>
 #include <cstdio>
 
 int main(int argc, char** argv)
@@ -27,6 +28,9 @@ int main(int argc, char** argv)
     TfrmMenuUtama window;
     TArDB database;
     window.setAttribute(Qt::WA_DeleteOnClose, false);
+    // Without a window manager "maximised" means nothing: take the whole screen then too.
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        window.setGeometry(screen->availableGeometry());
     window.showMaximized();
     return app.exec();
 }

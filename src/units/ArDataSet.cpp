@@ -339,11 +339,12 @@ TArBookmark TArDataSet::GetBookmark() const
 QVariantList TArDataSet::KeyOf(const TArRecord* record) const
 {
     QVariantList key;
+    // The update table's key is read once, so that bookmarks taken before the first post
+    // already survive a refresh; without key information a bookmark keeps the position.
     QStringList names;
     try {
         names = KeyFields();
     } catch (const EDatabaseError&) {
-        // Without key information a bookmark falls back to the row's position.
     }
     for (const QString& n : names) {
         const TArField* f = FindField(n);

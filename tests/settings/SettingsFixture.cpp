@@ -14,8 +14,7 @@ QSqlDatabase SchemaDatabase()
     const QString name = testsupport::DatabaseNameForThisProgram();
     QSqlDatabase db = testsupport::FreshDatabase(name);
     QFile script(QStringLiteral(SORVANA_SOURCE_DIR "/sql/CreateDatabase.sql"));
-    if (!script.open(QIODevice::ReadOnly))
-        qFatal("cannot read %s", qPrintable(script.fileName()));
+    if (!script.open(QIODevice::ReadOnly)) qFatal("cannot read %s", qPrintable(script.fileName()));
     // The script was written for the lenient mode, as the program runs it.
     testsupport::RunClient(name, QStringLiteral("SET sql_mode='NO_ENGINE_SUBSTITUTION';\n") +
                                      QString::fromUtf8(script.readAll()));

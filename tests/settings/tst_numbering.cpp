@@ -48,8 +48,8 @@ private slots:
         Exec(FDb, "delete from tempnomor");
         if (!before.isEmpty()) Exec(FDb, before);
         SetupNumbering(&FDb);
-        const QString sql =
-            QStringLiteral("select idnomor, tabel, noakhir, prefix from tempnomor order by idnomor");
+        const QString sql = QStringLiteral(
+            "select idnomor, tabel, noakhir, prefix from tempnomor order by idnomor");
         QCOMPARE(Rows(FDb, sql), after);
         SetupNumbering(&FDb); // every opening of the settings dialog runs it again
         QCOMPARE(Rows(FDb, sql), after);

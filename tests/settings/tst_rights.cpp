@@ -47,13 +47,13 @@ private slots:
 
         const THakSet all = {haStatus, haTambah, haUbah, haHapus, haCetak};
         QTest::newRow("empty request, no rights") << 17 << THakSet() << THakSet() << true;
-        QTest::newRow("add without access") << 17 << THakSet{haTambah} << THakSet{haTambah}
-                                            << false;
-        QTest::newRow("add with access") << 17 << THakSet{haStatus, haTambah}
-                                         << THakSet{haTambah} << true;
+        QTest::newRow("add without access")
+            << 17 << THakSet{haTambah} << THakSet{haTambah} << false;
+        QTest::newRow("add with access")
+            << 17 << THakSet{haStatus, haTambah} << THakSet{haTambah} << true;
         QTest::newRow("access only") << 4 << THakSet{haStatus} << THakSet{haStatus} << true;
-        QTest::newRow("access, not print") << 4 << THakSet{haStatus}
-                                           << THakSet{haStatus, haCetak} << false;
+        QTest::newRow("access, not print")
+            << 4 << THakSet{haStatus} << THakSet{haStatus, haCetak} << false;
         QTest::newRow("every right") << 19 << all << all << true;
         QTest::newRow("rights of another menu") << 1 << all << THakSet{haStatus} << true;
         QTest::newRow("menu 0") << 0 << all << THakSet{haStatus} << false;
@@ -93,7 +93,8 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(EAbort, CheckRight(3, {haUbah}));
         QCOMPARE(messages.Shown.size(), 1);
         QCOMPARE(messages.Shown[0].Kind, QStringLiteral("error"));
-        QCOMPARE(messages.Shown[0].Text, QStringLiteral("Anda tidak diperkenankan mengakses menu ini"));
+        QCOMPARE(messages.Shown[0].Text,
+                 QStringLiteral("Anda tidak diperkenankan mengakses menu ini"));
     }
 
     void menuNames()
@@ -138,10 +139,13 @@ private slots:
                  QStringList{"1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19"});
     }
 
-    void ensureRightsForMissingLevelFails()
+    void ensureRightsForDeletedLevelCreatesNothing()
     {
+        // Another workstation may delete the level meanwhile; the foreign key keeps its rows
+        // out and the ignoring insert reports no error.
         SeedLevels();
-        QVERIFY_THROWS_EXCEPTION(EDatabaseError, EnsureRights(42, &FDb));
+        EnsureRights(42, &FDb);
+        QCOMPARE(Rows(FDb, "select count(*) from user_hakakses"), QStringList{"0"});
     }
 
     void fillUser_data()

@@ -137,7 +137,8 @@ private slots:
             << QStringList{"PT Sorvana", "Jl. Bandara 1", "0361-1", "0361-2", "Budi"} << oldRm;
         QTest::newRow("company, missing lines are emptied")
             << "company" << L("Nama", "X") << QStringList{"X", "", "", "", ""} << oldRm;
-        QTest::newRow("company, blank value empties all") << "company" << " \r\n  " << none << oldRm;
+        QTest::newRow("company, blank value empties all") << "company"
+                                                          << " \r\n  " << none << oldRm;
         QTest::newRow("company, empty Fax")
             << "company" << L("Nama", "X") + L("Fax", "") + L("Pimpinan", "P")
             << QStringList{"X", "", "", "", "P"} << oldRm;
@@ -156,13 +157,15 @@ private slots:
             << "company" << L("Nama", "\"PT" + Del + "Maju\"") + L("Telp", "O'Brien")
             << QStringList{"\"PT" + Del + "Maju\"", "", "O'Brien", "", ""} << oldRm;
         QTest::newRow("company, quote before the separator swallows the line")
-            << "company" << L("'Nama", "X") + L("Telp", "5")
-            << QStringList{"", "", "5", "", ""} << oldRm;
+            << "company" << L("'Nama", "X") + L("Telp", "5") << QStringList{"", "", "5", "", ""}
+            << oldRm;
         QTest::newRow("company, empty pieces dropped, extra pieces ignored")
-            << "company" << "Nama" + Del + Del + "X" + Del + "Y\r\n"
+            << "company"
+            << "Nama" + Del + Del + "X" + Del + "Y\r\n"
             << QStringList{"X", "", "", "", ""} << oldRm;
         QTest::newRow("company, LF and CR line ends")
-            << "company" << "Nama" + Del + "X\nTelp" + Del + "5\rFax" + Del + "6"
+            << "company"
+            << "Nama" + Del + "X\nTelp" + Del + "5\rFax" + Del + "6"
             << QStringList{"X", "", "5", "6", ""} << oldRm;
         QTest::newRow("other row name changes nothing")
             << "logo" << L("Nama", "X") + L("STNK", "3") << old << oldRm;
@@ -174,15 +177,16 @@ private slots:
                    L("TanggalKp", "24")
             << old << QList<int>{12, 6, 60, 12, 1, 5000, 2, 24};
         QTest::newRow("pengingat, bad number gives 0")
-            << "PENGINGAT" << L("Ingatkan", "x") + L("STNK", "12") + L("Kir", "3a")
-            << old << QList<int>{12, 0, 0, 0, 0, 0, 0, 0};
+            << "PENGINGAT" << L("Ingatkan", "x") + L("STNK", "12") + L("Kir", "3a") << old
+            << QList<int>{12, 0, 0, 0, 0, 0, 0, 0};
         QTest::newRow("pengingat, number beyond 32 bits gives 0")
             << "pengingat" << L("Tera", "99999999999") + L("Organda", "-1") << old
             << QList<int>{0, 0, 0, 0, -1, 0, 0, 0};
         QTest::newRow("pengingat, key-less lines and company keys ignored")
             << "pengingat" << L("Kir", "6") + "3\r\n" + L("Nama", "X") << old
             << QList<int>{0, 6, 0, 0, 0, 0, 0, 0};
-        QTest::newRow("pengingat, blank value gives zeros") << "pengingat" << "" << old << zeros;
+        QTest::newRow("pengingat, blank value gives zeros") << "pengingat"
+                                                            << "" << old << zeros;
     }
 
     void parseSettingValue()
@@ -225,11 +229,11 @@ private slots:
                                               "Budi"}
                                << QList<int>{12, 6, 60, 12, 1, 5000, 2, 24};
         QTest::newRow("quotes, backslash, non-ASCII, blanks, multi-line")
-            << QStringList{"PT \"Jaya\" O'Brien \\ Sons", "Jl. O'Neil 5\nKuta\nBali",
-                           "Café – 0361", "", "  Budi  "}
+            << QStringList{"PT \"Jaya\" O'Brien \\ Sons", "Jl. O'Neil 5\nKuta\nBali", "Café – 0361",
+                           "", "  Budi  "}
             << QList<int>{0, 0, 0, 0, 0, 0, 0, 0};
-        QTest::newRow("everything empty") << QStringList{"", "", "", "", ""}
-                                          << QList<int>{-1, 0, 0, 0, 0, 0, 0, 2147483647};
+        QTest::newRow("everything empty")
+            << QStringList{"", "", "", "", ""} << QList<int>{-1, 0, 0, 0, 0, 0, 0, 2147483647};
     }
 
     void roundTrip()
@@ -304,7 +308,8 @@ private slots:
         QCOMPARE(LogoImage, stored);
         const QImage image = QImage::fromData(stored, "JPEG");
         QVERIFY(!image.isNull());
-        QCOMPARE(image.width() * 3, image.height() * 4);
+        // Same proportions, give or take the rounding of each scaling step.
+        QVERIFY(qAbs(image.width() * 3 - image.height() * 4) <= 8);
     }
 
     void oversizedNonPictureChangesNothing()
