@@ -168,6 +168,12 @@ void AppendSearch(QByteArray& out, TArFieldType type, bool bits, const char* p, 
             memcmp(p + 8, "00", 2) != 0)
             out.append(p, qsizetype(len < 19 ? len : 19));
         return;
+    case ftTime: {
+        // Fractions of a second are not part of the value's text.
+        const char* dot = static_cast<const char*>(memchr(p, '.', len));
+        out.append(p, qsizetype(dot ? unsigned(dot - p) : len));
+        return;
+    }
     case ftFloat: {
         // "1234.5000" reads as 1234.5: drop the trailing zeros of the decimals.
         unsigned long n = len;
