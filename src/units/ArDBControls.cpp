@@ -47,8 +47,9 @@ void TArFieldLink::Attach()
                  << connect(FDataSet, &TArDataSet::FieldChanged, this, [this](TArField* f) {
                         if (f == Field()) Read();
                     });
-    FDataSet->AddUpdateHandler(this, [this] {
-        if (OnUpdateRecord) OnUpdateRecord();
+    // Only while still bound to this dataset: a control moved elsewhere keeps quiet.
+    FDataSet->AddUpdateHandler(this, [this, ds = FDataSet.data()] {
+        if (OnUpdateRecord && FDataSet == ds) OnUpdateRecord();
     });
 }
 
