@@ -99,7 +99,7 @@ TArField::TArField(TArDataSet* dataSet, int index, const QString& name, TArField
 
 QVariant TArField::Value() const
 {
-    const TArRecord* r = FDataSet->Active_Record();
+    const TArRecord* r = FDataSet->ActiveRecord();
     return r ? FDataSet->CellValue(r, FIndex) : QVariant();
 }
 

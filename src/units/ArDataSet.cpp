@@ -180,7 +180,7 @@ TArRecord* TArDataSet::CurrentRecord() const
     return FCurrent >= 0 && FCurrent < int(FView.size()) ? FView[FCurrent] : nullptr;
 }
 
-TArRecord* TArDataSet::Active_Record() const
+TArRecord* TArDataSet::ActiveRecord() const
 {
     return FFilterRecord ? FFilterRecord : CurrentRecord();
 }
@@ -189,7 +189,7 @@ QVariant TArDataSet::OldFieldValue(const TArField* field) const
 {
     if ((FState == dsEdit || FState == dsInsert) && field->Index() < int(FOldValues.size()))
         return FOldValues[field->Index()];
-    const TArRecord* r = Active_Record();
+    const TArRecord* r = ActiveRecord();
     return r ? CellValue(r, field->Index()) : QVariant();
 }
 

@@ -10,8 +10,12 @@
 //
 // Writing: with declared statements (SetInsertSQL/SetModifySQL/SetDeleteSQL) those run
 // with :field and :OLD_field bound as parameters; otherwise, with SetUpdateTable, the
-// dataset generates INSERT/UPDATE/DELETE on that table by its primary key. With neither
-// the changes stay in memory (a client-side table).
+// dataset generates INSERT/UPDATE/DELETE on that table by its primary key (an UPDATE sets
+// only the changed columns; an INSERT leaves unset columns to their defaults and takes the
+// new auto-increment key into the row). With neither the changes stay in memory (a
+// client-side table). A post the database refuses throws EDatabaseError and leaves the row
+// in its edit or insert state with the values as entered. Moving to another row, sorting or
+// filtering while a row is edited first posts it when modified and cancels it otherwise.
 
 #include "ArDataField.h"
 
@@ -189,7 +193,7 @@ private:
     friend class TArField;
     struct TLoadedField;
 
-    TArRecord* Active_Record() const;
+    TArRecord* ActiveRecord() const;
     void Materialize(TArRecord* record) const;
     void Touch(TArRecord* record) const; // values changed: own keyword text from now on
     TArRecord* CurrentRecord() const;
