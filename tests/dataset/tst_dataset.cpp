@@ -44,7 +44,8 @@ private slots:
     void readOnlyRefusesChanges();
     void scrollingPostsModifiedRow();
     void refreshKeepsFieldObjectsAndSeesServerChanges();
-        void badStatementThrowsWithNumber();
+    void badStatementThrowsWithNumber();
+    void openingOpensTheConnection();
     void blobAndLongTimeRoundTrip_data();
     void blobAndLongTimeRoundTrip();
     void procedureResultKeepsConnectionUsable_data();
@@ -801,6 +802,24 @@ void TestDataSet::badStatementThrowsWithNumber()
         ds.Open();
         QCOMPARE(ds.FieldByName("satu")->AsInteger(), 1);
     }
+}
+
+void TestDataSet::openingOpensTheConnection()
+{
+    {
+        QSqlDatabase closed = QSqlDatabase::cloneDatabase(FDB, "tertutup");
+        QVERIFY(!closed.isOpen());
+        TArDataSet ds;
+        ds.SetConnection(closed);
+        ds.SetSQL("SELECT * FROM tulis");
+        ds.Open();
+        QVERIFY(closed.isOpen());
+        QCOMPARE(ds.RecordCount(), 3);
+        closed.close();
+        ds.Refresh(); // after a lost connection the next load opens it again
+        QCOMPARE(ds.RecordCount(), 3);
+    }
+    QSqlDatabase::removeDatabase("tertutup");
 }
 
 void TestDataSet::blobAndLongTimeRoundTrip_data()
