@@ -278,6 +278,7 @@ private:
     QStringList FTableKeys;
     QStringList FTableColumns; // lower case
     QString FAutoIncColumn;
+    QStringList FNeedValueColumns; // NOT NULL without a default, lower case
     bool FTableInfoRead = false;
     QString FInsertSQL, FModifySQL, FDeleteSQL;
     std::vector<std::pair<QPointer<QObject>, std::function<void()>>> FUpdateHandlers;

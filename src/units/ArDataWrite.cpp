@@ -57,21 +57,25 @@ void TArDataSet::ReadTableInfo()
     const int dot = FUpdateTable.indexOf(QLatin1Char('.'));
     const QString schema = dot < 0 ? QString() : FUpdateTable.left(dot);
     const QString table = dot < 0 ? FUpdateTable : FUpdateTable.mid(dot + 1);
-    const QString sql =
-        QStringLiteral("SELECT COLUMN_NAME, COLUMN_KEY, EXTRA FROM information_schema.COLUMNS "
-                       "WHERE TABLE_SCHEMA = COALESCE(?, DATABASE()) AND TABLE_NAME = ? "
-                       "ORDER BY ORDINAL_POSITION");
+    const QString sql = QStringLiteral(
+        "SELECT COLUMN_NAME, COLUMN_KEY, EXTRA, IS_NULLABLE = 'NO' AND COLUMN_DEFAULT "
+        "IS NULL FROM information_schema.COLUMNS "
+        "WHERE TABLE_SCHEMA = COALESCE(?, DATABASE()) AND TABLE_NAME = ? "
+        "ORDER BY ORDINAL_POSITION");
     Exec(q, sql,
          {schema.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(schema), table});
     FTableColumns.clear();
     FTableKeys.clear();
     FAutoIncColumn.clear();
+    FNeedValueColumns.clear();
     while (q.next()) {
         const QString column = q.value(0).toString();
         FTableColumns << column.toLower();
         if (q.value(1).toString() == QLatin1String("PRI")) FTableKeys << column;
         if (q.value(2).toString().contains(QLatin1String("auto_increment"), Qt::CaseInsensitive))
             FAutoIncColumn = column;
+        else if (q.value(3).toInt() == 1)
+            FNeedValueColumns << column.toLower();
     }
     if (FTableColumns.isEmpty())
         throw EDatabaseError(0, QStringLiteral("Tabel '%1' tidak ditemukan").arg(FUpdateTable));
@@ -108,8 +112,10 @@ void TArDataSet::WriteInsert(TArRecord* r)
         const QString column =
             ColumnOf(*f, FUpdateTable, FTableColumns, f->FOrigin, f->FOriginColumn);
         const QVariant& v = r->Values[f->Index()];
-        // Unset columns are left to their defaults (auto-increment keys, time stamps).
-        if (column.isEmpty() || !v.isValid() || v.isNull()) continue;
+        // Unset columns are left to their defaults (auto-increment keys, time stamps); one
+        // that has no default goes as NULL so that the server names the missing value.
+        if (column.isEmpty()) continue;
+        if ((!v.isValid() || v.isNull()) && !FNeedValueColumns.contains(column.toLower())) continue;
         names << QuoteName(column);
         marks << QStringLiteral("?");
         values << BindValue(*f, v);

@@ -602,6 +602,7 @@ void TestDataSet::failedPostKeepsEditState_data()
     QTest::newRow("update duplicate") << false << false << "B2" << QVariant("x") << 1062;
     QTest::newRow("update not null") << false << false << "Q1" << QVariant() << 1048;
     QTest::newRow("insert duplicate") << true << false << "C3" << QVariant("x") << 1062;
+    QTest::newRow("insert not null") << true << false << "Q1" << QVariant() << 1048;
     QTest::newRow("declared update duplicate") << false << true << "B2" << QVariant("x") << 1062;
     QTest::newRow("declared insert not null") << true << true << "Q1" << QVariant() << 1048;
     QTest::newRow("too long for the column")
