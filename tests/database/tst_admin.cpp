@@ -90,7 +90,11 @@ private slots:
 void TestAdmin::initTestCase()
 {
     if (!QFile::exists(kAdmin)) QFAIL("sorvana-admin is not built");
-    serverDir = testsupport::ScratchDir() + "/server";
+    // A server of its own in a fixed folder: one left running by an interrupted run is
+    // stopped before its files are removed.
+    serverDir = QStringLiteral(SORVANA_BINARY_DIR "/testserver-admin");
+    QProcess::execute(testsupport::PrivateServerScript(), {"stop", serverDir});
+    QDir(serverDir).removeRecursively();
     QProcess start;
     start.start(testsupport::PrivateServerScript(), {"start", serverDir, "0", "test"});
     QVERIFY(start.waitForFinished(60000));
