@@ -182,10 +182,10 @@ void TfrmDataDtl::SwitchEditState()
     pnlDetail->setVisible(editing || DetailVisible);
     SwitchControls(pnlDtl, editing);
     for (bool time : {false, true}) {
-        const QList<TArDBEdit*>& edits = time ? FTimeEdits : FDateEdits;
+        const QList<TDBEdit*>& edits = time ? FTimeEdits : FDateEdits;
         const QList<QDateTimeEdit*>& pickers = time ? FTimePickers : FDatePickers;
         for (int i = 0; i < edits.size(); ++i) {
-            TArDBEdit* edit = edits[i];
+            TDBEdit* edit = edits[i];
             QDateTimeEdit* picker = pickers[i];
             picker->setVisible(editing);
             edit->setVisible(!editing);
@@ -208,19 +208,33 @@ void TfrmDataDtl::SwitchControls(QWidget* container, bool editing)
         auto* control = qobject_cast<QWidget*>(child);
         if (!control) continue;
         if (FDatePickers.contains(control) || FTimePickers.contains(control)) continue;
+        // Data-bound controls take their read-only state through their field link.
+        TArFieldLink* link =
+            control->findChild<TArFieldLink*>(QString(), Qt::FindDirectChildrenOnly);
         if (auto* edit = qobject_cast<QLineEdit*>(control)) {
-            edit->setReadOnly(!editing);
+            if (link)
+                link->SetReadOnly(!editing);
+            else
+                edit->setReadOnly(!editing);
             if (edit->isEnabled()) SetBackground(edit, back);
         } else if (auto* memo = qobject_cast<QPlainTextEdit*>(control)) {
-            memo->setReadOnly(!editing);
+            if (link)
+                link->SetReadOnly(!editing);
+            else
+                memo->setReadOnly(!editing);
             if (memo->isEnabled()) SetBackground(memo, back);
         } else if (auto* check = qobject_cast<QCheckBox*>(control)) {
+            if (link) link->SetReadOnly(!editing);
             check->setEnabled(editing);
         } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
+            if (link) link->SetReadOnly(!editing);
             combo->setEnabled(editing);
             SetBackground(combo, back);
         } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
             button->setEnabled(editing);
+        } else if (link) { // radio groups, date and time edits
+            link->SetReadOnly(!editing);
+            SetBackground(control, back);
         } else if (qobject_cast<QFrame*>(control) || qobject_cast<QTabWidget*>(control) ||
                    qobject_cast<QGroupBox*>(control) ||
                    control->metaObject() == &QWidget::staticMetaObject) {
@@ -231,12 +245,12 @@ void TfrmDataDtl::SwitchControls(QWidget* container, bool editing)
 
 // ---------------------------------------------------------------- date and time pickers
 
-void TfrmDataDtl::AttachDatePickers(const QList<TArDBEdit*>& edits)
+void TfrmDataDtl::AttachDatePickers(const QList<TDBEdit*>& edits)
 {
     AttachPickers(edits, false);
 }
 
-void TfrmDataDtl::AttachTimePickers(const QList<TArDBEdit*>& edits)
+void TfrmDataDtl::AttachTimePickers(const QList<TDBEdit*>& edits)
 {
     AttachPickers(edits, true);
 }
@@ -249,12 +263,12 @@ void TfrmDataDtl::FreePickers(bool time)
     (time ? FTimeEdits : FDateEdits).clear();
 }
 
-void TfrmDataDtl::AttachPickers(const QList<TArDBEdit*>& edits, bool time)
+void TfrmDataDtl::AttachPickers(const QList<TDBEdit*>& edits, bool time)
 {
     FreePickers(time);
-    QList<TArDBEdit*>& own = time ? FTimeEdits : FDateEdits;
+    QList<TDBEdit*>& own = time ? FTimeEdits : FDateEdits;
     QList<QDateTimeEdit*>& pickers = time ? FTimePickers : FDatePickers;
-    for (TArDBEdit* edit : edits.mid(0, 256)) {
+    for (TDBEdit* edit : edits.mid(0, 256)) {
         if (!edit) continue;
         const int index = int(pickers.size());
         QWidget* parent = edit->parentWidget();
@@ -298,7 +312,7 @@ void TfrmDataDtl::AttachPickers(const QList<TArDBEdit*>& edits, bool time)
 void TfrmDataDtl::PickerChanged(int index, bool time)
 {
     if (!Editing()) return;
-    TArDBEdit* edit = (time ? FTimeEdits : FDateEdits).value(index);
+    TDBEdit* edit = (time ? FTimeEdits : FDateEdits).value(index);
     QDateTimeEdit* picker = (time ? FTimePickers : FDatePickers).value(index);
     TArField* field = edit ? edit->Field() : nullptr;
     if (!field || !picker) return;
@@ -321,7 +335,7 @@ void TfrmDataDtl::FollowField(TArField* field)
 {
     if (!field) return;
     for (bool time : {false, true}) {
-        const QList<TArDBEdit*>& edits = time ? FTimeEdits : FDateEdits;
+        const QList<TDBEdit*>& edits = time ? FTimeEdits : FDateEdits;
         const QList<QDateTimeEdit*>& pickers = time ? FTimePickers : FDatePickers;
         for (int i = 0; i < edits.size(); ++i) {
             if (edits[i]->Field() != field || field->IsNull()) continue;

@@ -11,7 +11,8 @@
 
 class QDateTimeEdit;
 class QToolButton;
-class TArDBEdit;
+#include "ArDBControls.h"
+
 class TArField;
 
 // Background of the panel's controls while a row is edited.
@@ -36,8 +37,8 @@ public:
     // Ctrl+S posts (a screen switches it on).
     bool PostOnCtrlS = false;
 
-    void AttachDatePickers(const QList<TArDBEdit*>& edits);
-    void AttachTimePickers(const QList<TArDBEdit*>& edits);
+    void AttachDatePickers(const QList<TDBEdit*>& edits);
+    void AttachTimePickers(const QList<TDBEdit*>& edits);
     QList<QDateTimeEdit*> DatePickers() const { return FDatePickers; }
     QList<QDateTimeEdit*> TimePickers() const { return FTimePickers; }
 
@@ -61,13 +62,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void AttachPickers(const QList<TArDBEdit*>& edits, bool time);
+    void AttachPickers(const QList<TDBEdit*>& edits, bool time);
     void FreePickers(bool time);
     void PickerChanged(int index, bool time);
     void FollowField(TArField* field);
     void SwitchControls(QWidget* container, bool editing);
 
-    QList<TArDBEdit*> FDateEdits, FTimeEdits;
+    QList<TDBEdit*> FDateEdits, FTimeEdits;
     QList<QDateTimeEdit*> FDatePickers, FTimePickers;
     std::function<void()> FOnDelete;
 };

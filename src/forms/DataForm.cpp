@@ -211,6 +211,8 @@ TfrmData::TfrmData(QObject* owner, QWidget* parent) : TfrmBase(owner, parent)
 
     qryDaftar->AfterOpen = [this](TArDataSet& ds) {
         SetFieldFormats(&ds);
+        dbgDaftar->ApplyColumns();
+        BuildFooter();
         _OnGetTotal->trigger();
     };
     qryDaftar->AfterRefresh = [this](TArDataSet&) { _OnGetTotal->trigger(); };
@@ -371,7 +373,7 @@ void TfrmData::SetFooter(const QStringList& fieldNames, const QStringList& texts
         }
     } else {
         for (int i = 0; i < fieldNames.size(); ++i) {
-            const int column = dbgDaftar->DataModel()->ColumnOfField(fieldNames[i]);
+            const int column = dbgDaftar->ColumnOfField(fieldNames[i]);
             if (column < 0 || column + 1 >= FFooterCells.size()) continue;
             QLabel* cell = FFooterCells[column + 1];
             cell->setText(texts[i]);

@@ -27,9 +27,10 @@ TfrmDataJabatan::TfrmDataJabatan(QObject* owner, QWidget* parent) : TfrmDataDtl(
     layout->setContentsMargins(0, 0, 0, 0);
     lblNama = new QLabel(QStringLiteral("Nama Jabatan"), pnlDtl);
     lblNama->setObjectName("lblNama");
-    edtNama = new TArDBEdit(pnlDtl);
+    edtNama = new TDBEdit(pnlDtl);
     edtNama->setObjectName("edtNama");
-    edtNama->SetDataSource(qryDaftar, QStringLiteral("nama"));
+    edtNama->SetDataSet(qryDaftar);
+    edtNama->SetDataField(QStringLiteral("nama"));
     lblNama->setBuddy(edtNama);
     layout->addRow(lblNama, edtNama);
     setTabOrder(edtNama, btnPost);

@@ -7,7 +7,7 @@
 #include <QPointer>
 
 class QLabel;
-class TArDBEdit;
+#include "ArDBControls.h"
 
 // A picked position; IdJabatan is Null when nothing was picked.
 struct TDataJabatan
@@ -23,7 +23,7 @@ public:
     explicit TfrmDataJabatan(QObject* owner = nullptr, QWidget* parent = nullptr);
 
     QLabel* lblNama = nullptr;
-    TArDBEdit* edtNama = nullptr;
+    TDBEdit* edtNama = nullptr;
 
     QWidget* FirstEdit() const override;
 

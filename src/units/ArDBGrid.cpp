@@ -1,9 +1,7 @@
 #include "ArDBGrid.h"
 
-#include "ArDataSet.h"
-
 #include <QHeaderView>
-#include <QKeyEvent>
+#include <QMouseEvent>
 
 TArDBGrid::TArDBGrid(QWidget* parent) : QTableView(parent)
 {
@@ -28,26 +26,17 @@ TArDBGrid::TArDBGrid(QWidget* parent) : QTableView(parent)
     verticalHeader()->setFixedWidth(16);
     verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
     horizontalHeader()->setFixedHeight(rowHeight + 2);
-    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int logical) {
-        if (FModel) emit TitleClick(FModel->FieldNameAt(logical));
-    });
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int logical) { emit TitleClick(FieldNameAt(logical)); });
 }
 
 void TArDBGrid::SetDataSet(TArDataSet* dataSet)
 {
     delete FModel;
     FModel = new TArDataModel(dataSet, this);
-    setModel(FModel);
-    connect(FModel, &QAbstractItemModel::modelReset, this, [this] {
-        FitColumns();
-        FollowDataSet();
-    });
-    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) { FollowView(current); });
-    if (dataSet) {
-        connect(dataSet, &TArDataSet::CurrentChanged, this, &TArDBGrid::FollowDataSet);
-        connect(dataSet, &TArDataSet::StateChanged, this, &TArDBGrid::FollowDataSet);
-    }
+    FModel->SetReadOnly(true);
+    FModel->AttachView(this);
+    connect(FModel, &QAbstractItemModel::modelReset, this, &TArDBGrid::FitColumns);
     FitColumns();
 }
 
@@ -58,20 +47,63 @@ TArDataSet* TArDBGrid::DataSet() const
 
 void TArDBGrid::SetColumns(const QList<TArColumn>& columns)
 {
-    if (FModel) FModel->SetColumns(columns);
+    FColumns = columns;
+    ApplyColumns();
+}
+
+void TArDBGrid::ApplyColumns()
+{
+    TArDataSet* ds = DataSet();
+    if (!FModel || !ds || ds->FieldCount() == 0 || FColumns.isEmpty()) return;
+    for (int i = 0; i < ds->FieldCount(); ++i) {
+        TArField* field = ds->Fields(i);
+        field->Visible = false;
+        for (const TArColumn& column : FColumns)
+            if (column.FieldName.compare(field->FieldName(), Qt::CaseInsensitive) == 0) {
+                field->Visible = true;
+                if (!column.Title.isEmpty()) field->DisplayLabel = column.Title;
+            }
+    }
+    FModel->RebuildColumns();
+    // The model lists fields in field order; the header shows the declared order.
+    QHeaderView* header = horizontalHeader();
+    int visual = 0;
+    for (const TArColumn& column : FColumns) {
+        const int logical = FModel->ColumnOf(column.FieldName);
+        if (logical < 0) continue;
+        header->moveSection(header->visualIndex(logical), visual++);
+    }
+    FitColumns();
+}
+
+QString TArDBGrid::FieldNameAt(int column) const
+{
+    TArField* field = FModel ? FModel->FieldAt(column) : nullptr;
+    return field ? field->FieldName() : QString();
+}
+
+int TArDBGrid::ColumnOfField(const QString& fieldName) const
+{
+    if (!FModel) return -1;
+    for (int i = 0; i < FModel->columnCount(); ++i)
+        if (FieldNameAt(i).compare(fieldName, Qt::CaseInsensitive) == 0) return i;
+    return -1;
 }
 
 void TArDBGrid::FitColumns()
 {
     if (!FModel) return;
     QHeaderView* header = horizontalHeader();
-    const QList<TArColumn> columns = FModel->Columns();
     bool anyWidth = false;
-    for (int i = 0; i < columns.size(); ++i) {
-        if (columns.at(i).Width > 0) {
+    for (int i = 0; i < FModel->columnCount(); ++i) {
+        int width = -1;
+        for (const TArColumn& column : FColumns)
+            if (column.FieldName.compare(FieldNameAt(i), Qt::CaseInsensitive) == 0)
+                width = column.Width;
+        if (width > 0) {
             anyWidth = true;
             header->setSectionResizeMode(i, QHeaderView::Interactive);
-            header->resizeSection(i, columns.at(i).Width);
+            header->resizeSection(i, width);
         } else {
             header->setSectionResizeMode(i, anyWidth ? QHeaderView::Interactive
                                                      : QHeaderView::Stretch);
@@ -81,52 +113,8 @@ void TArDBGrid::FitColumns()
     header->setStretchLastSection(true);
 }
 
-void TArDBGrid::FollowDataSet()
-{
-    TArDataSet* ds = DataSet();
-    if (!ds || FSyncing || !selectionModel()) return;
-    FSyncing = true;
-    const int row = ds->Active() ? ds->RecNo() - 1 : -1;
-    if (row >= 0 && row < FModel->rowCount()) {
-        const QModelIndex target = FModel->index(row, qMax(0, currentIndex().column()));
-        if (currentIndex().row() != row || !selectionModel()->isRowSelected(row))
-            selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect |
-                                                          QItemSelectionModel::Rows);
-        scrollTo(target);
-    } else {
-        selectionModel()->clearCurrentIndex();
-    }
-    FSyncing = false;
-}
-
-void TArDBGrid::FollowView(const QModelIndex& current)
-{
-    TArDataSet* ds = DataSet();
-    if (!ds || FSyncing || !current.isValid() || !ds->Active()) return;
-    if (ds->RecNo() == current.row() + 1) return;
-    if (ds->State() == dsEdit || ds->State() == dsInsert) {
-        // The row being edited stays current until it is saved or cancelled.
-        FollowDataSet();
-        return;
-    }
-    FSyncing = true;
-    ds->SetRecNo(current.row() + 1);
-    FSyncing = false;
-}
-
-void TArDBGrid::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Tab && event->modifiers() == Qt::NoModifier && OnTabKey &&
-        OnTabKey()) {
-        event->accept();
-        return;
-    }
-    QTableView::keyPressEvent(event);
-}
-
 bool TArDBGrid::focusNextPrevChild(bool next)
 {
-    // Tab reaches keyPressEvent only through the widget's own handling of focus changes.
     if (next && OnTabKey && OnTabKey()) return true;
     return QTableView::focusNextPrevChild(next);
 }

@@ -1,12 +1,22 @@
 #pragma once
-// A read-only grid on a TArDataSet: whole-row selection that follows the dataset's current
-// row both ways, bold titles, a row indicator column, columns that fill the width, and
-// title clicks, double clicks and Tab reported to the screen.
+// A read-only grid on a TArDataSet for the list screens: whole-row selection that follows
+// the dataset's current row (through TArDataModel), bold titles, a row indicator column,
+// declared columns (field and title) that fill the width, and title clicks, double clicks
+// and Tab reported to the screen.
 
 #include "ArDataModel.h"
 
 #include <QTableView>
 #include <functional>
+
+// A column a screen declares: the field it shows and its title (the field's label when
+// empty); a width of -1 lets the column share the grid's width.
+struct TArColumn
+{
+    QString FieldName;
+    QString Title;
+    int Width = -1;
+};
 
 class TArDBGrid : public QTableView
 {
@@ -17,7 +27,16 @@ public:
     void SetDataSet(TArDataSet* dataSet);
     TArDataSet* DataSet() const;
     TArDataModel* DataModel() const { return FModel; }
+
+    // Declared columns; without any, every visible field is a column. Applied to the
+    // dataset's fields (visibility and titles) whenever they exist: call ApplyColumns
+    // after the dataset is opened.
     void SetColumns(const QList<TArColumn>& columns);
+    QList<TArColumn> Columns() const { return FColumns; }
+    void ApplyColumns();
+    // Field name of a column, "" when out of range.
+    QString FieldNameAt(int column) const;
+    int ColumnOfField(const QString& fieldName) const;
 
     // Tab (and Enter, which the screens turn into Tab) on the grid; true = handled.
     std::function<bool()> OnTabKey;
@@ -27,14 +46,11 @@ signals:
     void RowDoubleClicked();
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
     bool focusNextPrevChild(bool next) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    void FollowDataSet();
-    void FollowView(const QModelIndex& current);
     void FitColumns();
     TArDataModel* FModel = nullptr;
-    bool FSyncing = false;
+    QList<TArColumn> FColumns;
 };

@@ -55,22 +55,32 @@ void TArLookupCombo::SetDropDownColumns(const QStringList& fields, const QString
                                         const QList<int>& widths)
 {
     if (!FModel) return;
-    QList<TArColumn> columns;
-    for (int i = 0; i < fields.size(); ++i) {
-        if (fields[i].trimmed().isEmpty()) continue;
-        columns << TArColumn{fields[i].trimmed(), titles.value(i).trimmed(), widths.value(i, -1)};
+    if (!FList) return;
+    // The list is the combo's own copy, so its fields' visibility and titles are ours.
+    for (int f = 0; f < FList->FieldCount(); ++f) {
+        TArField* field = FList->Fields(f);
+        const int i = fields.indexOf(field->FieldName());
+        field->Visible = i >= 0;
+        if (i >= 0 && !titles.value(i).trimmed().isEmpty())
+            field->DisplayLabel = titles.value(i).trimmed();
     }
-    // The shown text is the list field: it goes first, hidden when not listed.
-    FModel->SetColumns(columns);
+    FModel->RebuildColumns();
     Reload();
-    for (int i = 0; i < columns.size(); ++i)
-        if (columns[i].Width > 0) FView->setColumnWidth(i, columns[i].Width);
+    // Shown in the order listed, whatever the order of the fields.
+    QHeaderView* header = FView->horizontalHeader();
+    int visual = 0;
+    for (int i = 0; i < fields.size(); ++i) {
+        const int column = FModel->ColumnOf(fields[i]);
+        if (column < 0) continue;
+        header->moveSection(header->visualIndex(column), visual++);
+        if (widths.value(i, -1) > 0) FView->setColumnWidth(column, widths[i]);
+    }
 }
 
 void TArLookupCombo::Reload()
 {
     if (!FModel) return;
-    int column = FModel->ColumnOfField(FListField);
+    int column = FModel->ColumnOf(FListField);
     setModelColumn(qMax(0, column));
     FProxy->setFilterKeyColumn(qMax(0, column));
     FView->setMinimumHeight(0);

@@ -175,7 +175,7 @@ void ClearControls(QWidget* container)
 namespace {
 const char* const kLookupKey = "LookupKey";
 
-TArField* KeyFieldOf(TArDBEdit* edit, const QString& keyField)
+TArField* KeyFieldOf(TDBEdit* edit, const QString& keyField)
 {
     if (!edit || keyField.isEmpty() || !edit->DataSet() || !edit->DataSet()->Active())
         return nullptr;
@@ -187,7 +187,7 @@ void SetLookupValue(QLineEdit* edit, const QVariant& key, const QString& text,
                     const QString& keyField)
 {
     if (!edit) return;
-    if (auto* bound = qobject_cast<TArDBEdit*>(edit)) {
+    if (auto* bound = qobject_cast<TDBEdit*>(edit)) {
         if (TArField* field = KeyFieldOf(bound, keyField))
             field->SetAsString(key.isNull() ? QString() : key.toString());
         if (TArField* own = bound->Field()) own->SetAsString(text);
@@ -200,7 +200,7 @@ void SetLookupValue(QLineEdit* edit, const QVariant& key, const QString& text,
 void ClearLookupValue(QLineEdit* edit, const QString& keyField)
 {
     if (!edit) return;
-    if (auto* bound = qobject_cast<TArDBEdit*>(edit)) {
+    if (auto* bound = qobject_cast<TDBEdit*>(edit)) {
         if (TArField* field = KeyFieldOf(bound, keyField)) field->Clear();
         if (TArField* own = bound->Field()) own->Clear();
         return;
@@ -218,7 +218,7 @@ void ClearLookupValues(const QList<QLineEdit*>& edits)
 QVariant GetLookupValue(QLineEdit* edit, const QString& keyField)
 {
     if (!edit) return QVariant();
-    if (auto* bound = qobject_cast<TArDBEdit*>(edit)) {
+    if (auto* bound = qobject_cast<TDBEdit*>(edit)) {
         TArField* field = KeyFieldOf(bound, keyField);
         if (!field || field->IsNull() || field->AsString().isEmpty()) return QVariant();
         return field->AsString();
@@ -266,7 +266,7 @@ void SetupLookupCombo(TArLookupCombo* combo, TArDataSet* source, TArDataSet* tab
     QList<int> keptWidths;
     for (int i = 0; i < fields.size(); ++i) {
         if (fields[i].trimmed().isEmpty()) continue;
-        keptFields << fields[i];
+        keptFields << fields[i].trimmed();
         keptTitles << titles.value(i);
         keptWidths << widths.value(i, -1);
     }

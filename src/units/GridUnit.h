@@ -48,7 +48,7 @@ void LoadGlyph(QWidget* control, const QImage& image);
 // ---------------------------------------------------------------- lookup edits
 
 // A plain edit keeps the picked key in its "LookupKey" property beside the shown text; a
-// data-bound edit (TArDBEdit) keeps it in the key field of its row.
+// data-bound edit (TDBEdit) keeps it in the key field of its row.
 void SetLookupValue(QLineEdit* edit, const QVariant& key, const QString& text,
                     const QString& keyField = QString());
 void ClearLookupValue(QLineEdit* edit, const QString& keyField = QString());

@@ -13,6 +13,7 @@
 
 #include <QDateTimeEdit>
 #include <QFormLayout>
+#include <QHeaderView>
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QToolButton>
@@ -30,9 +31,10 @@ public:
         qryDaftar->SetUpdateTable(sql.section(' ', -1));
         auto* layout = new QFormLayout(pnlDtl);
         for (const char* name : {"nama", "waktu", "jam", "jabatan"}) {
-            auto* edit = new TArDBEdit(pnlDtl);
+            auto* edit = new TDBEdit(pnlDtl);
             edit->setObjectName(QString("edt_") + name);
-            edit->SetDataSource(qryDaftar, name);
+            edit->SetDataSet(qryDaftar);
+            edit->SetDataField(name);
             layout->addRow(name, edit);
             edits << edit;
         }
@@ -40,7 +42,7 @@ public:
         layout->addRow("cari", btnCari);
         SetRights(4);
     }
-    QList<TArDBEdit*> edits;
+    QList<TDBEdit*> edits;
     QToolButton* btnCari = nullptr;
     void Post() { PostList(); }
 };
@@ -156,7 +158,7 @@ void TestFramework::boundLookupEditKeepsKey()
 {
     TfrmUji form("select * from uji");
     form.RefreshList(2);
-    TArDBEdit* edit = form.edits[3];
+    TDBEdit* edit = form.edits[3];
     QVERIFY(GetLookupValue(edit, "idjabatan").isNull());
     QCOMPARE(GetLookupSQLValue(edit, "idjabatan"), QString("null"));
     form.qryDaftar->Edit();
@@ -182,10 +184,17 @@ void TestFramework::lookupComboFiltersAndPicks()
     QVERIFY(table.Active());
     QCOMPARE(table.RecordCount(), 3);
     QCOMPARE(combo.DropDown()->model()->columnCount(), 2);
-    QCOMPARE(combo.DropDown()->model()->headerData(0, Qt::Horizontal).toString(),
-             QString("Nama Jabatan"));
-    QCOMPARE(combo.DropDown()->model()->headerData(1, Qt::Horizontal).toString(), QString("ID"));
-    QCOMPARE(combo.DropDown()->columnWidth(0), 200);
+    QHeaderView* header = combo.DropDown()->horizontalHeader();
+    auto title = [&](int visual) {
+        return combo.DropDown()
+            ->model()
+            ->headerData(header->logicalIndex(visual), Qt::Horizontal)
+            .toString();
+    };
+    QCOMPARE(title(0), QString("Nama Jabatan"));
+    QCOMPARE(title(1), QString("ID"));
+    QCOMPARE(combo.DropDown()->columnWidth(header->logicalIndex(0)), 200);
+    QVERIFY(header->font().bold());
     combo.FilterList("KASIR");
     QCOMPARE(combo.count(), 2); // Kasir and Kepala Kasir
     combo.SetKeyValue(3);
@@ -208,10 +217,12 @@ void TestFramework::shiftTimesFromPickers()
 {
     // Two time fields, neither touched: both store what the pickers showed.
     TfrmUji form("select * from shift");
-    auto* masuk = new TArDBEdit(form.pnlDtl);
-    masuk->SetDataSource(form.qryDaftar, "masuk");
-    auto* lama = new TArDBEdit(form.pnlDtl);
-    lama->SetDataSource(form.qryDaftar, "lama");
+    auto* masuk = new TDBEdit(form.pnlDtl);
+    masuk->SetDataSet(form.qryDaftar);
+    masuk->SetDataField("masuk");
+    auto* lama = new TDBEdit(form.pnlDtl);
+    lama->SetDataSet(form.qryDaftar);
+    lama->SetDataField("lama");
     form.pnlDtl->layout()->addWidget(masuk);
     form.pnlDtl->layout()->addWidget(lama);
     form.AttachTimePickers({masuk, lama});

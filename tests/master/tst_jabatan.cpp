@@ -162,10 +162,7 @@ void TestJabatan::listShowsNamesAndCount()
     QCOMPARE(form->dbgDaftar->model()->columnCount(), 1);
     QCOMPARE(form->dbgDaftar->model()->headerData(0, Qt::Horizontal).toString(),
              QString("Nama Jabatan"));
-    QVERIFY(form->dbgDaftar->model()
-                ->headerData(0, Qt::Horizontal, Qt::FontRole)
-                .value<QFont>()
-                .bold());
+    QVERIFY(form->dbgDaftar->horizontalHeader()->font().bold());
     QCOMPARE(GridNames(form).size(), 5);
     QCOMPARE(form->FooterText(), QString("5 data"));
     QCOMPARE(form->qryDaftar->RecNo(), 1);
