@@ -241,7 +241,10 @@ void TfrmBase::ShowMdi()
     QMdiSubWindow* sub = SubWindow();
     TfrmMenuUtama* menu = frmMenuUtama();
     if (!sub && menu && menu->MdiArea()) {
-        const bool maximised = windowState() & Qt::WindowMaximized;
+        // A new child joins a maximised one maximised, as the MDI frame does.
+        bool maximised = windowState() & Qt::WindowMaximized;
+        for (QMdiSubWindow* other : menu->MdiArea()->subWindowList())
+            maximised = maximised || other->isMaximized();
         setWindowState(Qt::WindowNoState);
         sub = menu->MdiArea()->addSubWindow(this);
         sub->setWindowIcon(TitleAction ? TitleAction->icon() : windowIcon());

@@ -105,6 +105,7 @@ private slots:
     void pickReturnsRow();
     void pickEscapeGivesNull();
     void pickWithEnterInGrid();
+    void enterDuringPauseStaysInKeyword();
     void pickOnEmptyListStaysOpen();
     void pickNewData();
     void pickNewDataWithoutAddRight();
@@ -187,6 +188,7 @@ void TestJabatan::showRoutineOpensOnce()
     QCOMPARE(first->Owner(), qApp);
     ShowDataJabatan();
     QCOMPARE(frmDataJabatan.data(), first.data());
+    QVERIFY(first->SubWindow()->isMaximized());
     QCOMPARE(menu.MdiArea()->subWindowList().size(), 1);
     first->Close();
     QTRY_VERIFY(first.isNull());
@@ -196,6 +198,16 @@ void TestJabatan::showRoutineOpensOnce()
     QCOMPARE(menu.MdiArea()->subWindowList().size(), 1);
     frmDataJabatan->Close();
     QTRY_VERIFY(frmDataJabatan.isNull());
+
+    // Another child is maximised already: the state is left to the frame, and the new
+    // screen still comes up maximised.
+    auto* other = new TfrmBase(qApp);
+    other->setWindowState(Qt::WindowMaximized);
+    other->ShowMdi();
+    QVERIFY(other->SubWindow()->isMaximized());
+    ShowDataJabatan();
+    QVERIFY(frmDataJabatan->SubWindow()->isMaximized());
+    other->Close();
 }
 
 void TestJabatan::showRoutineRefusedWithoutAccess()
@@ -536,6 +548,27 @@ void TestJabatan::pickWithEnterInGrid()
     QVERIFY(PilihJabatan("", data));
     QCOMPARE(data.Nama, QString("Kasir"));
     QCOMPARE(data.IdJabatan, QVariant(2));
+}
+
+void TestJabatan::enterDuringPauseStaysInKeyword()
+{
+    TDataJabatan data;
+    InModal([] {
+        TfrmDataJabatan* picker = ModalPicker();
+        QVERIFY(picker);
+        QTRY_VERIFY(picker->edtKeyword->hasFocus());
+        QTest::keyClick(picker->edtKeyword, Qt::Key_S);
+        QTest::keyClick(picker->edtKeyword, Qt::Key_Return); // within the pause
+        QVERIFY(picker->edtKeyword->hasFocus());
+        QTRY_VERIFY(picker->_Pilih->isEnabled()); // the search has settled
+        // The release reaches the control that has the focus by then, as on a keyboard.
+        QTest::keyPress(picker->edtKeyword, Qt::Key_Return);
+        QVERIFY(picker->btnPilih->hasFocus());
+        QTest::keyRelease(picker->btnPilih, Qt::Key_Return);
+        QTest::keyClick(picker->btnPilih, Qt::Key_Return);
+    });
+    QVERIFY(PilihJabatan("", data));
+    QCOMPARE(data.Nama, QString("Kasir")); // first row matching "s": Kasir
 }
 
 void TestJabatan::pickOnEmptyListStaysOpen()
