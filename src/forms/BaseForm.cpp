@@ -286,6 +286,12 @@ int TfrmBase::ShowModal()
     layout->addWidget(this);
     host->setMinimumSize(minimum);
     host->resize(wanted);
+    if (minimumSize() == maximumSize()) {
+        // A dialog of fixed size: a fixed border and no maximise box.
+        host->setFixedSize(wanted);
+        host->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                             Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    }
     if (owner) {
         QRect frame(QPoint(), wanted);
         frame.moveCenter(owner->geometry().center());

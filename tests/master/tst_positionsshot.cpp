@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QSqlDatabase>
 
 using namespace mastertest;
@@ -67,6 +68,15 @@ void TestPositionsShot::positionsScreenInMainWindow()
     QVERIFY(!shot.isNull());
     const QString folder = qEnvironmentVariable("SORVANA_SHOTS");
     if (!folder.isEmpty()) QVERIFY(shot.save(QDir(folder).filePath("positions-in-main.png")));
+
+    // Adding a row: the panel turns cream and the new row is marked in the grid.
+    form->btnTambah->click();
+    QTest::keyClicks(form->edtNama, "Koordinator Lapangan");
+    QTest::qWait(50);
+    QCOMPARE(form->edtNama->palette().color(QPalette::Base), kEditColor);
+    const QImage editing = menu.grab().toImage();
+    if (!folder.isEmpty()) QVERIFY(editing.save(QDir(folder).filePath("positions-editing.png")));
+    form->qryDaftar->Cancel();
     form->Close();
 }
 
