@@ -11,9 +11,11 @@
 #include "MasterTestMain.h"
 #include "ScriptedMessages.h"
 
+#include <QAction>
 #include <QDateTimeEdit>
 #include <QFormLayout>
 #include <QHeaderView>
+#include <QMenu>
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QToolButton>
@@ -62,6 +64,10 @@ private slots:
     void boundLookupEditKeepsKey();
     void lookupComboFiltersAndPicks();
     void shiftTimesFromPickers();
+    void ctrlSPostsWhenBound();
+    void onDeleteReplacesPlainDelete();
+    void popupMenuOffersTheActions();
+    void footerCellsUnderColumns();
 
 private:
     TScriptedMessages* FMessages = nullptr;
@@ -236,6 +242,69 @@ void TestFramework::shiftTimesFromPickers()
                                   "time_format(lama, '%H:%i') from shift where nama = 'Pagi'");
     QCOMPARE(rows.size(), 1);
     QVERIFY2(rows[0] == shown + "|" + shown, qPrintable(rows[0]));
+}
+
+void TestFramework::ctrlSPostsWhenBound()
+{
+    TfrmUji form("select * from uji");
+    form.RefreshList(2);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.qryDaftar->Edit();
+    form.edits[0]->setFocus();
+    QTest::keyClick(form.edits[0], Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(form.qryDaftar->State(), dsEdit); // not bound: nothing
+    form.PostOnCtrlS = true;
+    form.edits[0]->selectAll();
+    QTest::keyClicks(form.edits[0], "baru");
+    QTest::keyClick(form.edits[0], Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(form.qryDaftar->State(), dsBrowse);
+    QCOMPARE(Rows("select nama from uji where id = 1"), QStringList{"baru"});
+}
+
+void TestFramework::onDeleteReplacesPlainDelete()
+{
+    TScriptedMessages messages;
+    messages.Answers = {true, false};
+    TfrmUji form("select * from uji");
+    form.RefreshList(2);
+    int calls = 0;
+    form.SetOnDelete([&] { ++calls; });
+    form._Delete->trigger();
+    QCOMPARE(calls, 1);
+    QCOMPARE(Rows("select count(*) from uji"), QStringList{"1"});
+    // "No" to the question: the handler does not run.
+    QVERIFY_THROWS_EXCEPTION(EAbort, form._Delete->trigger());
+    QCOMPARE(calls, 1);
+}
+
+void TestFramework::popupMenuOffersTheActions()
+{
+    TfrmUji form("select * from uji");
+    QStringList names;
+    for (QAction* action : form.pmDaftar->actions())
+        names << (action->isSeparator() ? QString("-") : action->objectName());
+    QCOMPARE(names, (QStringList{"_Refresh", "-", "_Insert", "_Edit", "_Delete", "-", "_Cetak"}));
+    QCOMPARE(form._Insert->shortcut(), QKeySequence(Qt::Key_Insert));
+    QCOMPARE(form._Edit->shortcut(), QKeySequence(Qt::Key_F2));
+    QCOMPARE(form._Delete->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_Delete));
+    QCOMPARE(form._Refresh->shortcut(), QKeySequence(Qt::Key_F5));
+    QCOMPARE(form._Cetak->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
+}
+
+void TestFramework::footerCellsUnderColumns()
+{
+    TfrmUji form("select * from uji");
+    form.SetColumns({{"nama", "Nama"}, {"jam", "Jam"}});
+    form.RefreshList(2);
+    QCOMPARE(form.dbgDaftar->model()->columnCount(), 2);
+    form.SetFooter({"JAM", "tidakada"}, {"07:30", "x"}, {Qt::AlignRight, Qt::AlignLeft}, false);
+    QCOMPARE(form.FooterText(1 + form.dbgDaftar->ColumnOfField("jam")), QString("07:30"));
+    // Lists of different length change nothing.
+    form.SetFooter({"nama"}, {"a", "b"}, {Qt::AlignLeft}, false);
+    QCOMPARE(form.FooterText(1 + form.dbgDaftar->ColumnOfField("nama")), QString());
+    form.SetFooter({""}, {"1 data"}, {Qt::AlignLeft}, true);
+    QCOMPARE(form.FooterText(0), QString("1 data"));
 }
 
 SORVANA_MASTER_TEST_MAIN(TestFramework)
