@@ -4,9 +4,22 @@
 #include "DBCreate.h"
 #include "DBUpgrade.h"
 #include "IniFile.h"
+#include "RightsUnit.h"
 
 #include <QCommandLineParser>
 #include <QSqlQuery>
+
+namespace {
+// The administrator level holds every right; the program's database settings dialog
+// completes them after a save, so the command line does the same, or a fresh counter's
+// admin could open nothing but the first menus.
+void GrantAdministratorRights(const TStatusSink& sink)
+{
+    sink.AddLine(QStringLiteral("Melengkapi hak akses Administrator..."));
+    EnsureRights(1);
+    sink.AppendToLine(QStringLiteral("Selesai"));
+}
+} // namespace
 
 namespace {
 
@@ -194,6 +207,7 @@ int SeedMaster(const TConnectionFields& fields, bool confirmed, TStatusSink& sin
         }
     }
     if (!FillMasterData(fields, sink)) return kExitFailed;
+    GrantAdministratorRights(sink);
     sink.AddLine(QStringLiteral("Pengisian contoh data master selesai"));
     return kExitOk;
 }
@@ -272,6 +286,7 @@ int RunAdminCommand(const QStringList& arguments, QTextStream& out, QTextStream&
             const QString userBefore = fields.User;
             const QString passwordBefore = fields.Password;
             if (!CreateDatabase(fields, sink)) return kExitFailed;
+            GrantAdministratorRights(sink);
             printer.FlushAll();
             out << ForTerminal(DatabaseCreatedMessage()) << Qt::endl;
             if (fields.User != userBefore || fields.Password != passwordBefore)

@@ -143,6 +143,7 @@ void TestAdmin::createThenCheck()
     QVERIFY2(run.Exit == 0, qPrintable(run.Out + run.Err));
     QCOMPARE(run.Lines(), (QStringList{"Mencoba terkoneksi dengan database.... Database terhubung.",
                                        "Mencoba membuat database... Database berhasil dibuat",
+                                       "Melengkapi hak akses Administrator... Selesai",
                                        "Database berhasil dibuat.",
                                        "Agar komputer lain bisa terkoneksi dengan database ini,",
                                        "setting Nama Server diisi dengan KASIR1",
@@ -261,7 +262,12 @@ void TestAdmin::seedMasterRefusesWithHires()
     QCOMPARE(run.Lines(),
              (QStringList{"Mencoba terkoneksi dengan database... Database terhubung.",
                           "Mengosongkan data....", "Mengisi contoh data master... Selesai",
+                          "Melengkapi hak akses Administrator... Selesai",
                           "Pengisian contoh data master selesai"}));
+    // The administrator can open every menu of a freshly seeded counter.
+    QCOMPARE(Value(db, "select sum(status + tambah + ubah + hapus + cetak) from user_hakakses "
+                       "where idlevel = 1").toInt(),
+             95);
     QCOMPARE(Value(db, "select count(*) from sewa").toInt(), 0);
     QCOMPARE(Value(db, "select count(*) from pembagian").toInt(), 5);
 
