@@ -7,6 +7,7 @@
 #include "ArLookupCombo.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,6 +27,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTextEdit>
+#include <QToolButton>
 
 // ---------------------------------------------------------------- windows
 
@@ -126,6 +128,17 @@ void LoadGlyph(QWidget* control, const QImage& image)
         if (!image.isNull()) button->setIconSize(image.size());
     } else if (auto* label = qobject_cast<QLabel*>(control)) {
         label->setPixmap(QPixmap::fromImage(image));
+    }
+}
+
+void LoadActionGlyphs(const QList<QWidget*>& buttons)
+{
+    for (QWidget* widget : buttons) {
+        auto* button = qobject_cast<QToolButton*>(widget);
+        QAction* action = button ? button->defaultAction() : nullptr;
+        if (!action || action->icon().isNull()) continue;
+        const QSize size = button->iconSize().isValid() ? button->iconSize() : QSize(16, 16);
+        LoadGlyph(button, action->icon().pixmap(size).toImage());
     }
 }
 

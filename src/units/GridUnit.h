@@ -44,6 +44,8 @@ QImage MakeDisabledGlyphCopy(const QImage& image);
 QIcon TwoStateIcon(const QImage& image);
 // Puts a picture on a button (two-state) or a label; nothing for a missing control.
 void LoadGlyph(QWidget* control, const QImage& image);
+// Each tool button with an action gets its action's icon, made two-state.
+void LoadActionGlyphs(const QList<QWidget*>& buttons);
 
 // ---------------------------------------------------------------- lookup edits
 

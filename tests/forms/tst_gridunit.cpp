@@ -6,6 +6,7 @@
 #include "FormsTestMain.h"
 #include "GridUnit.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -18,6 +19,7 @@
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 class TestGridUnit : public QObject
@@ -31,7 +33,24 @@ private slots:
     void clearLookupValues();
     void showColumnsExcept();
     void drawCheckCells();
+    void actionGlyphsGetGreyCopy();
 };
+
+void TestGridUnit::actionGlyphsGetGreyCopy()
+{
+    QPixmap red(16, 16);
+    red.fill(Qt::red);
+    QAction action(QIcon(red), "Tambah");
+    QToolButton button, plain;
+    button.setDefaultAction(&action);
+    LoadActionGlyphs({&button, &plain, nullptr});
+    const QImage disabled =
+        button.icon().pixmap(16, QIcon::Disabled).toImage().convertToFormat(QImage::Format_ARGB32);
+    const QRgb p = disabled.pixel(8, 8);
+    QCOMPARE(qRed(p), qGreen(p));     // grey: red 255 becomes (255 + 0 + 0) / 3
+    QVERIFY(qAbs(qRed(p) - 85) <= 1); // half transparent: one step of rounding
+    QVERIFY(plain.icon().isNull());
+}
 
 void TestGridUnit::clearControlsResetsNestedInputs()
 {
