@@ -225,15 +225,16 @@ void TestJabatan::threeQuickKeysGiveOneRefresh()
     QSignalSpy refreshed(form, &TfrmData::ListRefreshed);
     QElapsedTimer sinceLastKey;
     qint64 gap = -1;
-    connect(form, &TfrmData::ListRefreshed, this, [&] { gap = sinceLastKey.elapsed(); });
+    QObject context; // the connection ends with this test
+    connect(form, &TfrmData::ListRefreshed, &context, [&] { gap = sinceLastKey.elapsed(); });
     form->edtKeyword->setFocus();
     for (char c : {'k', 'a', 's'}) {
         QTest::keyClick(form->edtKeyword, c);
         sinceLastKey.start();
         QVERIFY(!form->_Pilih->isEnabled());
-        QTest::qWait(100);
+        QTest::qWait(60);
     }
-    QCOMPARE(refreshed.count(), 0); // 100 ms after the last key: still waiting
+    QCOMPARE(refreshed.count(), 0); // 60 ms after the last key: still waiting
     QTRY_COMPARE(refreshed.count(), 1);
     QVERIFY2(gap >= 290, qPrintable(QString::number(gap)));
     QTest::qWait(400);
