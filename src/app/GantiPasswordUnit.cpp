@@ -1,0 +1,77 @@
+#include "GantiPasswordUnit.h"
+
+#include "ArDBModule.h"
+#include "CommonUnit.h"
+#include "MenuUtamaUnit.h"
+#include "TypeUnit.h"
+
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <memory>
+
+TfrmGantiPassword::TfrmGantiPassword(QWidget* parent) : TfrmDialog(nullptr, parent)
+{
+    setObjectName("frmGantiPassword");
+    setWindowTitle(QStringLiteral("Ganti Password"));
+    if (TfrmMenuUtama* menu = frmMenuUtama()) SetTitleFromAction(menu->_GantiPassword);
+
+    auto* form = new QFormLayout(pnlData);
+    form->setContentsMargins(24, 24, 24, 16);
+    form->setVerticalSpacing(10);
+    auto masked = [this](const char* name) {
+        auto* edit = new QLineEdit(pnlData);
+        edit->setObjectName(QString::fromLatin1(name));
+        edit->setEchoMode(QLineEdit::Password);
+        return edit;
+    };
+    edtPwdLama = masked("edtPwdLama");
+    edtPwdBaru = masked("edtPwdBaru");
+    edtRePwd = masked("edtRePwd");
+    form->addRow(QStringLiteral("Password Lama"), edtPwdLama);
+    form->addRow(QStringLiteral("Password Baru"), edtPwdBaru);
+    form->addRow(QStringLiteral("Ulangi password baru"), edtRePwd);
+    setTabOrder(edtPwdLama, edtPwdBaru);
+    setTabOrder(edtPwdBaru, edtRePwd);
+    setTabOrder(edtRePwd, btnOK);
+    edtPwdLama->setFocus();
+}
+
+void TfrmGantiPassword::btnOKClick()
+{
+    if (edtPwdLama->text() != CurrentUser.Password) {
+        ShowWarning(QStringLiteral("Password lama salah"));
+        edtPwdLama->setFocus();
+        return;
+    }
+    if (edtPwdBaru->text() != edtRePwd->text()) {
+        ShowWarning(QStringLiteral("Password baru tidak sama"));
+        edtPwdBaru->setFocus();
+        return;
+    }
+    try {
+        // Digested as typed, as the login and the users screen do (QuoteSQL keeps
+        // backslashes literal).
+        const QString sql = QStringLiteral(" update `user` set pwd=md5(") +
+                            QuoteSQL(edtPwdBaru->text()) + QStringLiteral(") ") +
+                            QStringLiteral(" where iduser = ") +
+                            QString::number(CurrentUser.IdUser);
+        if (!ExecSQL(sql))
+            throw Exception(QStringLiteral("Tidak terhubung dengan database"));
+        CurrentUser.Password = edtPwdBaru->text();
+        ShowInfo(QStringLiteral("Password berhasil diganti"));
+        SetModalResult(mrOk);
+    } catch (const EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        SetModalResult(mrNone);
+        ReportException(this, e);
+    }
+}
+
+void ShowGantiPassword()
+{
+    std::unique_ptr<TfrmGantiPassword> form(new TfrmGantiPassword);
+    form->ShowModal();
+}
