@@ -24,7 +24,8 @@ TfrmAbout::TfrmAbout(QWidget* parent) : TfrmDialog(nullptr, parent)
     shp1 = new QFrame(pnlData);
     shp1->setObjectName("shp1");
     // A white outline two pixels wide, no fill.
-    shp1->setStyleSheet(QStringLiteral("#shp1 { border: 2px solid white; background: transparent; }"));
+    shp1->setStyleSheet(
+        QStringLiteral("#shp1 { border: 2px solid white; background: transparent; }"));
     outer->addWidget(shp1);
 
     auto* inner = new QVBoxLayout(shp1);

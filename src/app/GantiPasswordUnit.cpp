@@ -57,8 +57,7 @@ void TfrmGantiPassword::btnOKClick()
                             QuoteSQL(edtPwdBaru->text()) + QStringLiteral(") ") +
                             QStringLiteral(" where iduser = ") +
                             QString::number(CurrentUser.IdUser);
-        if (!ExecSQL(sql))
-            throw Exception(QStringLiteral("Tidak terhubung dengan database"));
+        if (!ExecSQL(sql)) throw Exception(QStringLiteral("Tidak terhubung dengan database"));
         CurrentUser.Password = edtPwdBaru->text();
         ShowInfo(QStringLiteral("Password berhasil diganti"));
         SetModalResult(mrOk);

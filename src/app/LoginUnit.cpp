@@ -27,8 +27,7 @@ TArField* FirstField(const TArDataSet& data, const QString& name)
 }
 } // namespace
 
-bool VerifyLogin(const QString& userName, const QString& password, bool keepShift,
-                 QSqlDatabase* db)
+bool VerifyLogin(const QString& userName, const QString& password, bool keepShift, QSqlDatabase* db)
 {
     QString name = userName;
     name.remove(QLatin1Char('\\'));

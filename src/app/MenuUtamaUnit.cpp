@@ -6,6 +6,7 @@
 #include "CommonUnit.h"
 #include "DBUpgrade.h"
 #include "GantiPasswordUnit.h"
+#include "GridUnit.h"
 #include "LoginUnit.h"
 #include "RibbonUnit.h"
 #include "StatusPanel.h"
@@ -65,34 +66,195 @@ const QString kPengguna = QStringLiteral("1. Pengguna");
 const QList<TActionDef>& ActionDefs()
 {
     static const QList<TActionDef> defs = {
-        {"_Login", "Login", "1. Pengguna", 11, {"preferences-system-login", "system-log-in"}, enLoggedOut},
-        {"_Logout", "Logout", "1. Pengguna", 12, {"system-log-out", "application-exit"}, enLoggedIn},
-        {"_UserLevel", "Level Pengguna", "1. Pengguna", 17, {"preferences-system-users", "system-users"}, enRight, 2, {haStatus}},
-        {"_User", "Pengguna", "1. Pengguna", 18, {"preferences-desktop-user", "user-identity"}, enRight, 1, {haStatus}},
-        {"_GantiPassword", "Ganti Password", "1. Pengguna", 16, {"preferences-desktop-user-password", "dialog-password"}, enLoggedIn},
-        {"_Setting", "Perusahaan", "1. Pengguna", 22, {"institution", "view-institution"}, enRight, 3, {haStatus}},
-        {"_SettingDB", "Database", "1. Pengguna", 23, {"server-database", "network-server-database", "folder-database"}, enAlways},
+        {"_Login",
+         "Login",
+         "1. Pengguna",
+         11,
+         {"preferences-system-login", "system-log-in"},
+         enLoggedOut},
+        {"_Logout",
+         "Logout",
+         "1. Pengguna",
+         12,
+         {"system-log-out", "application-exit"},
+         enLoggedIn},
+        {"_UserLevel",
+         "Level Pengguna",
+         "1. Pengguna",
+         17,
+         {"preferences-system-users", "system-users"},
+         enRight,
+         2,
+         {haStatus}},
+        {"_User",
+         "Pengguna",
+         "1. Pengguna",
+         18,
+         {"preferences-desktop-user", "user-identity"},
+         enRight,
+         1,
+         {haStatus}},
+        {"_GantiPassword",
+         "Ganti Password",
+         "1. Pengguna",
+         16,
+         {"preferences-desktop-user-password", "dialog-password"},
+         enLoggedIn},
+        {"_Setting",
+         "Perusahaan",
+         "1. Pengguna",
+         22,
+         {"institution", "view-institution"},
+         enRight,
+         3,
+         {haStatus}},
+        {"_SettingDB",
+         "Database",
+         "1. Pengguna",
+         23,
+         {"server-database", "network-server-database", "folder-database"},
+         enAlways},
         {"_Keluar", "Keluar", "1. Pengguna", 13, {"application-exit", "system-shutdown"}, enAlways},
-        {"_Karyawan", "Karyawan", "2. Master", 25, {"kuser", "user-identity"}, enRight, 5, {haStatus}},
-        {"_Pemilik", "Pemilik", "2. Master", 26, {"x-office-contact", "view-pim-contacts"}, enRight, 7, {haStatus}},
-        {"_Sopir", "Pengemudi", "2. Master", 28, {"user-identity", "im-user"}, enRight, 6, {haStatus}},
-        {"_Shift", "Shift", "2. Master", 67, {"preferences-system-time", "clock"}, enRight, 11, {haStatus}},
-        {"_BahanBakar", "Bahan Bakar", "2. Master", 68, {"preferences-system-power-management", "battery-good"}, enRight, 9, {haStatus}},
-        {"_JenisKendaraan", "Jenis Taksi", "2. Master", 70, {"view-list-details", "view-list-text"}, enRight, 8, {haStatus}},
-        {"_Kendaraan", "Taksi", "2. Master", 27, {"car", "applications-system"}, enRight, 10, {haStatus}},
-        {"_Zona", "Zona", "2. Master", 64, {"globe", "map-globe", "applications-internet"}, enRight, 12, {haStatus}},
-        {"_Tujuan", "Tujuan", "2. Master", 66, {"mark-location", "find-location", "go-jump"}, enRight, 12, {haStatus}},
-        {"_Tarif", "Tarif", "2. Master", 65, {"taxes-finances", "view-financial-account-cash"}, enRight, 13, {haStatus}},
+        {"_Karyawan",
+         "Karyawan",
+         "2. Master",
+         25,
+         {"kuser", "user-identity"},
+         enRight,
+         5,
+         {haStatus}},
+        {"_Pemilik",
+         "Pemilik",
+         "2. Master",
+         26,
+         {"x-office-contact", "view-pim-contacts"},
+         enRight,
+         7,
+         {haStatus}},
+        {"_Sopir",
+         "Pengemudi",
+         "2. Master",
+         28,
+         {"user-identity", "im-user"},
+         enRight,
+         6,
+         {haStatus}},
+        {"_Shift",
+         "Shift",
+         "2. Master",
+         67,
+         {"preferences-system-time", "clock"},
+         enRight,
+         11,
+         {haStatus}},
+        {"_BahanBakar",
+         "Bahan Bakar",
+         "2. Master",
+         68,
+         {"preferences-system-power-management", "battery-good"},
+         enRight,
+         9,
+         {haStatus}},
+        {"_JenisKendaraan",
+         "Jenis Taksi",
+         "2. Master",
+         70,
+         {"view-list-details", "view-list-text"},
+         enRight,
+         8,
+         {haStatus}},
+        {"_Kendaraan",
+         "Taksi",
+         "2. Master",
+         27,
+         {"car", "applications-system"},
+         enRight,
+         10,
+         {haStatus}},
+        {"_Zona",
+         "Zona",
+         "2. Master",
+         64,
+         {"globe", "map-globe", "applications-internet"},
+         enRight,
+         12,
+         {haStatus}},
+        {"_Tujuan",
+         "Tujuan",
+         "2. Master",
+         66,
+         {"mark-location", "find-location", "go-jump"},
+         enRight,
+         12,
+         {haStatus}},
+        {"_Tarif",
+         "Tarif",
+         "2. Master",
+         65,
+         {"taxes-finances", "view-financial-account-cash"},
+         enRight,
+         13,
+         {haStatus}},
         {"_Pembagian", "Pembagian", "2. Master", 29, {"office-chart-pie"}, enRight, 14, {haStatus}},
-        {"_Terminal", "Terminal", "2. Master", 69, {"network-workgroup", "computer"}, enRight, 15, {haStatus}},
-        {"_Pelanggan", "Pelanggan", "2. Master", 30, {"system-users", "view-pim-contacts"}, enRight, 16, {haStatus}},
-        {"_Sewa", "Catat Sewa", "4. Operasional", 36, {"accessories-text-editor", "document-new"}, enRight, 17, {haStatus, haTambah}},
-        {"_DataSewa", "Data Sewa", "4. Operasional", 36, {"accessories-text-editor", "document-new"}, enRight, 17, {haStatus}},
-        {"_GantiShift", "Ganti Shift", "4. Operasional", 62, {"system-switch-user", "preferences-system-time"}, enRight, 17, {haStatus}},
-        {"_LapOperasional", "Laporan", "4. Operasional", 60, {"office-report", "x-office-spreadsheet"}, enRight, 19, {haStatus}},
+        {"_Terminal",
+         "Terminal",
+         "2. Master",
+         69,
+         {"network-workgroup", "computer"},
+         enRight,
+         15,
+         {haStatus}},
+        {"_Pelanggan",
+         "Pelanggan",
+         "2. Master",
+         30,
+         {"system-users", "view-pim-contacts"},
+         enRight,
+         16,
+         {haStatus}},
+        {"_Sewa",
+         "Catat Sewa",
+         "4. Operasional",
+         36,
+         {"accessories-text-editor", "document-new"},
+         enRight,
+         17,
+         {haStatus, haTambah}},
+        {"_DataSewa",
+         "Data Sewa",
+         "4. Operasional",
+         36,
+         {"accessories-text-editor", "document-new"},
+         enRight,
+         17,
+         {haStatus}},
+        {"_GantiShift",
+         "Ganti Shift",
+         "4. Operasional",
+         62,
+         {"system-switch-user", "preferences-system-time"},
+         enRight,
+         17,
+         {haStatus}},
+        {"_LapOperasional",
+         "Laporan",
+         "4. Operasional",
+         60,
+         {"office-report", "x-office-spreadsheet"},
+         enRight,
+         19,
+         {haStatus}},
         {"_About", "Tentang Program", "9. Panduan", 14, {"help-about"}, enAlways},
         {"_Jabatan", "Jabatan", "2. Master", 24, {"view-list-tree"}, enRight, 4, {haStatus}, false},
-        {"_Reminder", "Pengingat", "1. Pengguna", 57, {"appointment-reminder", "kalarm"}, enLoggedIn, 0, {}, false},
+        {"_Reminder",
+         "Pengingat",
+         "1. Pengguna",
+         57,
+         {"appointment-reminder", "kalarm"},
+         enLoggedIn,
+         0,
+         {},
+         false},
     };
     return defs;
 }
@@ -110,7 +272,10 @@ QTime TimeOfColumn(const QVariant& value)
 }
 } // namespace
 
-TfrmMenuUtama* frmMenuUtama() { return gMenuUtama; }
+TfrmMenuUtama* frmMenuUtama()
+{
+    return gMenuUtama;
+}
 
 QIcon MainImage(int index)
 {
@@ -266,7 +431,9 @@ void TfrmMenuUtama::CreateRibbon()
     QWidget* akses = pagerMenu->AddPage("tsAkses", "Akses Pengguna");
     group(akses, "grpLogin", "Login User", {{"btnLogin", _Login}, {"btnLogout", _Logout}});
     group(akses, "grpDataPengguna", "Data Pengguna",
-          {{"btnUserLevel", _UserLevel}, {"btnOperator", _User}, {"btnGantiPassword", _GantiPassword}});
+          {{"btnUserLevel", _UserLevel},
+           {"btnOperator", _User},
+           {"btnGantiPassword", _GantiPassword}});
     group(akses, "grpPengaturan", "Pengaturan",
           {{"btnSettingPerusahaan", _Setting}, {"btnSettingDB", _SettingDB}});
     // The reminder check runs by itself after login; its button stays hidden.
@@ -275,16 +442,25 @@ void TfrmMenuUtama::CreateRibbon()
 
     QWidget* master = pagerMenu->AddPage("tsMaster", "Master");
     group(master, "grpPersonal", "Personal",
-          {{"btnKaryawan", _Karyawan}, {"btnPemilik", _Pemilik}, {"btnPengemudi", _Sopir}, {"btnShift", _Shift}});
+          {{"btnKaryawan", _Karyawan},
+           {"btnPemilik", _Pemilik},
+           {"btnPengemudi", _Sopir},
+           {"btnShift", _Shift}});
     group(master, "grpKendaraan", "Kendaraan",
-          {{"btnBahanBakar", _BahanBakar}, {"btnJenisKendaraan", _JenisKendaraan}, {"btnKendaraan", _Kendaraan}});
+          {{"btnBahanBakar", _BahanBakar},
+           {"btnJenisKendaraan", _JenisKendaraan},
+           {"btnKendaraan", _Kendaraan}});
     group(master, "grpZonaTarif", "Zona Tujuan dan Tarif",
-          {{"btnZona", _Zona}, {"btnTujuan", _Tujuan}, {"btnTarif", _Tarif}, {"btnPembagian", _Pembagian}});
+          {{"btnZona", _Zona},
+           {"btnTujuan", _Tujuan},
+           {"btnTarif", _Tarif},
+           {"btnPembagian", _Pembagian}});
     group(master, "grpTerminal", "Terminal", {{"btnTerminal", _Terminal}});
     group(master, "grpPelanggan", "Pelanggan", {{"btnPelanggan", _Pelanggan}});
 
     QWidget* operasional = pagerMenu->AddPage("tsOperasional", "Operasional");
-    group(operasional, "grpSewa", "Sewa", {{"btnCatatSetoran", _Sewa}, {"btnDataSetoran", _DataSewa}});
+    group(operasional, "grpSewa", "Sewa",
+          {{"btnCatatSetoran", _Sewa}, {"btnDataSetoran", _DataSewa}});
     group(operasional, "grpLaporan", "Laporan",
           {{"btnGantiShift", _GantiShift}, {"btnLapOperasional", _LapOperasional}});
 
@@ -318,7 +494,10 @@ void TfrmMenuUtama::RunAction(QAction* action)
     if (action) action->trigger();
 }
 
-QString TfrmMenuUtama::PanelText(int index) const { return FPanels.value(index) ? FPanels[index]->Text() : QString(); }
+QString TfrmMenuUtama::PanelText(int index) const
+{
+    return FPanels.value(index) ? FPanels[index]->Text() : QString();
+}
 
 void TfrmMenuUtama::SetPanelText(int index, const QString& text)
 {
@@ -432,10 +611,18 @@ void TfrmMenuUtama::SetLoggedIn(bool loggedIn)
         const TActionDef& def = defs[i];
         bool enabled = false;
         switch (def.Enable) {
-        case enAlways: enabled = true; break;
-        case enLoggedOut: enabled = !loggedIn; break;
-        case enLoggedIn: enabled = loggedIn; break;
-        case enRight: enabled = loggedIn && HasRight(def.Menu, def.Rights); break;
+        case enAlways:
+            enabled = true;
+            break;
+        case enLoggedOut:
+            enabled = !loggedIn;
+            break;
+        case enLoggedIn:
+            enabled = loggedIn;
+            break;
+        case enRight:
+            enabled = loggedIn && HasRight(def.Menu, def.Rights);
+            break;
         }
         actlstn[i]->setEnabled(enabled);
     }
@@ -455,6 +642,8 @@ void TfrmMenuUtama::SetLoggedIn(bool loggedIn)
 
 void TfrmMenuUtama::CloseOtherWindows()
 {
+    CloseAllForms(this);
+    // Whatever is not a screen of the form framework goes too.
     FMdiArea->closeAllSubWindows();
     for (QMdiSubWindow* sub : FMdiArea->subWindowList())
         sub->deleteLater(); // a screen that refused to close is released all the same
@@ -475,9 +664,10 @@ bool TfrmMenuUtama::CheckShiftEnd()
     }
     // The shift ends at its start time plus its length, on the clock of the day.
     const QString sql =
-        QStringLiteral("SELECT s.`masuk`, s.`nama`, "
-                       " SEC_TO_TIME(MOD(TIME_TO_SEC(s.`masuk`) + TIME_TO_SEC(s.`lama`), 86400)) timer "
-                       " FROM `shift` s WHERE s.`idshift`=") +
+        QStringLiteral(
+            "SELECT s.`masuk`, s.`nama`, "
+            " SEC_TO_TIME(MOD(TIME_TO_SEC(s.`masuk`) + TIME_TO_SEC(s.`lama`), 86400)) timer "
+            " FROM `shift` s WHERE s.`idshift`=") +
         QuoteSQL(CurrentUser.IdShift.toString()) + QLatin1Char(' ');
     std::unique_ptr<TArDataSet> query(OpenQuery(sql));
     const QDateTime now = ArDB()->ServerTime();
@@ -510,9 +700,15 @@ void TfrmMenuUtama::_LogoutExecute()
     if (Confirm(QStringLiteral("Are you sure you want to logout?"))) SetLoggedIn(false);
 }
 
-void TfrmMenuUtama::_GantiPasswordExecute() { ShowGantiPassword(); }
+void TfrmMenuUtama::_GantiPasswordExecute()
+{
+    ShowGantiPassword();
+}
 
-void TfrmMenuUtama::_AboutExecute() { ShowAbout(); }
+void TfrmMenuUtama::_AboutExecute()
+{
+    ShowAbout();
+}
 
 void TfrmMenuUtama::Terminate()
 {

@@ -22,7 +22,8 @@ QFrame[ribbonSeparator="true"] { color: #d4c28e; }
 
 QBoxLayout* ButtonRow(QFrame* group)
 {
-    return group->findChild<QBoxLayout*>(QStringLiteral("buttons"), Qt::FindDirectChildrenOnly);
+    // The group's column holds the button row first, then the caption.
+    return static_cast<QBoxLayout*>(group->layout()->itemAt(0)->layout());
 }
 } // namespace
 

@@ -27,12 +27,11 @@ QSqlDatabase SeededDatabase(TArDB* db)
     const QString name = testsupport::DatabaseNameForThisProgram();
     QSqlDatabase con = testsupport::FreshDatabase(name, QLatin1String(kConnection));
     // The scripts were written for the lenient mode, as the program runs them.
-    testsupport::RunClient(name, QStringLiteral("SET sql_mode='NO_ENGINE_SUBSTITUTION';\n") +
-                                     Script("CreateDatabase.sql") +
-                                     QStringLiteral("\nSET FOREIGN_KEY_CHECKS=0;\n") +
-                                     Script("Kosongkan.sql") + QStringLiteral("\n") +
-                                     Script("IsiMaster.sql") +
-                                     QStringLiteral("\nSET FOREIGN_KEY_CHECKS=1;\n"));
+    testsupport::RunClient(
+        name, QStringLiteral("SET sql_mode='NO_ENGINE_SUBSTITUTION';\n") +
+                  Script("CreateDatabase.sql") + QStringLiteral("\nSET FOREIGN_KEY_CHECKS=0;\n") +
+                  Script("Kosongkan.sql") + QStringLiteral("\n") + Script("IsiMaster.sql") +
+                  QStringLiteral("\nSET FOREIGN_KEY_CHECKS=1;\n"));
     if (db) ConnectModule(db);
     return con;
 }

@@ -27,7 +27,7 @@ QString Value(const QString& sql);
 // "17:1,0,0,0,0"); no rows at all when rows is empty.
 void AddLevel(int idlevel, const QString& name, const QStringList& rows);
 // A user whose password digest is the server's md5 of the password.
-void AddUser(int iduser, const QString& uname, const QString& password, int idlevel,
-             int aktif = 1, const QString& nama = QString());
+void AddUser(int iduser, const QString& uname, const QString& password, int idlevel, int aktif = 1,
+             const QString& nama = QString());
 
 } // namespace apptest

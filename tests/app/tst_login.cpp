@@ -103,17 +103,28 @@ void TestLogin::verify_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("password");
     QTest::addColumn<int>("iduser");
-    QTest::newRow("admin, empty password") << "admin" << "" << 1;
-    QTest::newRow("name in capitals") << "ADMIN" << "" << 1;
-    QTest::newRow("backslash in the name") << "a\\dmin" << "" << 1;
-    QTest::newRow("wrong password") << "admin" << "admin" << 0;
-    QTest::newRow("unknown user") << "tamu" << "" << 0;
-    QTest::newRow("inactive user") << "nonaktif" << "" << 0;
-    QTest::newRow("password as typed") << "kasir" << "rahasia" << 2;
-    QTest::newRow("password in other case") << "kasir" << "RAHASIA" << 0;
-    QTest::newRow("backslash and accent in the password") << "budi" << "a\\b'ñ" << 6;
-    QTest::newRow("password without its backslash") << "budi" << "ab'ñ" << 0;
-    QTest::newRow("quote does not break out") << "admin' or '1'='1" << "" << 0;
+    QTest::newRow("admin, empty password") << "admin"
+                                           << "" << 1;
+    QTest::newRow("name in capitals") << "ADMIN"
+                                      << "" << 1;
+    QTest::newRow("backslash in the name") << "a\\dmin"
+                                           << "" << 1;
+    QTest::newRow("wrong password") << "admin"
+                                    << "admin" << 0;
+    QTest::newRow("unknown user") << "tamu"
+                                  << "" << 0;
+    QTest::newRow("inactive user") << "nonaktif"
+                                   << "" << 0;
+    QTest::newRow("password as typed") << "kasir"
+                                       << "rahasia" << 2;
+    QTest::newRow("password in other case") << "kasir"
+                                            << "RAHASIA" << 0;
+    QTest::newRow("backslash and accent in the password") << "budi"
+                                                          << "a\\b'ñ" << 6;
+    QTest::newRow("password without its backslash") << "budi"
+                                                    << "ab'ñ" << 0;
+    QTest::newRow("quote does not break out") << "admin' or '1'='1"
+                                              << "" << 0;
 }
 
 void TestLogin::verify()
@@ -150,7 +161,8 @@ void TestLogin::rightsOfTheLevel()
         expected.Include(NHakAction(r));
     QVERIFY(CurrentUser.Hak[menu] == expected);
     // Rights without access open nothing.
-    QCOMPARE(HasRight(menu, {haTambah}), expected.Contains(haStatus) && expected.Contains(haTambah));
+    QCOMPARE(HasRight(menu, {haTambah}),
+             expected.Contains(haStatus) && expected.Contains(haTambah));
 }
 
 void TestLogin::levelWithoutRightsKeepsItsLevel()
@@ -259,12 +271,21 @@ void TestLogin::passwordChangeRefusals_data()
     QTest::addColumn<QString>("repeated");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("focus");
-    QTest::newRow("old password in other case") << "RAHASIA" << "baru" << "baru"
-                                                << "Password lama salah" << "edtPwdLama";
-    QTest::newRow("old password wrong") << "rahasia1" << "baru" << "baru"
-                                        << "Password lama salah" << "edtPwdLama";
-    QTest::newRow("repetition differs") << "rahasia" << "baru" << "Baru"
-                                        << "Password baru tidak sama" << "edtPwdBaru";
+    QTest::newRow("old password in other case") << "RAHASIA"
+                                                << "baru"
+                                                << "baru"
+                                                << "Password lama salah"
+                                                << "edtPwdLama";
+    QTest::newRow("old password wrong") << "rahasia1"
+                                        << "baru"
+                                        << "baru"
+                                        << "Password lama salah"
+                                        << "edtPwdLama";
+    QTest::newRow("repetition differs") << "rahasia"
+                                        << "baru"
+                                        << "Baru"
+                                        << "Password baru tidak sama"
+                                        << "edtPwdBaru";
 }
 
 void TestLogin::passwordChangeRefusals()
@@ -360,7 +381,8 @@ void TestLogin::aboutFadesOut()
         QVERIFY(host);
         // The window keeps processing its events during the fade.
         auto* probe = new QTimer(host);
-        QObject::connect(probe, &QTimer::timeout, [&, host] { opacities << host->windowOpacity(); });
+        QObject::connect(probe, &QTimer::timeout,
+                         [&, host] { opacities << host->windowOpacity(); });
         probe->start(100);
         clock.start();
         form.btnOK->click();
