@@ -572,6 +572,11 @@ void TestMenuUtama::shiftEnd()
 
 void TestMenuUtama::f1OpensAbout()
 {
+    // The tests that end the program for want of a connection asked the application to
+    // quit, which makes every later modal loop return at once; a short run of the
+    // application's own loop clears that.
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
     WriteSetting(DatabaseNameForThisProgram());
     TScriptedMessages messages;
     TfrmMenuUtama w;
