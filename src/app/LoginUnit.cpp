@@ -6,6 +6,8 @@
 #include "DBUpgrade.h"
 #include "TypeUnit.h"
 
+#include <QDialog>
+#include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -117,6 +119,15 @@ TfrmLogin::TfrmLogin(QWidget* parent) : TfrmDialog(nullptr, parent)
     setTabOrder(edtPassword, btnOK);
     setTabOrder(btnOK, btnBatal);
     edtUsername->setFocus();
+}
+
+void TfrmLogin::changeEvent(QEvent* event)
+{
+    TfrmDialog::changeEvent(event);
+    if (event->type() != QEvent::ParentChange) return;
+    auto* host = qobject_cast<QDialog*>(parentWidget());
+    if (host && !host->isVisible())
+        host->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 }
 
 void TfrmLogin::btnOKClick()

@@ -39,6 +39,10 @@ public:
     // shows the error, puts the focus on the name and ends through the silent abort; the
     // dialog stays open. On success the modal result becomes mrOk.
     void btnOKClick() override;
+
+protected:
+    // The host window of a modal run gets no close box (Escape and "Cancel" still cancel).
+    void changeEvent(QEvent* event) override;
 };
 
 // A fresh login dialog, shown modally: true when it ended with a successful login.

@@ -10,7 +10,7 @@ namespace {
 const char* const kStyle = R"(
 TRibbon::pane { border: 1px solid #b9a25a; border-top: none; background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #fffdf4, stop:1 #f3ead0); }
 TRibbon > QTabBar::tab { padding: 5px 16px; margin-right: 2px; border: 1px solid transparent; border-bottom: none; border-top-left-radius: 4px; border-top-right-radius: 4px; color: #3c3c3c; }
-TRibbon > QTabBar::tab:selected { background: #fffdf4; border-color: #b9a25a; color: #1d3f66; font-weight: bold; }
+TRibbon > QTabBar::tab:selected { background: #fffdf4; border-color: #b9a25a; border-top: 3px solid #456281; color: #1d3f66; }
 TRibbon > QTabBar::tab:!selected:hover { background: rgba(255, 255, 255, 90); }
 QToolButton[ribbon="true"] { border: 1px solid transparent; border-radius: 3px; padding: 2px 4px; color: #202020; }
 QToolButton[ribbon="true"]:hover { border-color: #d9b64c; background: #fff1bd; }

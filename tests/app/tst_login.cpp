@@ -351,6 +351,8 @@ void TestLogin::showLoginReturnsResult()
     // Cancel: false, nobody logged in.
     WhenShown<TfrmLogin>([](TfrmLogin* form) {
         QVERIFY(form->edtUsername->text().isEmpty());
+        QVERIFY(form->Host());
+        QVERIFY(!form->Host()->windowFlags().testFlag(Qt::WindowCloseButtonHint));
         form->btnBatal->click();
     });
     QVERIFY(!ShowLogin());
