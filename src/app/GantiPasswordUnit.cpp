@@ -6,6 +6,9 @@
 #include "TypeUnit.h"
 
 #include <QFormLayout>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -17,9 +20,20 @@ TfrmGantiPassword::TfrmGantiPassword(QWidget* parent) : TfrmDialog(nullptr, pare
     setWindowTitle(QStringLiteral("Ganti Password"));
     if (TfrmMenuUtama* menu = frmMenuUtama()) SetTitleFromAction(menu->_GantiPassword);
 
-    auto* form = new QFormLayout(pnlData);
-    form->setContentsMargins(24, 24, 24, 16);
+    auto* layout = new QHBoxLayout(pnlData);
+    layout->setContentsMargins(16, 16, 16, 16);
+    layout->setSpacing(16);
+    auto* picture = new QLabel(pnlData);
+    picture->setObjectName("imgPassword");
+    picture->setAlignment(Qt::AlignCenter);
+    picture->setPixmap(QIcon::fromTheme(QStringLiteral("preferences-desktop-user-password"),
+                                        QIcon::fromTheme(QStringLiteral("dialog-password")))
+                           .pixmap(64, 64));
+    layout->addWidget(picture);
+    auto* form = new QFormLayout;
+    form->setFormAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     form->setVerticalSpacing(10);
+    layout->addLayout(form, 1);
     auto masked = [this](const char* name) {
         auto* edit = new QLineEdit(pnlData);
         edit->setObjectName(QString::fromLatin1(name));
