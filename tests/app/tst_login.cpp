@@ -36,6 +36,7 @@ private slots:
     void wrongLoginKeepsDialogOpen();
     void loginPatchesAndLatestShift();
     void loginWithoutShiftChange();
+    void failingPatchKeepsDialogOpen();
     void passwordChangeRefusals_data();
     void passwordChangeRefusals();
     void changedPasswordLogsIn_data();
@@ -262,6 +263,26 @@ void TestLogin::loginWithoutShiftChange()
     QVERIFY(CurrentUser.IdShift.isNull());
     QVERIFY(CurrentUser.IdGantiShift.isNull());
     QCOMPARE(CurrentUser.ShiftOpen, QString());
+}
+
+void TestLogin::failingPatchKeepsDialogOpen()
+{
+    // Without the table the first patch check fails.
+    Exec("rename table pembagian to pembagian_x");
+    TScriptedMessages messages;
+    TfrmLogin form;
+    form.edtUsername->setText("admin");
+    bool failed = false;
+    try {
+        form.btnOKClick();
+    } catch (const EDatabaseError&) {
+        failed = true;
+    }
+    Exec("rename table pembagian_x to pembagian");
+    QVERIFY(failed);
+    QCOMPARE(form.ModalResult(), int(mrNone));
+    // The record stays filled while the dialog is open; a cancel logs out again.
+    QCOMPARE(CurrentUser.IdUser, 1);
 }
 
 void TestLogin::passwordChangeRefusals_data()
