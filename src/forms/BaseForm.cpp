@@ -78,6 +78,20 @@ TfrmBase::TfrmBase(QObject* owner, QWidget* parent) : QWidget(parent), FOwner(ow
     Registry().append(this);
     setAttribute(Qt::WA_DeleteOnClose);
     resize(700, 500);
+    // The screens keep the desktop's colours whatever the window they are placed in
+    // (the main window paints itself in the band colour).
+    {
+        const QPalette desktop = QApplication::palette();
+        QPalette own = palette();
+        for (auto role :
+             {QPalette::Window, QPalette::WindowText, QPalette::Base, QPalette::AlternateBase,
+              QPalette::Button, QPalette::ButtonText, QPalette::Light, QPalette::Midlight,
+              QPalette::Mid, QPalette::Dark, QPalette::Shadow, QPalette::Text})
+            for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+                own.setColor(group, role, desktop.color(group, role));
+        setPalette(own);
+    }
+    setAutoFillBackground(true);
 
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
@@ -277,6 +291,10 @@ int TfrmBase::ShowModal()
     FHost = host;
     FModalResult = mrNone;
     show();
+    // Without a window manager (and on some platforms) a new dialog is not activated by
+    // itself; the keyboard belongs to the modal window.
+    QMetaObject::invokeMethod(
+        host, [host] { host->activateWindow(); }, Qt::QueuedConnection);
     // Closing the host in any other way (title bar, Alt+F4) leaves mrCancel.
     host->exec();
     if (FModalResult == mrNone) FModalResult = mrCancel;
@@ -310,6 +328,23 @@ void TfrmBase::closeEvent(QCloseEvent* event)
         return;
     }
     QWidget::closeEvent(event);
+}
+
+void TfrmBase::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (FInitialFocus) {
+        QPointer<QWidget> control = FInitialFocus;
+        FInitialFocus = nullptr;
+        control->setFocus();
+        // Once more when the host window has become active.
+        QMetaObject::invokeMethod(
+            this,
+            [control] {
+                if (control && control->isVisible()) control->setFocus();
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 void TfrmBase::changeEvent(QEvent* event)
@@ -351,7 +386,8 @@ bool TfrmBase::KeyPreview(QWidget* focus, QKeyEvent* event)
         }
         // Memos keep their line breaks; a focused button is pressed.
         if (qobject_cast<QPlainTextEdit*>(focus) || qobject_cast<QTextEdit*>(focus)) return false;
-        if (auto* button = qobject_cast<QAbstractButton*>(focus)) {
+        auto* button = qobject_cast<QAbstractButton*>(focus);
+        if (button && !(event->modifiers() & Qt::ShiftModifier)) {
             if (button->isEnabled()) button->click();
             return true;
         }

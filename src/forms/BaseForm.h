@@ -91,6 +91,10 @@ public:
     // Setting a result other than mrNone ends a modal run.
     void SetModalResult(int result);
 
+    // The control that gets the focus when the window is next shown (also after it moved
+    // into its MDI or modal host).
+    void SetInitialFocus(QWidget* control) { FInitialFocus = control; }
+
     // Closes the window: ends a modal run (as cancelled unless a result was set), closes
     // the MDI child or the plain window.
     void Close();
@@ -105,6 +109,7 @@ protected:
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
@@ -115,6 +120,7 @@ private:
     QVBoxLayout* FClientLayout = nullptr;
     QString FLastTitle;
     QPointer<QDialog> FHost;
+    QPointer<QWidget> FInitialFocus;
     int FModalResult = mrNone;
 };
 
