@@ -7,6 +7,7 @@
 #include "DBUpgrade.h"
 #include "GantiPasswordUnit.h"
 #include "GridUnit.h"
+#include "JabatanUnit.h"
 #include "LoginUnit.h"
 #include "RibbonUnit.h"
 #include "StatusPanel.h"
@@ -248,6 +249,7 @@ void TfrmMenuUtama::CreateActions()
     });
     SetActionHandler("_Keluar", [this] { close(); });
     SetActionHandler("_About", [this] { _AboutExecute(); });
+    SetActionHandler("_Jabatan", [] { ShowDataJabatan(); });
 }
 
 void TfrmMenuUtama::CreateRibbon()
