@@ -281,9 +281,6 @@ int TfrmBase::ShowModal()
     layout->setContentsMargins(0, 0, 0, 0);
     const QSize wanted = size();
     const QSize minimum = minimumSize();
-    setAttribute(Qt::WA_DeleteOnClose, false); // the caller reads the result, then frees
-    setParent(host);
-    layout->addWidget(this);
     host->setMinimumSize(minimum);
     host->resize(wanted);
     if (minimumSize() == maximumSize()) {
@@ -292,6 +289,11 @@ int TfrmBase::ShowModal()
         host->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                              Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     }
+    // Reparent last: a screen may adjust its host's flags when it moves in (the login
+    // dialog has no close box).
+    setAttribute(Qt::WA_DeleteOnClose, false); // the caller reads the result, then frees
+    setParent(host);
+    layout->addWidget(this);
     if (owner) {
         QRect frame(QPoint(), wanted);
         frame.moveCenter(owner->geometry().center());

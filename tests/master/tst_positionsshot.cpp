@@ -4,6 +4,7 @@
 #include "ArDBModule.h"
 #include "ArDataSet.h"
 #include "JabatanUnit.h"
+#include "LoginUnit.h"
 #include "MasterFixture.h"
 #include "MasterTestMain.h"
 #include "MenuUtamaUnit.h"
@@ -17,6 +18,8 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSqlDatabase>
+#include <QTest>
+#include <QTimer>
 
 using namespace mastertest;
 using namespace testsupport;
@@ -46,13 +49,25 @@ void TestPositionsShot::positionsScreenInMainWindow()
     writer.setPort(server.Port);
     Module()->SaveSetting(setting, "database", &writer);
 
-    LoginWithRights(4, {haStatus, haTambah, haUbah, haHapus, haCetak});
     TScriptedMessages messages;
     TfrmMenuUtama menu;
     menu.resize(1280, 860);
+    // The first show ends with the login dialog: leave it, then log in with the rights
+    // this screen needs.
+    QTimer answerLogin;
+    QObject::connect(&answerLogin, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::allWidgets())
+            if (auto* login = qobject_cast<TfrmLogin*>(w); login && login->isVisible()) {
+                answerLogin.stop();
+                login->btnBatal->click();
+            }
+    });
+    answerLogin.start(20);
     menu.show();
     QVERIFY(QTest::qWaitForWindowExposed(&menu));
-    QTest::qWait(200); // the first-show continuation connects
+    QTRY_VERIFY_WITH_TIMEOUT(!answerLogin.isActive(), 10000);
+    LoginWithRights(4, {haStatus, haTambah, haUbah, haHapus, haCetak});
+    menu.SetLoggedIn(true);
     ShowDataJabatan();
     TfrmDataJabatan* form = frmDataJabatan;
     QVERIFY(form && form->SubWindow());
