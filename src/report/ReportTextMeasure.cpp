@@ -1,0 +1,71 @@
+#include "ReportTextMeasure.h"
+
+namespace {
+constexpr double kDpi = 1200;
+constexpr double kMmPerPixel = 25.4 / kDpi;
+} // namespace
+
+ReportTextMeasure::ReportTextMeasure() : fDevice(1, 1, QImage::Format_RGB32)
+{
+    const int dotsPerMeter = int(kDpi / 0.0254 + 0.5);
+    fDevice.setDotsPerMeterX(dotsPerMeter);
+    fDevice.setDotsPerMeterY(dotsPerMeter);
+}
+
+QFontMetricsF& ReportTextMeasure::metrics(const QFont& font)
+{
+    if (fLast && font == fLastFont) return *fLast;
+    const QString key = font.key();
+    auto it = fMetrics.find(key);
+    if (it == fMetrics.end()) it = fMetrics.insert(key, std::make_shared<QFontMetricsF>(font, &fDevice));
+    fLast = it.value().get();
+    fLastFont = font;
+    return *fLast;
+}
+
+double ReportTextMeasure::width(const QFont& font, const QString& text)
+{
+    return metrics(font).horizontalAdvance(text) * kMmPerPixel;
+}
+
+double ReportTextMeasure::lineHeight(const QFont& font)
+{
+    return metrics(font).lineSpacing() * kMmPerPixel;
+}
+
+QStringList ReportTextMeasure::breakLines(const QFont& font, const QString& text, double width,
+                                          bool wrap)
+{
+    QStringList lines;
+    const QStringList paragraphs = text.split(QLatin1Char('\n'));
+    QFontMetricsF& fm = metrics(font);
+    const double limit = width / kMmPerPixel;
+    for (QString paragraph : paragraphs) {
+        if (paragraph.endsWith(QLatin1Char('\r'))) paragraph.chop(1);
+        if (!wrap || fm.horizontalAdvance(paragraph) <= limit) {
+            lines << paragraph;
+            continue;
+        }
+        // Greedy breaking at spaces.
+        QString line;
+        const QStringList words = paragraph.split(QLatin1Char(' '));
+        for (const QString& word : words) {
+            const QString candidate = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+            if (fm.horizontalAdvance(candidate) <= limit) {
+                line = candidate;
+                continue;
+            }
+            if (!line.isEmpty()) lines << line;
+            line = word;
+            // A word wider than the line is cut where it no longer fits.
+            while (fm.horizontalAdvance(line) > limit && line.size() > 1) {
+                int cut = int(line.size()) - 1;
+                while (cut > 1 && fm.horizontalAdvance(line.left(cut)) > limit) --cut;
+                lines << line.left(cut);
+                line = line.mid(cut);
+            }
+        }
+        lines << line;
+    }
+    return lines;
+}
