@@ -810,18 +810,22 @@ ReportTextExpr ReportTextExpr::compile(const QString& text, const ReportCompileE
         int depth = 0;
         int j = i;
         QChar quote;
+        int quoteAt = -1;
         for (; j < n; ++j) {
             const QChar d = text.at(j);
             if (!quote.isNull()) {
                 if (d == quote) quote = QChar();
             } else if (d == QLatin1Char('\'') || d == QLatin1Char('"')) {
                 quote = d;
+                quoteAt = j;
             } else if (d == QLatin1Char('[')) {
                 ++depth;
             } else if (d == QLatin1Char(']') && --depth == 0) {
                 break;
             }
         }
+        if (j >= n && !quote.isNull())
+            fail(env.ObjectName, quoteAt + 1, QStringLiteral("tanda kutip tidak ditutup"));
         if (j >= n) fail(env.ObjectName, i + 1, QStringLiteral("kurung ] penutup tidak ditemukan"));
         if (!literal.isEmpty()) {
             result.fSegments.append({literal, ReportExpression()});

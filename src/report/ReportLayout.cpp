@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QHash>
+#include <QRegularExpression>
 #include <limits>
 
 namespace {
@@ -114,7 +115,16 @@ private:
                 co.Text = ReportTextExpr::compile(object.Text, env);
                 break;
             case ReportObjectType::Picture:
-                if (!object.Source.trimmed().isEmpty()) co.Source = compileHole(object.Source, env);
+                if (!object.Source.trimmed().isEmpty()) {
+                    try {
+                        co.Source = compileHole(object.Source, env);
+                    } catch (const ReportError&) {
+                        // A picture that names a variable the caller did not pass (a logo
+                        // that is not set up) stays empty; other mistakes are reported.
+                        static const QRegularExpression bareName(QStringLiteral("^\\[?\\w+\\]?$"));
+                        if (!bareName.match(object.Source.trimmed()).hasMatch()) throw;
+                    }
+                }
                 if (!object.File.isEmpty()) {
                     const QString path = QDir::isAbsolutePath(object.File) || fBaseDir.isEmpty()
                                              ? object.File
