@@ -1,0 +1,49 @@
+#include "Application.h"
+
+#include "ArDBModule.h"
+
+#include <QAbstractItemView>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QWheelEvent>
+
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool TApplication::WheelToArrowKey(QObject* receiver, QEvent* event)
+{
+    if (event->type() != QEvent::Wheel) return false;
+    auto* widget = qobject_cast<QWidget*>(receiver);
+    QAbstractItemView* grid = nullptr;
+    for (QWidget* w = widget; w && !grid; w = w->parentWidget())
+        grid = qobject_cast<QAbstractItemView*>(w);
+    if (!grid) return false;
+    auto* wheel = static_cast<QWheelEvent*>(event);
+    if (wheel->angleDelta().y() == 0) return false;
+    // One notch moves the current row of the focused control by one, as the arrow keys do.
+    const int key = wheel->angleDelta().y() < 1 ? Qt::Key_Down : Qt::Key_Up;
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : grid;
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    QApplication::sendEvent(target, &release);
+    return true;
+}
+
+bool TApplication::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        if (WheelToArrowKey(receiver, event)) return true;
+        return QApplication::notify(receiver, event);
+    } catch (const EAbort&) {
+        // The silent abort ends the user action without a word.
+    } catch (const std::exception& e) {
+        ReportException(receiver, e);
+    }
+    return false;
+}
+
+void TApplication::SetupIconTheme()
+{
+    if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
+        QIcon::setThemeName(QStringLiteral("breeze"));
+}

@@ -1,0 +1,102 @@
+#pragma once
+// The database module: the one connection of the program, the per-workstation connection
+// settings in setting.ini, the running estimate of the server clock, and the routines
+// through which every screen runs SQL.
+
+#include "ArConnection.h"
+#include "ArSQL.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QSqlDatabase>
+#include <QVariant>
+#include <exception>
+
+class QTimer;
+class TArDataSet;
+
+// Field-type codes of GetValue.
+enum TValueCode {
+    vcString = 1,
+    vcSmallInt = 2,
+    vcInteger = 3,
+    vcWord = 4,
+    vcBoolean = 5,
+    vcFloat = 6,
+    vcCurrency = 7,
+    vcDate = 9,
+    vcTime = 10,
+    vcDateTime = 11,
+    vcLargeInt = 25,
+    vcVariant = 32,
+};
+
+inline constexpr int kDefaultPort = 9393;
+
+class TArDB : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TArDB(QObject* parent = nullptr);
+    ~TArDB() override;
+
+    QSqlDatabase FDBCon; // the main connection
+    QTimer* FTimer = nullptr;
+
+    QDateTime ServerTime() const { return FServerTime; }
+    void SetServerTime(const QDateTime& value) { FServerTime = value; }
+    bool Connected(QSqlDatabase* con = nullptr) const;
+
+    // setting.ini beside the executable unless changed (tests use a scratch copy).
+    QString SettingFile() const { return FSettingFile; }
+    void SetSettingFile(const QString& fileName) { FSettingFile = fileName; }
+
+    bool LoadSetting(const QString& section, QSqlDatabase* con = nullptr);
+    void SaveSetting(const QString& fileName, const QString& section, QSqlDatabase* con = nullptr);
+    bool Connect(QSqlDatabase* con = nullptr);
+    bool ConnectTo(const QString& host, const QString& user, const QString& password,
+                   const QString& database, int port, QSqlDatabase* con = nullptr);
+
+    // Returns false when there was no row (the value keeps the code's default).
+    bool GetValue(const QString& sql, int code, QVariant& value, QSqlDatabase* con = nullptr);
+    QVariant GetValue(const QString& sql, int code, QSqlDatabase* con = nullptr);
+    QDateTime RefreshServerTime(QSqlDatabase* con = nullptr);
+
+    // The main connection unless another is given.
+    QSqlDatabase& Con(QSqlDatabase* con) { return con ? *con : FDBCon; }
+
+signals:
+    // After every successful (re)connect of the main connection: session objects that live
+    // on the connection (temporary tables) are rebuilt by whoever listens.
+    void AfterConnect();
+
+private:
+    void DoAfterConnect(QSqlDatabase& db);
+
+    QDateTime FServerTime;
+    QString FSettingFile;
+};
+
+// The one instance; nullptr before it is created and after it is destroyed.
+TArDB* ArDB();
+
+// Default of a GetValue code and conversion of one column value by it.
+QVariant DefaultOfCode(int code);
+QVariant ConvertByCode(const QVariant& value, int code);
+
+// New dataset owned by the caller, opened when sql is not empty; nullptr without a module.
+TArDataSet* OpenReadOnlyQuery(const QString& sql, QSqlDatabase* con = nullptr);
+TArDataSet* OpenQuery(const QString& sql, QSqlDatabase* con = nullptr);
+// Runs one statement; false when there is no connection. Errors throw EDatabaseError.
+bool ExecSQL(const QString& sql, QSqlDatabase* con = nullptr);
+
+// Re-runs the dataset's query keeping the position: 0 by bookmark, 1 by the first field's
+// value, 2 to the first row, any other as the refresh left it.
+void RefreshDataSet(TArDataSet* dataset, int mode);
+// Sorts the loaded rows by a field; a second call on the same field flips the direction.
+void ToggleSort(TArDataSet* dataset, const QString& fieldName);
+
+// Shows a database error in Indonesian words; false (and nothing shown) for other errors.
+bool TranslateDBError(QObject* sender, const std::exception& error, QSqlDatabase* con = nullptr);
+// The application-wide error display.
+void ReportException(QObject* sender, const std::exception& error);

@@ -1,0 +1,75 @@
+// The query routines of the database module, on top of the in-memory dataset.
+#include "ArDBModule.h"
+#include "ArDataSet.h"
+
+namespace {
+TArDataSet* NewQuery(const QString& sql, QSqlDatabase* con, bool readOnly)
+{
+    if (!ArDB() && !con) return nullptr;
+    QSqlDatabase& db = con ? *con : ArDB()->FDBCon;
+    auto dataset = std::make_unique<TArDataSet>();
+    dataset->SetConnection(db);
+    dataset->SetReadOnly(readOnly);
+    dataset->SetSQL(sql);
+    if (!sql.isEmpty()) dataset->Open();
+    return dataset.release();
+}
+} // namespace
+
+TArDataSet* OpenReadOnlyQuery(const QString& sql, QSqlDatabase* con)
+{
+    return NewQuery(sql, con, true);
+}
+
+TArDataSet* OpenQuery(const QString& sql, QSqlDatabase* con) { return NewQuery(sql, con, false); }
+
+void RefreshDataSet(TArDataSet* dataset, int mode)
+{
+    if (!dataset) return;
+    dataset->DisableControls();
+    struct Resume
+    {
+        TArDataSet* ds;
+        ~Resume() { ds->EnableControls(); }
+    } resume{dataset};
+
+    TArBookmark bookmark;
+    QVariant firstValue;
+    const bool wasActive = dataset->Active();
+    if (wasActive) {
+        if (mode == 0) bookmark = dataset->GetBookmark();
+        else if (mode == 1 && dataset->FieldCount() > 0 && !dataset->IsEmpty())
+            firstValue = dataset->Fields(0)->Value();
+        dataset->Refresh();
+    } else {
+        QSqlDatabase db = QSqlDatabase::database(dataset->ConnectionName(), false);
+        if (db.isValid() && !db.isOpen()) OpenConnection(db);
+        dataset->Open();
+    }
+
+    switch (mode) {
+    case 0:
+        if (wasActive && dataset->BookmarkValid(bookmark)) dataset->GotoBookmark(bookmark);
+        dataset->FreeBookmark(bookmark);
+        break;
+    case 1:
+        if (wasActive && dataset->FieldCount() > 0 && firstValue.isValid())
+            dataset->Locate(dataset->Fields(0)->FieldName(), firstValue);
+        break;
+    case 2:
+        dataset->First();
+        break;
+    default:
+        break;
+    }
+}
+
+void ToggleSort(TArDataSet* dataset, const QString& fieldName)
+{
+    if (!dataset) return;
+    const QStringList current = dataset->SortFields();
+    if (current.size() == 1 && current.first().compare(fieldName, Qt::CaseInsensitive) == 0)
+        dataset->SortBy(QStringList{current.first()}, !dataset->SortAscending());
+    else
+        dataset->SortBy(QStringList{fieldName}, dataset->SortAscending());
+}

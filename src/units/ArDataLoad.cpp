@@ -1,0 +1,327 @@
+// Loading the rows of a TArDataSet: straight from the MariaDB client library when the
+// connection offers its handle (several times faster than QSqlQuery for large lists), or
+// through QSqlQuery.
+
+#include "ArConnection.h"
+#include "ArDataRecord.h"
+#include "ArDataSet.h"
+
+#include <QSqlDriver>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <charconv>
+#include <mysql.h>
+
+namespace {
+
+TArFieldType TypeOf(enum_field_types type, unsigned flags, unsigned charset, unsigned long length)
+{
+    const bool binary = charset == 63;
+    switch (type) {
+    case MYSQL_TYPE_TINY:
+        return ftSmallInt;
+    case MYSQL_TYPE_SHORT:
+        return (flags & UNSIGNED_FLAG) ? ftWord : ftSmallInt;
+    case MYSQL_TYPE_YEAR:
+        return ftSmallInt;
+    case MYSQL_TYPE_INT24:
+        return ftInteger;
+    case MYSQL_TYPE_LONG:
+        return (flags & UNSIGNED_FLAG) ? ftLargeInt : ftInteger;
+    case MYSQL_TYPE_LONGLONG:
+        return ftLargeInt;
+    case MYSQL_TYPE_FLOAT:
+    case MYSQL_TYPE_DOUBLE:
+    case MYSQL_TYPE_DECIMAL:
+    case MYSQL_TYPE_NEWDECIMAL:
+        return ftFloat;
+    case MYSQL_TYPE_DATE:
+    case MYSQL_TYPE_NEWDATE:
+        return ftDate;
+    case MYSQL_TYPE_TIME:
+        return ftTime;
+    case MYSQL_TYPE_DATETIME:
+    case MYSQL_TYPE_TIMESTAMP:
+        return ftDateTime;
+    case MYSQL_TYPE_BIT:
+        return length == 1 ? ftBoolean : ftLargeInt;
+    case MYSQL_TYPE_TINY_BLOB:
+    case MYSQL_TYPE_MEDIUM_BLOB:
+    case MYSQL_TYPE_LONG_BLOB:
+    case MYSQL_TYPE_BLOB:
+        return binary ? ftBlob : ftMemo;
+    case MYSQL_TYPE_GEOMETRY:
+        return ftBlob;
+    default:
+        return binary ? ftBlob : ftString;
+    }
+}
+
+bool Digits(const char* p, int n, int& out)
+{
+    int v = 0;
+    for (int i = 0; i < n; ++i) {
+        if (p[i] < '0' || p[i] > '9') return false;
+        v = v * 10 + (p[i] - '0');
+    }
+    out = v;
+    return true;
+}
+
+QDate ParseRawDate(const char* p, unsigned long len)
+{
+    int y, m, d;
+    if (len < 10 || !Digits(p, 4, y) || !Digits(p + 5, 2, m) || !Digits(p + 8, 2, d))
+        return QDate();
+    return QDate(y, m, d); // zero dates give an invalid QDate
+}
+
+bool ParseRawSeconds(const char* p, unsigned long len, qint64& seconds)
+{
+    unsigned long i = 0;
+    const bool negative = len > 0 && p[0] == '-';
+    if (negative) ++i;
+    qint64 h = 0;
+    const unsigned long start = i;
+    while (i < len && p[i] >= '0' && p[i] <= '9')
+        h = h * 10 + (p[i++] - '0');
+    int m, s;
+    if (i == start || i + 6 > len || p[i] != ':' || !Digits(p + i + 1, 2, m) || p[i + 3] != ':' ||
+        !Digits(p + i + 4, 2, s))
+        return false;
+    seconds = (h * 3600 + m * 60 + s) * (negative ? -1 : 1);
+    return true;
+}
+
+QVariant Convert(TArFieldType type, const char* p, unsigned long len, unsigned long width)
+{
+    switch (type) {
+    case ftSmallInt:
+    case ftWord:
+    case ftInteger:
+    case ftLargeInt: {
+        if (width > 0 && type == ftLargeInt && len <= 8 && len > 0 && (p[0] < '0' || p[0] > '9')) {
+            qint64 bits = 0; // BIT(n) arrives as raw bytes
+            for (unsigned long i = 0; i < len; ++i)
+                bits = (bits << 8) | quint8(p[i]);
+            return bits;
+        }
+        qint64 v = 0;
+        const auto r = std::from_chars(p, p + len, v);
+        if (r.ec == std::errc()) return qlonglong(v);
+        return QString::fromLatin1(p, int(len)).toULongLong();
+    }
+    case ftFloat: {
+        double v = 0;
+        std::from_chars(p, p + len, v);
+        return v;
+    }
+    case ftBoolean:
+        return len > 0 && p[len - 1] != 0 && p[len - 1] != '0';
+    case ftDate:
+        return ParseRawDate(p, len);
+    case ftDateTime: {
+        const QDate d = ParseRawDate(p, len);
+        int h = 0, m = 0, s = 0;
+        if (!d.isValid() || len < 19 || !Digits(p + 11, 2, h) || !Digits(p + 14, 2, m) ||
+            !Digits(p + 17, 2, s))
+            return QDateTime();
+        int ms = 0;
+        if (len >= 23 && p[19] == '.') Digits(p + 20, 3, ms);
+        return QDateTime(d, QTime(h, m, s, ms));
+    }
+    case ftTime: {
+        qint64 seconds = 0;
+        if (!ParseRawSeconds(p, len, seconds)) return QVariant();
+        return TimeValue(seconds);
+    }
+    case ftBlob:
+        return QByteArray(p, qsizetype(len));
+    default:
+        return QString::fromUtf8(p, qsizetype(len));
+    }
+}
+
+// The raw text as the keyword filter sees it (the field's plain string value).
+void AppendSearch(QByteArray& out, TArFieldType type, const char* p, unsigned long len,
+                  const QVariant& value, bool& nonAscii)
+{
+    switch (type) {
+    case ftBlob:
+        return;
+    case ftBoolean:
+        out += value.toBool() ? "true" : "false";
+        return;
+    case ftDate:
+    case ftDateTime:
+        if (!IsNullOrZero(value)) out.append(p, qsizetype(len < 19 ? len : 19));
+        return;
+    case ftFloat: {
+        // "1234.5000" reads as 1234.5: drop the trailing zeros of the decimals.
+        unsigned long n = len;
+        if (memchr(p, '.', len) && !memchr(p, 'e', len)) {
+            while (n > 0 && p[n - 1] == '0')
+                --n;
+            if (n > 0 && p[n - 1] == '.') --n;
+        }
+        out.append(p, qsizetype(n));
+        return;
+    }
+    case ftString:
+    case ftMemo:
+        for (unsigned long i = 0; i < len; ++i) {
+            char c = p[i];
+            if (quint8(c) >= 0x80)
+                nonAscii = true;
+            else if (c >= 'A' && c <= 'Z')
+                c = char(c + 32);
+            out += c;
+        }
+        return;
+    default:
+        if (type == ftLargeInt && len > 0 && (p[0] < '0' || p[0] > '9') && p[0] != '-') {
+            out += QByteArray::number(value.toLongLong());
+            return;
+        }
+        out.append(p, qsizetype(len));
+    }
+}
+
+} // namespace
+
+void TArDataSet::LoadNative(void* handle, std::vector<TLoadedField>& fields, TRows& rows)
+{
+    MYSQL* mysql = static_cast<MYSQL*>(handle);
+    const QByteArray sql = FSQL.toUtf8();
+    if (mysql_real_query(mysql, sql.constData(), static_cast<unsigned long>(sql.size())) != 0)
+        throw EDatabaseError(int(mysql_errno(mysql)), QString::fromUtf8(mysql_error(mysql)), FSQL);
+    MYSQL_RES* res = mysql_use_result(mysql);
+    if (!res) {
+        if (mysql_errno(mysql) != 0)
+            throw EDatabaseError(int(mysql_errno(mysql)), QString::fromUtf8(mysql_error(mysql)),
+                                 FSQL);
+        throw EDatabaseError(0, QStringLiteral("Perintah SQL tidak menghasilkan data"), FSQL);
+    }
+    MY_CHARSET_INFO cs;
+    mysql_get_character_set_info(mysql, &cs);
+    const unsigned mbmax = cs.mbmaxlen > 0 ? cs.mbmaxlen : 1;
+
+    const unsigned n = mysql_num_fields(res);
+    const MYSQL_FIELD* mf = mysql_fetch_fields(res);
+    std::vector<TArFieldType> types(n);
+    std::vector<unsigned long> widths(n);
+    fields.resize(n);
+    for (unsigned i = 0; i < n; ++i) {
+        TLoadedField& f = fields[i];
+        f.Name = QString::fromUtf8(mf[i].name, int(mf[i].name_length));
+        f.Type = types[i] = TypeOf(mf[i].type, mf[i].flags, mf[i].charsetnr, mf[i].length);
+        widths[i] = mf[i].type == MYSQL_TYPE_BIT ? mf[i].length : 0;
+        f.Size = IsTextFieldType(f.Type) ? int(mf[i].length / mbmax) : 0;
+        f.Required = (mf[i].flags & NOT_NULL_FLAG) != 0;
+        f.AutoIncrement = (mf[i].flags & AUTO_INCREMENT_FLAG) != 0;
+        f.Origin = QString::fromUtf8(mf[i].org_table, int(mf[i].org_table_length));
+        f.OriginColumn = QString::fromUtf8(mf[i].org_name, int(mf[i].org_name_length));
+    }
+
+    QByteArray search;
+    while (MYSQL_ROW row = mysql_fetch_row(res)) {
+        const unsigned long* lengths = mysql_fetch_lengths(res);
+        auto record = std::make_unique<TArRecord>();
+        record->Serial = FNextSerial++;
+        record->Values.resize(n);
+        search.clear();
+        bool nonAscii = false;
+        for (unsigned i = 0; i < n; ++i) {
+            if (row[i]) {
+                record->Values[i] = Convert(types[i], row[i], lengths[i], widths[i]);
+                AppendSearch(search, types[i], row[i], lengths[i], record->Values[i], nonAscii);
+            }
+            search += '|';
+        }
+        record->Search = nonAscii ? QString::fromUtf8(search).toLower().toUtf8()
+                                  : QByteArray(search.constData(), search.size());
+        record->SearchValid = true;
+        rows.push_back(std::move(record));
+    }
+    const unsigned error = mysql_errno(mysql);
+    const QString message = QString::fromUtf8(mysql_error(mysql));
+    mysql_free_result(res);
+    // A CALL leaves further results (at least its status); read them so the connection
+    // stays usable.
+    while (mysql_more_results(mysql) && mysql_next_result(mysql) == 0)
+        if (MYSQL_RES* extra = mysql_store_result(mysql)) mysql_free_result(extra);
+    if (error != 0) throw EDatabaseError(int(error), message, FSQL);
+}
+
+void TArDataSet::LoadQt(QSqlDatabase& db, std::vector<TLoadedField>& fields, TRows& rows)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(FSQL)) RaiseDBError(q.lastError(), FSQL);
+    if (!q.isSelect())
+        throw EDatabaseError(0, QStringLiteral("Perintah SQL tidak menghasilkan data"), FSQL);
+    const QSqlRecord rec = q.record();
+    const int n = rec.count();
+    fields.resize(size_t(n));
+    std::vector<TArFieldType> types;
+    types.resize(size_t(n));
+    for (int i = 0; i < n; ++i) {
+        const QSqlField f = rec.field(i);
+        TLoadedField& lf = fields[size_t(i)];
+        lf.Name = f.name();
+        const int mtype = f.metaType().id();
+        const unsigned charset = mtype == QMetaType::QByteArray ? 63 : 33;
+        lf.Type = TypeOf(enum_field_types(f.typeID()), 0, charset, ulong(qMax(0, f.length())));
+        if (f.typeID() == MYSQL_TYPE_SHORT && mtype == QMetaType::UShort) lf.Type = ftWord;
+        if (f.typeID() == MYSQL_TYPE_LONG && mtype == QMetaType::UInt) lf.Type = ftLargeInt;
+        types[size_t(i)] = lf.Type;
+        lf.Size = IsTextFieldType(lf.Type) ? qMax(0, f.length()) / 4 : 0;
+        lf.Required = f.requiredStatus() == QSqlField::Required;
+        lf.AutoIncrement = f.isAutoValue();
+        lf.Origin = f.tableName();
+    }
+    while (q.next()) {
+        auto record = std::make_unique<TArRecord>();
+        record->Serial = FNextSerial++;
+        record->Values.resize(size_t(n));
+        for (int i = 0; i < n; ++i) {
+            QVariant v = q.value(i);
+            if (v.isNull()) continue; // a zero date arrives as a non-null invalid QDate
+            switch (types[size_t(i)]) {
+            case ftTime: {
+                const QByteArray raw = v.toString().toLatin1();
+                v = Convert(ftTime, raw.constData(), ulong(raw.size()), 0);
+                break;
+            }
+            case ftSmallInt:
+            case ftWord:
+            case ftInteger:
+            case ftLargeInt:
+                v = v.toLongLong();
+                break;
+            case ftFloat:
+                v = v.toDouble();
+                break;
+            case ftBoolean:
+                v = v.toBool();
+                break;
+            case ftDate:
+                v = v.toDate();
+                break;
+            case ftDateTime:
+                v = v.toDateTime();
+                break;
+            case ftBlob:
+                v = v.toByteArray();
+                break;
+            default:
+                v = v.toString();
+                break;
+            }
+            record->Values[size_t(i)] = v;
+        }
+        rows.push_back(std::move(record));
+    }
+    if (q.lastError().isValid()) RaiseDBError(q.lastError(), FSQL);
+}

@@ -1,0 +1,265 @@
+#pragma once
+// The in-memory dataset every screen works on: a SELECT loaded completely, a current row,
+// bookmarks, browse/edit/insert states, typed fields, filters, an in-memory sort, and
+// writing a posted row back through generated or declared statements.
+//
+// Filters: a row is visible when it contains the keyword (SetKeyword, always applied when
+// the keyword is not blank) and, while Filtered() is on, passes the filter callback
+// (SetOnFilterRecord; the fields read the candidate row while it runs) and the expression
+// filter (SetFilter). The row count, RecNo and the grid all follow the visible rows.
+//
+// Writing: with declared statements (SetInsertSQL/SetModifySQL/SetDeleteSQL) those run
+// with :field and :OLD_field bound as parameters; otherwise, with SetUpdateTable, the
+// dataset generates INSERT/UPDATE/DELETE on that table by its primary key. With neither
+// the changes stay in memory (a client-side table).
+
+#include "ArDataField.h"
+
+#include <QHash>
+#include <QObject>
+#include <QSqlDatabase>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <vector>
+
+enum TDataSetState
+{
+    dsInactive,
+    dsBrowse,
+    dsEdit,
+    dsInsert
+};
+
+struct TLocateOptions
+{
+    bool caseInsensitive = false;
+    bool partialKey = false;
+};
+
+struct TArRecord;
+class TArFilterExpr;
+
+// A remembered row. Stays usable across Refresh when the dataset knows its key fields.
+struct TArBookmark
+{
+    quint64 Serial = 0;
+    int Position = -1;
+    QVariantList Key;
+    bool IsEmpty() const { return Serial == 0; }
+};
+
+class TArDataSet : public QObject
+{
+    Q_OBJECT
+public:
+    using THook = std::function<void(TArDataSet&)>;
+
+    explicit TArDataSet(QObject* parent = nullptr);
+    ~TArDataSet() override;
+
+    // ------------------------------------------------------------ connection and query
+    void SetConnection(const QSqlDatabase& db);
+    QString ConnectionName() const { return FConnectionName; }
+    QSqlDatabase Database() const;
+    void SetSQL(const QString& sql) { FSQL = sql; }
+    QString SQL() const { return FSQL; }
+    void SetReadOnly(bool readOnly);
+    bool ReadOnly() const { return FReadOnly; }
+
+    void Open();
+    void Close();
+    void Refresh(); // re-runs the query; goes to the first row
+    bool Active() const { return FState != dsInactive; }
+    void SetActive(bool active) { active ? Open() : Close(); }
+    TDataSetState State() const { return FState; }
+
+    // Reading through the MariaDB client library directly is several times faster than
+    // QSqlQuery; it is used when the connection offers its handle. Off: always QSqlQuery.
+    static void SetNativeLoading(bool on);
+    static bool NativeLoading();
+
+    // ------------------------------------------------------------ fields
+    int FieldCount() const { return int(FFields.size()); }
+    TArField* Fields(int index) const { return FFields.at(index).get(); }
+    TArField* FindField(const QString& name) const;
+    TArField* FieldByName(const QString& name) const; // throws EDatabaseError when absent
+    QStringList FieldNames() const;
+
+    // ------------------------------------------------------------ navigation
+    int RecordCount() const { return int(FView.size()); }
+    bool IsEmpty() const { return FView.empty(); }
+    int RecNo() const { return FCurrent + 1; } // 1-based, 0 when empty
+    void SetRecNo(int recNo);
+    void First();
+    void Last();
+    void Next();
+    void Prior();
+    int MoveBy(int distance);
+    bool Bof() const { return FBof; }
+    bool Eof() const { return FEof; }
+
+    TArBookmark GetBookmark() const;
+    bool BookmarkValid(const TArBookmark& bookmark) const;
+    void GotoBookmark(const TArBookmark& bookmark);
+    void FreeBookmark(TArBookmark& bookmark) { bookmark = TArBookmark(); }
+
+    // fieldNames separated by ";"; values: one QVariant or a QVariantList with one per field.
+    bool Locate(const QString& fieldNames, const QVariant& values, TLocateOptions options = {});
+
+    // Value of a visible row without moving (row 0-based), for views.
+    QVariant RowValue(int row, int fieldIndex) const;
+    bool IsCurrentRow(int row) const { return row == FCurrent; }
+
+    // ------------------------------------------------------------ editing
+    bool CanModify() const { return Active() && !FReadOnly; }
+    bool Modified() const { return FModified; }
+    void Edit();
+    void Insert(); // a new row before the current one
+    void Append(); // a new row at the end
+    void Post();
+    void Cancel();
+    void Delete();
+    void CheckBrowseMode(); // posts a modified row, cancels an untouched one
+
+    THook BeforePost, AfterPost, BeforeDelete, AfterDelete, BeforeInsert, AfterInsert, BeforeEdit,
+        AfterEdit, BeforeCancel, AfterCancel, AfterScroll, OnNewRecord, AfterOpen, AfterRefresh;
+
+    // ------------------------------------------------------------ views
+    void DisableControls();
+    void EnableControls();
+    bool ControlsDisabled() const { return FDisableCount > 0; }
+
+    // ------------------------------------------------------------ filters
+    void SetFiltered(bool on);
+    bool Filtered() const { return FFiltered; }
+    void SetOnFilterRecord(std::function<bool(TArDataSet&)> callback);
+    // "idlevel = 3", "nama <> 'x' AND (a >= 2 OR b = null)"; throws EDatabaseError on a
+    // malformed expression.
+    void SetFilter(const QString& expression);
+    QString Filter() const { return FFilterText; }
+    void SetKeyword(const QString& keyword);
+    QString Keyword() const { return FKeyword; }
+    void Refilter();
+    // The keyword test itself: the row's fields as plain text, each followed by "|",
+    // contain the keyword (untrimmed, any letter case); a blank keyword accepts every row.
+    bool RowMatchesKeyword(int row, const QString& keyword) const;
+
+    // ------------------------------------------------------------ sort
+    void SortBy(const QStringList& fieldNames, bool ascending = true);
+    void SortBy(const QString& fieldNames, bool ascending = true); // ";"-separated
+    QStringList SortFields() const { return FSortFields; }
+    bool SortAscending() const { return FSortAscending; }
+
+    // ------------------------------------------------------------ writing back
+    void SetUpdateTable(const QString& table)
+    {
+        FUpdateTable = table;
+        FTableInfoRead = false;
+    }
+    QString UpdateTable() const { return FUpdateTable; }
+    void SetKeyFields(const QStringList& fields) { FKeyFields = fields; }
+    QStringList KeyFields() const; // set ones, or the update table's primary key
+    void SetInsertSQL(const QString& sql) { FInsertSQL = sql; }
+    void SetModifySQL(const QString& sql) { FModifySQL = sql; }
+    void SetDeleteSQL(const QString& sql) { FDeleteSQL = sql; }
+    QString InsertSQL() const { return FInsertSQL; }
+    QString ModifySQL() const { return FModifySQL; }
+    QString DeleteSQL() const { return FDeleteSQL; }
+    bool UsesDeclaredStatements() const;
+
+signals:
+    void StateChanged();
+    void CurrentChanged();    // another row became current
+    void RowsChanged();       // rows loaded, filtered, sorted, inserted or removed
+    void RowUpdated(int row); // values of one visible row changed
+    void FieldChanged(TArField* field);
+    void DataChanged();  // any value of the current row changed
+    void UpdateRecord(); // before a post: controls hand over pending input
+
+private:
+    friend class TArField;
+    struct TLoadedField;
+
+    TArRecord* Active_Record() const;
+    TArRecord* CurrentRecord() const;
+    void SetFieldValue(TArField* field, const QVariant& value);
+    QVariant OldFieldValue(const TArField* field) const;
+
+    using TRows = std::vector<std::unique_ptr<TArRecord>>;
+    void LoadRows();
+    void LoadNative(void* mysql, std::vector<TLoadedField>& fields, TRows& rows);
+    void LoadQt(QSqlDatabase& db, std::vector<TLoadedField>& fields, TRows& rows);
+    void BuildFields(const std::vector<TLoadedField>& loaded);
+    void ClearRows();
+    int FindView(const TArBookmark& bookmark) const;
+
+    bool Accepts(TArRecord* record);
+    void RebuildView(TArRecord* keep);
+    void ApplySort();
+    const QByteArray& SearchText(TArRecord* record) const;
+    int ViewIndexOf(const TArRecord* record) const;
+    void MoveTo(int index, bool bof, bool eof);
+    void StartInsert(bool append);
+    void EndEdit();
+    void Notify(void (TArDataSet::*signal)());
+    void NotifyRow(int row);
+    void CheckActive() const;
+    void CheckEditing() const;
+    void CheckCanModify() const;
+    static void Run(const THook& hook, TArDataSet& ds)
+    {
+        if (hook) hook(ds);
+    }
+
+    void ReadTableInfo();
+    void WriteInsert(TArRecord* record);
+    void WriteUpdate(TArRecord* record);
+    void WriteDelete(TArRecord* record);
+    void RunDeclared(const QString& sql, TArRecord* record, bool isInsert);
+    void TakeInsertId(TArRecord* record, const QVariant& id);
+    QVariantList KeyOf(const TArRecord* record) const;
+
+    QString FConnectionName;
+    QString FSQL;
+    bool FReadOnly = false;
+    TDataSetState FState = dsInactive;
+
+    std::vector<std::unique_ptr<TArField>> FFields;
+    QHash<QString, int> FFieldIndex; // lower-case name -> index
+
+    std::vector<std::unique_ptr<TArRecord>> FRows; // all rows, in sort order
+    std::vector<TArRecord*> FView;                 // rows passing the filters
+    int FCurrent = -1;
+    bool FBof = true, FEof = true;
+    quint64 FNextSerial = 1;
+    quint64 FLoadSerial = 1; // first serial of the rows of the current load
+
+    TArRecord* FFilterRecord = nullptr;
+    std::vector<QVariant> FOldValues; // of the row being edited
+    bool FModified = false;
+    int FEditReturn = -1; // row to go back to when an insert is cancelled
+    TArField* FChangingField = nullptr;
+
+    int FDisableCount = 0;
+    bool FPendingReset = false;
+
+    bool FFiltered = false;
+    std::function<bool(TArDataSet&)> FOnFilterRecord;
+    QString FFilterText;
+    std::unique_ptr<TArFilterExpr> FFilterExpr;
+    QString FKeyword;
+    QByteArray FKeywordKey; // lower-case UTF-8
+
+    QStringList FSortFields;
+    bool FSortAscending = true;
+
+    QString FUpdateTable;
+    QStringList FKeyFields;
+    QStringList FTableKeys;
+    QStringList FTableColumns; // lower case
+    QString FAutoIncColumn;
+    bool FTableInfoRead = false;
+    QString FInsertSQL, FModifySQL, FDeleteSQL;
+};

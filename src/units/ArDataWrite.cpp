@@ -1,0 +1,244 @@
+// Writing a posted or deleted row of a TArDataSet back to the database: generated
+// statements on the update table by its primary key, or the declared statements with
+// :field and :OLD_field bound as parameters.
+
+#include "ArConnection.h"
+#include "ArDataRecord.h"
+#include "ArDataSet.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+QString QuoteName(const QString& name)
+{
+    QString quoted = name;
+    quoted.replace(QLatin1Char('`'), QLatin1String("``"));
+    return QLatin1Char('`') + quoted + QLatin1Char('`');
+}
+
+QString QuoteTable(const QString& table)
+{
+    const int dot = table.indexOf(QLatin1Char('.'));
+    if (dot < 0) return QuoteName(table);
+    return QuoteName(table.left(dot)) + QLatin1Char('.') + QuoteName(table.mid(dot + 1));
+}
+
+bool SameValue(const QVariant& a, const QVariant& b)
+{
+    const bool an = !a.isValid() || a.isNull(), bn = !b.isValid() || b.isNull();
+    if (an || bn) return an == bn;
+    return a.userType() == b.userType() && a == b;
+}
+
+// The value as the driver should send it; zero dates go back as zero dates.
+QVariant BindValue(const TArField& field, const QVariant& v)
+{
+    if (!v.isValid() || v.isNull()) return QVariant(QMetaType(QMetaType::QString));
+    const int t = v.userType();
+    if (t == qMetaTypeId<TArDuration>()) return v.value<TArDuration>().ToString();
+    if (t == QMetaType::QDate && !v.toDate().isValid()) return QStringLiteral("0000-00-00");
+    if (t == QMetaType::QDateTime && !v.toDateTime().isValid())
+        return QStringLiteral("0000-00-00 00:00:00");
+    if (t == QMetaType::QDateTime) return v.toDateTime().toString("yyyy-MM-dd HH:mm:ss.zzz");
+    if (t == QMetaType::Bool) return v.toBool() ? 1 : 0;
+    if (field.DataType() == ftTime) return v.toTime().toString("HH:mm:ss");
+    return v;
+}
+
+void Exec(QSqlQuery& q, const QString& sql, const QVariantList& values)
+{
+    if (!q.prepare(sql)) RaiseDBError(q.lastError(), sql);
+    for (int i = 0; i < values.size(); ++i)
+        q.bindValue(i, values[i]);
+    if (!q.exec()) RaiseDBError(q.lastError(), sql);
+}
+
+} // namespace
+
+void TArDataSet::ReadTableInfo()
+{
+    if (FTableInfoRead || FUpdateTable.isEmpty()) return;
+    QSqlDatabase db = Database();
+    QSqlQuery q(db);
+    const int dot = FUpdateTable.indexOf(QLatin1Char('.'));
+    const QString schema = dot < 0 ? QString() : FUpdateTable.left(dot);
+    const QString table = dot < 0 ? FUpdateTable : FUpdateTable.mid(dot + 1);
+    const QString sql =
+        QStringLiteral("SELECT COLUMN_NAME, COLUMN_KEY, EXTRA FROM information_schema.COLUMNS "
+                       "WHERE TABLE_SCHEMA = COALESCE(?, DATABASE()) AND TABLE_NAME = ? "
+                       "ORDER BY ORDINAL_POSITION");
+    Exec(q, sql,
+         {schema.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(schema), table});
+    FTableColumns.clear();
+    FTableKeys.clear();
+    FAutoIncColumn.clear();
+    while (q.next()) {
+        const QString column = q.value(0).toString();
+        FTableColumns << column.toLower();
+        if (q.value(1).toString() == QLatin1String("PRI")) FTableKeys << column;
+        if (q.value(2).toString().contains(QLatin1String("auto_increment"), Qt::CaseInsensitive))
+            FAutoIncColumn = column;
+    }
+    if (FTableColumns.isEmpty())
+        throw EDatabaseError(0, QStringLiteral("Tabel '%1' tidak ditemukan").arg(FUpdateTable));
+    FTableInfoRead = true;
+}
+
+QStringList TArDataSet::KeyFields() const
+{
+    if (!FKeyFields.isEmpty()) return FKeyFields;
+    const_cast<TArDataSet*>(this)->ReadTableInfo();
+    return FTableKeys;
+}
+
+namespace {
+
+// The column of the update table a field writes to; empty when it belongs elsewhere.
+QString ColumnOf(const TArField& f, const QString& table, const QStringList& columns,
+                 const QString& origin, const QString& originColumn)
+{
+    const QString bare = table.section(QLatin1Char('.'), -1);
+    if (!origin.isEmpty() && origin.compare(bare, Qt::CaseInsensitive) != 0) return QString();
+    const QString column = originColumn.isEmpty() ? f.FieldName() : originColumn;
+    return columns.contains(column.toLower()) ? column : QString();
+}
+
+} // namespace
+
+void TArDataSet::WriteInsert(TArRecord* r)
+{
+    ReadTableInfo();
+    QStringList names, marks;
+    QVariantList values;
+    for (const auto& f : FFields) {
+        const QString column =
+            ColumnOf(*f, FUpdateTable, FTableColumns, f->FOrigin, f->FOriginColumn);
+        const QVariant& v = r->Values[f->Index()];
+        // Unset columns are left to their defaults (auto-increment keys, time stamps).
+        if (column.isEmpty() || !v.isValid() || v.isNull()) continue;
+        names << QuoteName(column);
+        marks << QStringLiteral("?");
+        values << BindValue(*f, v);
+    }
+    const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                            .arg(QuoteTable(FUpdateTable), names.join(QLatin1Char(',')),
+                                 marks.join(QLatin1Char(',')));
+    QSqlQuery q(Database());
+    Exec(q, sql, values);
+    TakeInsertId(r, q.lastInsertId());
+}
+
+void TArDataSet::WriteUpdate(TArRecord* r)
+{
+    ReadTableInfo();
+    const QStringList keys = KeyFields();
+    if (keys.isEmpty())
+        throw EDatabaseError(
+            0, QStringLiteral("Tabel '%1' tidak mempunyai primary key").arg(FUpdateTable));
+    QStringList sets, where;
+    QVariantList values;
+    for (const auto& f : FFields) {
+        const QString column =
+            ColumnOf(*f, FUpdateTable, FTableColumns, f->FOrigin, f->FOriginColumn);
+        if (column.isEmpty() || SameValue(r->Values[f->Index()], FOldValues[f->Index()])) continue;
+        sets << QuoteName(column) + QStringLiteral(" = ?");
+        values << BindValue(*f, r->Values[f->Index()]);
+    }
+    if (sets.isEmpty()) return;
+    for (const QString& k : keys) {
+        const TArField* f = FieldByName(k);
+        where << QuoteName(k) + QStringLiteral(" <=> ?");
+        values << BindValue(*f, FOldValues[f->Index()]);
+    }
+    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                            .arg(QuoteTable(FUpdateTable), sets.join(QStringLiteral(", ")),
+                                 where.join(QStringLiteral(" AND ")));
+    QSqlQuery q(Database());
+    Exec(q, sql, values);
+}
+
+void TArDataSet::WriteDelete(TArRecord* r)
+{
+    ReadTableInfo();
+    const QStringList keys = KeyFields();
+    if (keys.isEmpty())
+        throw EDatabaseError(
+            0, QStringLiteral("Tabel '%1' tidak mempunyai primary key").arg(FUpdateTable));
+    QStringList where;
+    QVariantList values;
+    for (const QString& k : keys) {
+        const TArField* f = FieldByName(k);
+        where << QuoteName(k) + QStringLiteral(" <=> ?");
+        values << BindValue(*f, r->Values[f->Index()]);
+    }
+    const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2")
+                            .arg(QuoteTable(FUpdateTable), where.join(QStringLiteral(" AND ")));
+    QSqlQuery q(Database());
+    Exec(q, sql, values);
+}
+
+void TArDataSet::RunDeclared(const QString& sql, TArRecord* r, bool isInsert)
+{
+    // :name and :OLD_name become positional markers; text in quotes is left alone.
+    QString text;
+    QVariantList values;
+    const bool editing = FState == dsEdit || FState == dsInsert;
+    for (int i = 0; i < sql.size();) {
+        const QChar c = sql[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')) {
+            int end = i + 1;
+            while (end < sql.size() && sql[end] != c)
+                end += sql[end] == QLatin1Char('\\') ? 2 : 1;
+            text += sql.mid(i, end + 1 - i);
+            i = end + 1;
+            continue;
+        }
+        const bool startsName =
+            i + 1 < sql.size() && (sql[i + 1].isLetter() || sql[i + 1] == QLatin1Char('_'));
+        if (c != QLatin1Char(':') || !startsName) {
+            text += c;
+            ++i;
+            continue;
+        }
+        int end = i + 1;
+        while (end < sql.size() && (sql[end].isLetterOrNumber() || sql[end] == QLatin1Char('_')))
+            ++end;
+        const QString name = sql.mid(i + 1, end - i - 1);
+        const TArField* f = FindField(name);
+        bool old = false;
+        if (!f && name.startsWith(QLatin1String("OLD_"), Qt::CaseInsensitive)) {
+            f = FindField(name.mid(4));
+            old = true;
+        }
+        if (!f && name.startsWith(QLatin1String("NEW_"), Qt::CaseInsensitive))
+            f = FindField(name.mid(4));
+        if (!f)
+            throw EDatabaseError(0, QStringLiteral("Parameter '%1' tidak dikenal").arg(name), sql);
+        const QVariant& v = old && editing ? FOldValues[f->Index()] : r->Values[f->Index()];
+        values << BindValue(*f, v);
+        text += QLatin1Char('?');
+        i = end;
+    }
+    QSqlQuery q(Database());
+    Exec(q, text, values);
+    if (isInsert) TakeInsertId(r, q.lastInsertId());
+}
+
+void TArDataSet::TakeInsertId(TArRecord* r, const QVariant& id)
+{
+    if (!id.isValid() || id.isNull() || id.toLongLong() == 0) return;
+    QString column = FAutoIncColumn;
+    if (column.isEmpty()) {
+        const QStringList keys = FKeyFields.isEmpty() ? FTableKeys : FKeyFields;
+        if (keys.size() == 1) column = keys.first();
+    }
+    if (column.isEmpty()) {
+        for (const auto& f : FFields)
+            if (f->FAutoIncrement) column = f->FieldName();
+    }
+    const TArField* f = column.isEmpty() ? nullptr : FindField(column);
+    if (!f || !IsNullOrZero(r->Values[f->Index()])) return;
+    r->Values[f->Index()] = f->Coerce(id);
+    r->SearchValid = false;
+}
