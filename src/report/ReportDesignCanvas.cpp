@@ -276,7 +276,6 @@ void ReportDesignCanvas::mouseReleaseEvent(QMouseEvent*)
 
 void ReportDesignCanvas::keyPressEvent(QKeyEvent* event)
 {
-    ReportObject* object = fDesigner->selectedObjectPtr();
     if (event->key() == Qt::Key_Delete) {
         fDesigner->deleteSelection();
         return;
@@ -290,9 +289,11 @@ void ReportDesignCanvas::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Down: dy = 1; break;
     default: QWidget::keyPressEvent(event); return;
     }
-    if (!object) return;
+    if (!fDesigner->selectedObjectPtr()) return;
     const double step = event->modifiers() & Qt::ControlModifier ? 0.1 : (fGrid > 0 ? fGrid : 1.0);
     fDesigner->beginChange();
+    // The pointer is taken after the snapshot, which shares the template until it is written.
+    ReportObject* object = fDesigner->selectedObjectPtr();
     QRectF g = object->Geometry;
     if (event->modifiers() & Qt::ShiftModifier) {
         g.setWidth(qMax(0.0, g.width() + dx * step));

@@ -452,15 +452,15 @@ void ReportDesigner::deleteSelection()
 
 void ReportDesigner::objectEdited()
 {
-    ReportObject* object = selectedObjectPtr();
-    if (!object) return;
+    if (!selectedObjectPtr()) return;
     const QString key = QStringLiteral("o%1/%2").arg(fBand).arg(fObject);
     if (fMergeKey != key) {
         fUndo.append(fTemplate);
         fRedo.clear();
         fMergeKey = key;
     }
-    fPanel->storeObject(*object);
+    // Taken after the snapshot: the template's lists are shared with it until written.
+    fPanel->storeObject(*selectedObjectPtr());
     fModified = true;
     fCanvas->update();
     updateActions();
@@ -468,15 +468,14 @@ void ReportDesigner::objectEdited()
 
 void ReportDesigner::bandEdited()
 {
-    ReportBand* band = bandAt(fBand);
-    if (!band) return;
+    if (!bandAt(fBand)) return;
     const QString key = QStringLiteral("b%1").arg(fBand);
     if (fMergeKey != key) {
         fUndo.append(fTemplate);
         fRedo.clear();
         fMergeKey = key;
     }
-    fPanel->storeBand(*band);
+    fPanel->storeBand(*bandAt(fBand));
     fModified = true;
     fCanvas->relayout();
     updateActions();
