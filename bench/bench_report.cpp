@@ -55,15 +55,19 @@ double bestOf(int runs, const std::function<void()>& work)
 void fillTable(QSqlDatabase& db)
 {
     QSqlQuery query(db);
-    query.exec("CREATE TABLE lap (nosewa VARCHAR(20) PRIMARY KEY, tglsewa DATETIME, namasopir VARCHAR(50), "
-               "nosopir VARCHAR(10), notaksi VARCHAR(10), nopolisi VARCHAR(15), namatujuan VARCHAR(100), "
-               "tarif DECIMAL(19,4), addon DECIMAL(19,4))");
-    static const char* const destinations[] = {"Surabaya & Sidoarjo", "Juanda - Gubeng", "Malang Kota",
-                                               "Tretes", "Gresik", "Pasuruan (Bangil)"};
+    query.exec(
+        "CREATE TABLE lap (nosewa VARCHAR(20) PRIMARY KEY, tglsewa DATETIME, namasopir "
+        "VARCHAR(50), "
+        "nosopir VARCHAR(10), notaksi VARCHAR(10), nopolisi VARCHAR(15), namatujuan VARCHAR(100), "
+        "tarif DECIMAL(19,4), addon DECIMAL(19,4))");
+    static const char* const destinations[] = {
+        "Surabaya & Sidoarjo", "Juanda - Gubeng", "Malang Kota", "Tretes", "Gresik",
+        "Pasuruan (Bangil)"};
     QStringList values;
     for (int i = 0; i < kRows; ++i) {
         const int driver = i * kDrivers / kRows;
-        values << QStringLiteral("('KDL/%1-%2','2026-01-%3 %4:%5:00','Sopir %6','S%6','%7','L %8 UT','%9',%10,%11)")
+        values << QStringLiteral("('KDL/%1-%2','2026-01-%3 %4:%5:00','Sopir %6','S%6','%7','L %8 "
+                                 "UT','%9',%10,%11)")
                       .arg(i / 1000)
                       .arg(i, 5, 10, QLatin1Char('0'))
                       .arg(1 + i % 28, 2, 10, QLatin1Char('0'))
@@ -90,7 +94,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
 
     // A server to load from.
-    QString serverDir = qEnvironmentVariable("SORVANA_TESTSERVER_DIR", QStringLiteral(SORVANA_TESTSERVER_DIR));
+    QString serverDir =
+        qEnvironmentVariable("SORVANA_TESTSERVER_DIR", QStringLiteral(SORVANA_TESTSERVER_DIR));
     bool ownServer = false;
     const QString script = QStringLiteral(SORVANA_SOURCE_DIR "/tools/mariadb-private");
     if (!QFileInfo::exists(QDir(serverDir).filePath("port")) ||
@@ -114,14 +119,17 @@ int main(int argc, char** argv)
         dataset.Open();
     });
 
-    const ReportTemplate report = ReportXml::load(QStringLiteral(SORVANA_SOURCE_DIR "/report/LapRekapPerSopir.fr3"));
+    const ReportTemplate report =
+        ReportXml::load(QStringLiteral(SORVANA_SOURCE_DIR "/report/LapRekapPerSopir.fr3"));
     DataSetSource main(&dataset);
     ReportMemorySource company({"NamaPerusahaan", "AlamatPerusahaan", "TelpPerusahaan", "Logo"});
-    company.addRow({"PT Sorvana Taksi Bandara", "Jl. Raya Juanda No. 1, Sidoarjo", "031-8668000", QByteArray()});
+    company.addRow({"PT Sorvana Taksi Bandara", "Jl. Raya Juanda No. 1, Sidoarjo", "031-8668000",
+                    QByteArray()});
     ReportData data;
     data.setMain(&main, QStringLiteral("LapOperasional"));
     data.addDataset(QStringLiteral("Company"), &company);
-    for (const char* name : {"NamaPerusahaan", "AlamatPerusahaan", "TelpPerusahaan", "Judul", "NamaUser"})
+    for (const char* name :
+         {"NamaPerusahaan", "AlamatPerusahaan", "TelpPerusahaan", "Judul", "NamaUser"})
         data.setVariable(QLatin1String(name), QLatin1String(name));
     data.setVariable(QStringLiteral("Tgl1"), QDate(2026, 1, 1));
     data.setVariable(QStringLiteral("Tgl2"), QDate(2026, 1, 31));
@@ -142,9 +150,10 @@ int main(int argc, char** argv)
     std::printf("rows                      %d (%d drivers)\n", dataset.RecordCount(), kDrivers);
     std::printf("pages                     %d\n", pages);
     std::printf("load into dataset         %.3f s\n", load);
-    std::printf("layout                    %.3f s   (%.2f x load)   goal < 0.5 s\n", layout, layout / load);
-    std::printf("layout + PDF              %.3f s   (%.2f x load)   goal < 2 s, %lld KiB\n", pdf, pdf / load,
-                pdfBytes / 1024);
+    std::printf("layout                    %.3f s   (%.2f x load)   goal < 0.5 s\n", layout,
+                layout / load);
+    std::printf("layout + PDF              %.3f s   (%.2f x load)   goal < 2 s, %lld KiB\n", pdf,
+                pdf / load, pdfBytes / 1024);
 
     db.close();
     if (ownServer) QProcess::execute(script, {"stop", serverDir});

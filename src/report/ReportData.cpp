@@ -18,8 +18,7 @@ void ReportData::addDataset(const QString& name, const ReportDataSource* source)
 
 const ReportDataSource* ReportData::dataset(const QString& name) const
 {
-    if (fMain && !fAlias.isEmpty() && fAlias.compare(name, Qt::CaseInsensitive) == 0)
-        return fMain;
+    if (fMain && !fAlias.isEmpty() && fAlias.compare(name, Qt::CaseInsensitive) == 0) return fMain;
     for (const Named& named : fDatasets)
         if (named.Name.compare(name, Qt::CaseInsensitive) == 0) return named.Source;
     return nullptr;
@@ -29,7 +28,8 @@ QStringList ReportData::datasetNames() const
 {
     QStringList names;
     if (fMain) names << fAlias;
-    for (const Named& named : fDatasets) names << named.Name;
+    for (const Named& named : fDatasets)
+        names << named.Name;
     return names;
 }
 
@@ -61,6 +61,7 @@ QVariant ReportData::variable(const QString& name) const
 QStringList ReportData::variableNames() const
 {
     QStringList names;
-    for (const Variable& variable : fVariables) names << variable.Name;
+    for (const Variable& variable : fVariables)
+        names << variable.Name;
     return names;
 }

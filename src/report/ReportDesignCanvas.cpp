@@ -13,7 +13,8 @@ namespace {
 constexpr double kHandle = 6; // pixels
 }
 
-ReportDesignCanvas::ReportDesignCanvas(ReportDesigner* designer) : QWidget(designer), fDesigner(designer)
+ReportDesignCanvas::ReportDesignCanvas(ReportDesigner* designer)
+    : QWidget(designer), fDesigner(designer)
 {
     setFocusPolicy(Qt::StrongFocus);
     setAcceptDrops(true);
@@ -39,7 +40,8 @@ void ReportDesignCanvas::relayout()
 {
     const ReportTemplate& report = fDesigner->reportTemplate();
     double height = kMargin;
-    for (const ReportBand& band : report.Bands) height += kTitle + band.Height * scale() + 4;
+    for (const ReportBand& band : report.Bands)
+        height += kTitle + band.Height * scale() + 4;
     resize(int(report.Page.pageWidth() * scale() + 2 * kMargin), int(height + kMargin));
     setMinimumSize(size());
     update();
@@ -49,16 +51,18 @@ QRectF ReportDesignCanvas::bandRect(int band) const
 {
     const ReportTemplate& report = fDesigner->reportTemplate();
     double y = kMargin;
-    for (int i = 0; i < band; ++i) y += kTitle + report.Bands.at(i).Height * scale() + 4;
-    return QRectF(kMargin + report.Page.MarginLeft * scale(), y + kTitle, report.Page.bodyWidth() * scale(),
-                  report.Bands.at(band).Height * scale());
+    for (int i = 0; i < band; ++i)
+        y += kTitle + report.Bands.at(i).Height * scale() + 4;
+    return QRectF(kMargin + report.Page.MarginLeft * scale(), y + kTitle,
+                  report.Page.bodyWidth() * scale(), report.Bands.at(band).Height * scale());
 }
 
 QRectF ReportDesignCanvas::objectRect(int band, int object) const
 {
     const QRectF area = bandRect(band);
     const QRectF g = fDesigner->reportTemplate().Bands.at(band).Objects.at(object).Geometry;
-    QRectF rect(area.left() + g.x() * scale(), area.top() + g.y() * scale(), g.width() * scale(), g.height() * scale());
+    QRectF rect(area.left() + g.x() * scale(), area.top() + g.y() * scale(), g.width() * scale(),
+                g.height() * scale());
     if (rect.height() < 3) rect.adjust(0, -2, 0, 2); // lines stay clickable
     return rect;
 }
@@ -100,14 +104,16 @@ void ReportDesignCanvas::paintEvent(QPaintEvent*)
         QFont titleFont = font();
         titleFont.setPointSizeF(8);
         painter.setFont(titleFont);
-        QString caption = QStringLiteral("%1: %2").arg(ReportDesigner::bandCaption(band.Type), band.Name);
+        QString caption =
+            QStringLiteral("%1: %2").arg(ReportDesigner::bandCaption(band.Type), band.Name);
         if (!band.Condition.isEmpty()) caption += QStringLiteral("  ") + band.Condition;
         painter.drawText(title.adjusted(6, 0, -6, 0), Qt::AlignVCenter | Qt::AlignLeft, caption);
         // Grid dots and the band's lower edge.
         if (fGrid > 0 && fGrid * s >= 6) {
             painter.setPen(QColor(0xd0, 0xd4, 0xda));
             for (double x = area.left(); x <= area.right(); x += fGrid * s * 5)
-                for (double y = area.top(); y <= area.bottom(); y += fGrid * s * 5) painter.drawPoint(QPointF(x, y));
+                for (double y = area.top(); y <= area.bottom(); y += fGrid * s * 5)
+                    painter.drawPoint(QPointF(x, y));
         }
         painter.setPen(QPen(QColor(0xa8, 0xb0, 0xbc), 1, Qt::DashLine));
         painter.drawRect(area);
@@ -129,8 +135,11 @@ void ReportDesignCanvas::paintEvent(QPaintEvent*)
             item.Font.setUnderline(object.Underline);
             if (object.Type == ReportObjectType::Text) {
                 item.LineHeight = measure.lineHeight(item.Font);
-                item.Lines = measure.breakLines(item.Font, object.Text, qMax(0.1, object.Geometry.width() - 1), object.WordWrap);
-                const int fit = qMax(1, int((object.Geometry.height() - 0.6) / item.LineHeight + 0.01));
+                item.Lines =
+                    measure.breakLines(item.Font, object.Text,
+                                       qMax(0.1, object.Geometry.width() - 1), object.WordWrap);
+                const int fit =
+                    qMax(1, int((object.Geometry.height() - 0.6) / item.LineHeight + 0.01));
                 if (item.Lines.size() > fit) item.Lines = item.Lines.mid(0, fit);
                 item.TextTop = ReportTextMeasure::kPadY;
             } else if (object.Type == ReportObjectType::CheckBox) {
@@ -167,7 +176,9 @@ void ReportDesignCanvas::paintEvent(QPaintEvent*)
         painter.setPen(QPen(QColor(0x1e, 0x6f, 0xd9), 1.5));
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(rect.adjusted(-1, -1, 1, 1));
-        painter.fillRect(QRectF(rect.right() - kHandle / 2, rect.bottom() - kHandle / 2, kHandle, kHandle), QColor(0x1e, 0x6f, 0xd9));
+        painter.fillRect(
+            QRectF(rect.right() - kHandle / 2, rect.bottom() - kHandle / 2, kHandle, kHandle),
+            QColor(0x1e, 0x6f, 0xd9));
     }
 }
 
@@ -185,7 +196,8 @@ void ReportDesignCanvas::mousePressEvent(QMouseEvent* event)
     const int so = fDesigner->selectedObject();
     if (sb >= 0 && so >= 0) {
         const QRectF rect = objectRect(sb, so);
-        if (QRectF(rect.right() - kHandle, rect.bottom() - kHandle, 2 * kHandle, 2 * kHandle).contains(point)) {
+        if (QRectF(rect.right() - kHandle, rect.bottom() - kHandle, 2 * kHandle, 2 * kHandle)
+                .contains(point)) {
             fDrag = ResizeObject;
             fPressGeometry = report.Bands.at(sb).Objects.at(so).Geometry;
             fDesigner->beginChange();
@@ -229,7 +241,8 @@ void ReportDesignCanvas::mouseMoveEvent(QMouseEvent* event)
         Qt::CursorShape shape = Qt::ArrowCursor;
         if (sb >= 0 && so >= 0) {
             const QRectF rect = objectRect(sb, so);
-            if (QRectF(rect.right() - kHandle, rect.bottom() - kHandle, 2 * kHandle, 2 * kHandle).contains(point))
+            if (QRectF(rect.right() - kHandle, rect.bottom() - kHandle, 2 * kHandle, 2 * kHandle)
+                    .contains(point))
                 shape = Qt::SizeFDiagCursor;
         }
         const int band = bandAt(point);
@@ -257,8 +270,10 @@ void ReportDesignCanvas::mouseMoveEvent(QMouseEvent* event)
         g.moveLeft(qBound(0.0, g.x(), qMax(0.0, bodyWidth - g.width())));
         g.moveTop(qBound(0.0, g.y(), qMax(0.0, band->Height - g.height())));
     } else {
-        g.setWidth(qMax(object->Type == ReportObjectType::Line ? 0.0 : 1.0, snap(g.right() + dx) - g.x()));
-        g.setHeight(qMax(object->Type == ReportObjectType::Line ? 0.0 : 1.0, snap(g.bottom() + dy) - g.y()));
+        g.setWidth(
+            qMax(object->Type == ReportObjectType::Line ? 0.0 : 1.0, snap(g.right() + dx) - g.x()));
+        g.setHeight(qMax(object->Type == ReportObjectType::Line ? 0.0 : 1.0,
+                         snap(g.bottom() + dy) - g.y()));
     }
     if (g != object->Geometry) {
         object->Geometry = g;
@@ -283,11 +298,21 @@ void ReportDesignCanvas::keyPressEvent(QKeyEvent* event)
     int dx = 0;
     int dy = 0;
     switch (event->key()) {
-    case Qt::Key_Left: dx = -1; break;
-    case Qt::Key_Right: dx = 1; break;
-    case Qt::Key_Up: dy = -1; break;
-    case Qt::Key_Down: dy = 1; break;
-    default: QWidget::keyPressEvent(event); return;
+    case Qt::Key_Left:
+        dx = -1;
+        break;
+    case Qt::Key_Right:
+        dx = 1;
+        break;
+    case Qt::Key_Up:
+        dy = -1;
+        break;
+    case Qt::Key_Down:
+        dy = 1;
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
     }
     if (!fDesigner->selectedObjectPtr()) return;
     const double step = event->modifiers() & Qt::ControlModifier ? 0.1 : (fGrid > 0 ? fGrid : 1.0);
@@ -317,7 +342,9 @@ void ReportDesignCanvas::dropEvent(QDropEvent* event)
     const int band = bandAt(event->position());
     if (band < 0) return;
     const QRectF area = bandRect(band);
-    const QPointF mm((event->position().x() - area.left()) / scale(), (event->position().y() - area.top()) / scale());
-    fDesigner->addTextAt(band, QPointF(snap(qMax(0.0, mm.x())), snap(qMax(0.0, mm.y()))), event->mimeData()->text());
+    const QPointF mm((event->position().x() - area.left()) / scale(),
+                     (event->position().y() - area.top()) / scale());
+    fDesigner->addTextAt(band, QPointF(snap(qMax(0.0, mm.x())), snap(qMax(0.0, mm.y()))),
+                         event->mimeData()->text());
     event->acceptProposedAction();
 }

@@ -19,7 +19,11 @@ public:
     double scale() const; // pixels per mm
     void setZoom(double zoom);
     double zoom() const { return fZoom; }
-    void setGrid(double mm) { fGrid = mm; update(); }
+    void setGrid(double mm)
+    {
+        fGrid = mm;
+        update();
+    }
     double grid() const { return fGrid; }
     void relayout();
 
@@ -40,7 +44,13 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    enum Drag { None, MoveObject, ResizeObject, ResizeBand };
+    enum Drag
+    {
+        None,
+        MoveObject,
+        ResizeObject,
+        ResizeBand
+    };
     double snap(double mm) const;
     int bandAt(const QPointF& point, bool* onTitle = nullptr) const;
 

@@ -16,8 +16,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
-#include <QMimeData>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStyle>
@@ -75,7 +75,8 @@ public:
 protected:
     QMimeData* mimeData(const QList<QTreeWidgetItem*>& items) const override
     {
-        if (items.isEmpty() || items.first()->data(0, Qt::UserRole).toString().isEmpty()) return nullptr;
+        if (items.isEmpty() || items.first()->data(0, Qt::UserRole).toString().isEmpty())
+            return nullptr;
         auto* data = new QMimeData;
         data->setText(items.first()->data(0, Qt::UserRole).toString());
         return data;
@@ -98,23 +99,33 @@ ReportDesigner::ReportDesigner(QWidget* parent) : QDialog(parent)
     bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     bar->setIconSize(QSize(16, 16));
     QStyle* s = style();
-    QAction* saveAction = bar->addAction(QIcon::fromTheme(QStringLiteral("document-save"), s->standardIcon(QStyle::SP_DialogSaveButton)),
-                                         tr("Simpan"), this, [this] { save(); });
+    QAction* saveAction =
+        bar->addAction(QIcon::fromTheme(QStringLiteral("document-save"),
+                                        s->standardIcon(QStyle::SP_DialogSaveButton)),
+                       tr("Simpan"), this, [this] { save(); });
     saveAction->setShortcut(QKeySequence::Save);
     saveAction->setObjectName(QStringLiteral("actSave"));
-    QAction* previewAction = bar->addAction(QIcon::fromTheme(QStringLiteral("document-print-preview"), s->standardIcon(QStyle::SP_FileDialogContentsView)),
-                                            tr("Pratinjau"), this, &ReportDesigner::preview);
+    QAction* previewAction =
+        bar->addAction(QIcon::fromTheme(QStringLiteral("document-print-preview"),
+                                        s->standardIcon(QStyle::SP_FileDialogContentsView)),
+                       tr("Pratinjau"), this, &ReportDesigner::preview);
     previewAction->setShortcut(Qt::Key_F5);
     previewAction->setObjectName(QStringLiteral("actPreview"));
-    bar->addAction(QIcon::fromTheme(QStringLiteral("document-properties")), tr("Halaman"), this, [this] { pageSetup(); })
+    bar->addAction(QIcon::fromTheme(QStringLiteral("document-properties")), tr("Halaman"), this,
+                   [this] { pageSetup(); })
         ->setObjectName(QStringLiteral("actPageSetup"));
     bar->addSeparator();
-    fUndoAction = bar->addAction(QIcon::fromTheme(QStringLiteral("edit-undo"), s->standardIcon(QStyle::SP_ArrowBack)), tr("Batal"), this, &ReportDesigner::undo);
+    fUndoAction = bar->addAction(
+        QIcon::fromTheme(QStringLiteral("edit-undo"), s->standardIcon(QStyle::SP_ArrowBack)),
+        tr("Batal"), this, &ReportDesigner::undo);
     fUndoAction->setShortcut(QKeySequence::Undo);
-    fRedoAction = bar->addAction(QIcon::fromTheme(QStringLiteral("edit-redo"), s->standardIcon(QStyle::SP_ArrowForward)), tr("Ulangi"), this, &ReportDesigner::redo);
+    fRedoAction = bar->addAction(
+        QIcon::fromTheme(QStringLiteral("edit-redo"), s->standardIcon(QStyle::SP_ArrowForward)),
+        tr("Ulangi"), this, &ReportDesigner::redo);
     fRedoAction->setShortcuts({QKeySequence::Redo, QKeySequence(Qt::CTRL | Qt::Key_Y)});
     bar->addSeparator();
-    bar->addAction(tr("Teks"), this, [this] { addObject(ReportObjectType::Text); })->setObjectName(QStringLiteral("actAddText"));
+    bar->addAction(tr("Teks"), this, [this] { addObject(ReportObjectType::Text); })
+        ->setObjectName(QStringLiteral("actAddText"));
     bar->addAction(tr("Gambar"), this, [this] { addObject(ReportObjectType::Picture); });
     bar->addAction(tr("Garis"), this, [this] { addObject(ReportObjectType::Line); });
     bar->addAction(tr("Kotak"), this, [this] { addObject(ReportObjectType::Rect); });
@@ -127,8 +138,9 @@ ReportDesigner::ReportDesigner(QWidget* parent) : QDialog(parent)
     bandButton->setMenu(bandMenu);
     bandButton->setPopupMode(QToolButton::InstantPopup);
     bar->addWidget(bandButton);
-    fDeleteAction = bar->addAction(QIcon::fromTheme(QStringLiteral("edit-delete"), s->standardIcon(QStyle::SP_TrashIcon)), tr("Hapus"), this,
-                                   &ReportDesigner::deleteSelection);
+    fDeleteAction = bar->addAction(
+        QIcon::fromTheme(QStringLiteral("edit-delete"), s->standardIcon(QStyle::SP_TrashIcon)),
+        tr("Hapus"), this, &ReportDesigner::deleteSelection);
     bar->addSeparator();
     bar->addWidget(new QLabel(tr(" Grid ")));
     fGridCombo = new QComboBox(this);
@@ -141,7 +153,8 @@ ReportDesigner::ReportDesigner(QWidget* parent) : QDialog(parent)
     bar->addWidget(fGridCombo);
     bar->addWidget(new QLabel(tr(" Zoom ")));
     fZoomCombo = new QComboBox(this);
-    for (int percent : {50, 75, 100, 125, 150, 200}) fZoomCombo->addItem(QStringLiteral("%1 %").arg(percent), percent / 100.0);
+    for (int percent : {50, 75, 100, 125, 150, 200})
+        fZoomCombo->addItem(QStringLiteral("%1 %").arg(percent), percent / 100.0);
     fZoomCombo->setCurrentIndex(2);
     bar->addWidget(fZoomCombo);
     layout->addWidget(bar);
@@ -168,7 +181,7 @@ ReportDesigner::ReportDesigner(QWidget* parent) : QDialog(parent)
     splitter->setStretchFactor(0, 0);
     splitter->setStretchFactor(1, 1);
     splitter->setStretchFactor(2, 0);
-    splitter->setSizes({200, 700, 280});
+    splitter->setSizes({190, 720, 360});
     layout->addWidget(splitter, 1);
     fStatus = new QLabel(this);
     fStatus->setContentsMargins(8, 3, 8, 3);
@@ -176,15 +189,20 @@ ReportDesigner::ReportDesigner(QWidget* parent) : QDialog(parent)
 
     connect(fPanel, &ReportPropertyPanel::objectEdited, this, &ReportDesigner::objectEdited);
     connect(fPanel, &ReportPropertyPanel::bandEdited, this, &ReportDesigner::bandEdited);
-    connect(fGridCombo, &QComboBox::currentIndexChanged, this, [this] { fCanvas->setGrid(fGridCombo->currentData().toDouble()); });
-    connect(fZoomCombo, &QComboBox::currentIndexChanged, this, [this] { fCanvas->setZoom(fZoomCombo->currentData().toDouble()); });
+    connect(fGridCombo, &QComboBox::currentIndexChanged, this,
+            [this] { fCanvas->setGrid(fGridCombo->currentData().toDouble()); });
+    connect(fZoomCombo, &QComboBox::currentIndexChanged, this,
+            [this] { fCanvas->setZoom(fZoomCombo->currentData().toDouble()); });
 
     AskSave = [this](const QString& question) {
-        const auto answer = QMessageBox::question(this, windowTitle(), question,
-                                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        const auto answer =
+            QMessageBox::question(this, windowTitle(), question,
+                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         return answer == QMessageBox::Yes ? 1 : answer == QMessageBox::No ? 0 : -1;
     };
-    ShowError = [this](const QString& message) { QMessageBox::warning(this, windowTitle(), message); };
+    ShowError = [this](const QString& message) {
+        QMessageBox::warning(this, windowTitle(), message);
+    };
     setTemplate(newTemplate(QString()), QString());
 }
 
@@ -193,14 +211,22 @@ ReportDesigner::~ReportDesigner() = default;
 QString ReportDesigner::bandCaption(ReportBandType type)
 {
     switch (type) {
-    case ReportBandType::ReportTitle: return tr("Judul laporan");
-    case ReportBandType::PageHeader: return tr("Kepala halaman");
-    case ReportBandType::ColumnHeader: return tr("Kepala kolom");
-    case ReportBandType::GroupHeader: return tr("Kepala grup");
-    case ReportBandType::MasterData: return tr("Data");
-    case ReportBandType::GroupFooter: return tr("Kaki grup");
-    case ReportBandType::ReportSummary: return tr("Ringkasan");
-    case ReportBandType::PageFooter: return tr("Kaki halaman");
+    case ReportBandType::ReportTitle:
+        return tr("Judul laporan");
+    case ReportBandType::PageHeader:
+        return tr("Kepala halaman");
+    case ReportBandType::ColumnHeader:
+        return tr("Kepala kolom");
+    case ReportBandType::GroupHeader:
+        return tr("Kepala grup");
+    case ReportBandType::MasterData:
+        return tr("Data");
+    case ReportBandType::GroupFooter:
+        return tr("Kaki grup");
+    case ReportBandType::ReportSummary:
+        return tr("Ringkasan");
+    case ReportBandType::PageFooter:
+        return tr("Kaki halaman");
     }
     return QString();
 }
@@ -224,7 +250,9 @@ void ReportDesigner::setTemplate(const ReportTemplate& report, const QString& fi
     fUndo.clear();
     fRedo.clear();
     fBand = fObject = -1;
-    fCanvas->relayout();
+    // Wide pages start at a zoom that shows their whole width beside the panels.
+    fZoomCombo->setCurrentIndex(fTemplate.Page.pageWidth() > 150 ? 1 : 2);
+    fCanvas->setZoom(fZoomCombo->currentData().toDouble());
     updatePanel();
     updateActions();
 }
@@ -261,7 +289,8 @@ void ReportDesigner::fillFieldList()
     auto* variables = new QTreeWidgetItem(fFields, {tr("Variabel")});
     variables->setFlags(Qt::ItemIsEnabled);
     QStringList names = fData->variableNames();
-    names << QStringLiteral("PAGE") << QStringLiteral("PAGES") << QStringLiteral("DATE") << QStringLiteral("NOW") << QStringLiteral("LINE");
+    names << QStringLiteral("PAGE") << QStringLiteral("PAGES") << QStringLiteral("DATE")
+          << QStringLiteral("NOW") << QStringLiteral("LINE");
     for (const QString& name : names) {
         auto* child = new QTreeWidgetItem(variables, {name});
         child->setData(0, Qt::UserRole, QStringLiteral("[%1]").arg(name));
@@ -269,7 +298,6 @@ void ReportDesigner::fillFieldList()
     }
     fFields->expandAll();
 }
-
 
 void ReportDesigner::select(int band, int object)
 {
@@ -289,7 +317,8 @@ ReportBand* ReportDesigner::bandAt(int index)
 ReportObject* ReportDesigner::selectedObjectPtr()
 {
     ReportBand* band = bandAt(fBand);
-    return band && fObject >= 0 && fObject < band->Objects.size() ? &band->Objects[fObject] : nullptr;
+    return band && fObject >= 0 && fObject < band->Objects.size() ? &band->Objects[fObject]
+                                                                  : nullptr;
 }
 
 void ReportDesigner::beginChange()
@@ -362,7 +391,8 @@ void ReportDesigner::addObject(ReportObjectType type)
     object.Name = fTemplate.uniqueObjectName(QLatin1String(prefixes[int(type)]));
     const double height = qMin(5.0, fTemplate.Bands.at(band).Height);
     object.Geometry = type == ReportObjectType::Line ? QRectF(0, 0, 40, 0)
-                      : type == ReportObjectType::Picture ? QRectF(0, 0, 20, qMin(15.0, fTemplate.Bands.at(band).Height))
+                      : type == ReportObjectType::Picture
+                          ? QRectF(0, 0, 20, qMin(15.0, fTemplate.Bands.at(band).Height))
                       : type == ReportObjectType::CheckBox ? QRectF(0, 0, 4, 4)
                                                            : QRectF(0, 0, 40, height);
     if (type == ReportObjectType::Text) object.Text = tr("Teks");
@@ -379,7 +409,8 @@ void ReportDesigner::addTextAt(int band, const QPointF& mm, const QString& text)
     ReportObject object;
     object.Name = fTemplate.uniqueObjectName(QStringLiteral("txt"));
     const ReportBand& target = fTemplate.Bands.at(band);
-    object.Geometry = QRectF(mm.x(), qMin(mm.y(), qMax(0.0, target.Height - 5)), 40, qMin(5.0, target.Height));
+    object.Geometry =
+        QRectF(mm.x(), qMin(mm.y(), qMax(0.0, target.Height - 5)), 40, qMin(5.0, target.Height));
     object.Text = text;
     fTemplate.Bands[band].Objects.append(object);
     fBand = band;
@@ -394,16 +425,21 @@ void ReportDesigner::addBand(ReportBandType type)
     band.Type = type;
     band.Height = type == ReportBandType::MasterData ? 6 : 10;
     static const QHash<ReportBandType, QString> prefixes = {
-        {ReportBandType::ReportTitle, "Judul"},      {ReportBandType::PageHeader, "KepalaHalaman"},
-        {ReportBandType::ColumnHeader, "KepalaKolom"}, {ReportBandType::GroupHeader, "ghGrup"},
-        {ReportBandType::MasterData, "Data"},        {ReportBandType::GroupFooter, "gfGrup"},
-        {ReportBandType::ReportSummary, "Ringkasan"}, {ReportBandType::PageFooter, "KakiHalaman"}};
+        {ReportBandType::ReportTitle, "Judul"},
+        {ReportBandType::PageHeader, "KepalaHalaman"},
+        {ReportBandType::ColumnHeader, "KepalaKolom"},
+        {ReportBandType::GroupHeader, "ghGrup"},
+        {ReportBandType::MasterData, "Data"},
+        {ReportBandType::GroupFooter, "gfGrup"},
+        {ReportBandType::ReportSummary, "Ringkasan"},
+        {ReportBandType::PageFooter, "KakiHalaman"}};
     band.Name = fTemplate.uniqueBandName(prefixes.value(type));
     if (type == ReportBandType::GroupHeader) {
         const ReportBandType dataType = ReportBandType::MasterData;
         Q_UNUSED(dataType);
         band.Condition = fData && fData->main() && !fData->main()->fieldNames().isEmpty()
-                             ? QStringLiteral("[%1.\"%2\"]").arg(fData->alias(), fData->main()->fieldNames().first())
+                             ? QStringLiteral("[%1.\"%2\"]")
+                                   .arg(fData->alias(), fData->main()->fieldNames().first())
                              : QString();
     }
     if (type == ReportBandType::GroupFooter) {
@@ -413,7 +449,8 @@ void ReportDesigner::addBand(ReportBandType type)
             if (header.Type != ReportBandType::GroupHeader) continue;
             bool taken = false;
             for (const ReportBand& other : fTemplate.Bands)
-                if (other.Type == ReportBandType::GroupFooter && other.Group == header.Name) taken = true;
+                if (other.Type == ReportBandType::GroupFooter && other.Group == header.Name)
+                    taken = true;
             if (!taken) {
                 band.Group = header.Name;
                 break;
@@ -483,9 +520,12 @@ void ReportDesigner::bandEdited()
 
 void ReportDesigner::updatePanel()
 {
-    if (ReportObject* object = selectedObjectPtr()) fPanel->showObject(*object);
-    else if (ReportBand* band = bandAt(fBand)) fPanel->showBand(*band);
-    else fPanel->showNothing();
+    if (ReportObject* object = selectedObjectPtr())
+        fPanel->showObject(*object);
+    else if (ReportBand* band = bandAt(fBand))
+        fPanel->showBand(*band);
+    else
+        fPanel->showNothing();
 }
 
 void ReportDesigner::updateActions()
@@ -494,16 +534,18 @@ void ReportDesigner::updateActions()
     fRedoAction->setEnabled(canRedo());
     fDeleteAction->setEnabled(bandAt(fBand) != nullptr);
     const QString name = fFileName.isEmpty() ? tr("(baru)") : QFileInfo(fFileName).fileName();
-    setWindowTitle(tr("Desain Laporan - %1%2").arg(name, fModified ? QStringLiteral(" *") : QString()));
+    setWindowTitle(
+        tr("Desain Laporan - %1%2").arg(name, fModified ? QStringLiteral(" *") : QString()));
     const ReportPageSetup& page = fTemplate.Page;
-    fStatus->setText(tr("%1   Kertas %2 (%3 x %4 mm)   Margin %5/%6/%7/%8 mm")
-                         .arg(fFileName, page.Size)
-                         .arg(page.pageWidth())
-                         .arg(page.isRoll() ? tr("menyesuaikan") : QString::number(page.pageHeight()))
-                         .arg(page.MarginLeft)
-                         .arg(page.MarginTop)
-                         .arg(page.MarginRight)
-                         .arg(page.MarginBottom));
+    fStatus->setText(
+        tr("%1   Kertas %2 (%3 x %4 mm)   Margin %5/%6/%7/%8 mm")
+            .arg(fFileName, page.Size)
+            .arg(page.pageWidth())
+            .arg(page.isRoll() ? tr("menyesuaikan") : QString::number(page.pageHeight()))
+            .arg(page.MarginLeft)
+            .arg(page.MarginTop)
+            .arg(page.MarginRight)
+            .arg(page.MarginBottom));
 }
 
 bool ReportDesigner::pageSetup()
@@ -512,7 +554,8 @@ bool ReportDesigner::pageSetup()
     dialog.setWindowTitle(tr("Atur Halaman"));
     auto* form = new QFormLayout(&dialog);
     auto* size = new QComboBox(&dialog);
-    size->addItems({QStringLiteral("A4"), QStringLiteral("A5"), QStringLiteral("Letter"), QStringLiteral("Custom"), QStringLiteral("Roll")});
+    size->addItems({QStringLiteral("A4"), QStringLiteral("A5"), QStringLiteral("Letter"),
+                    QStringLiteral("Custom"), QStringLiteral("Roll")});
     size->setCurrentText(fTemplate.Page.Size);
     form->addRow(tr("Ukuran"), size);
     auto mmBox = [&](double value) {
@@ -532,7 +575,8 @@ bool ReportDesigner::pageSetup()
     orientation->setCurrentIndex(fTemplate.Page.Landscape ? 1 : 0);
     form->addRow(tr("Arah"), orientation);
     QDoubleSpinBox* margins[] = {mmBox(fTemplate.Page.MarginLeft), mmBox(fTemplate.Page.MarginTop),
-                                 mmBox(fTemplate.Page.MarginRight), mmBox(fTemplate.Page.MarginBottom)};
+                                 mmBox(fTemplate.Page.MarginRight),
+                                 mmBox(fTemplate.Page.MarginBottom)};
     form->addRow(tr("Margin kiri"), margins[0]);
     form->addRow(tr("Margin atas"), margins[1]);
     form->addRow(tr("Margin kanan"), margins[2]);
@@ -540,7 +584,8 @@ bool ReportDesigner::pageSetup()
     connect(size, &QComboBox::currentTextChanged, &dialog, [&](const QString& text) {
         ReportPageSetup probe;
         probe.applySize(text);
-        if (text == QLatin1String("Roll")) width->setValue(80);
+        if (text == QLatin1String("Roll"))
+            width->setValue(80);
         else if (text != QLatin1String("Custom")) {
             width->setValue(probe.Width);
             height->setValue(probe.Height);
@@ -596,7 +641,8 @@ void ReportDesigner::preview()
 bool ReportDesigner::confirmClose()
 {
     if (!fModified || !AskSave) return true;
-    const int answer = AskSave(tr("Simpan perubahan pada %1?").arg(QFileInfo(fFileName).fileName()));
+    const int answer =
+        AskSave(tr("Simpan perubahan pada %1?").arg(QFileInfo(fFileName).fileName()));
     if (answer < 0) return false;
     if (answer > 0) return save();
     return true;

@@ -36,7 +36,11 @@ public:
     bool save();
 
     // Datasets and variables for the field list and the preview (not owned).
-    void setData(const ReportData* data) { fData = data; fillFieldList(); }
+    void setData(const ReportData* data)
+    {
+        fData = data;
+        fillFieldList();
+    }
     // Runs the preview; the default lays the template out over the data and shows it.
     std::function<void(const ReportTemplate&)> PreviewHandler;
     // Asks whether to save changes: 1 yes, 0 no, -1 cancel. Default: a message box.

@@ -14,7 +14,9 @@ QString ReportDocument::dump() const
                 item.Type != ReportObjectType::CheckBox)
                 continue;
             QString text = item.Type == ReportObjectType::Picture
-                               ? QStringLiteral("<picture %1x%2>").arg(item.Image.width()).arg(item.Image.height())
+                               ? QStringLiteral("<picture %1x%2>")
+                                     .arg(item.Image.width())
+                                     .arg(item.Image.height())
                            : item.Type == ReportObjectType::CheckBox
                                ? (item.Checked ? QStringLiteral("[x]") : QStringLiteral("[ ]"))
                                : item.Lines.join(QStringLiteral(" / "));

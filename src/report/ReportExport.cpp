@@ -48,13 +48,15 @@ QList<QList<Cell>> lines(const ReportDocument& document, QList<double>* columns)
         });
         for (const auto& key : order) {
             QList<Cell> cells = rows.value(key);
-            std::sort(cells.begin(), cells.end(), [](const Cell& a, const Cell& b) { return a.X < b.X; });
+            std::sort(cells.begin(), cells.end(),
+                      [](const Cell& a, const Cell& b) { return a.X < b.X; });
             result.append(cells);
         }
     }
     if (columns) {
         columns->clear();
-        for (auto it = columnSet.cbegin(); it != columnSet.cend(); ++it) columns->append(it.key() / 2.0);
+        for (auto it = columnSet.cbegin(); it != columnSet.cend(); ++it)
+            columns->append(it.key() / 2.0);
     }
     return result;
 }
@@ -69,8 +71,8 @@ int columnOf(const QList<double>& columns, double x)
 
 QString csvField(const QString& text)
 {
-    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n')) &&
-        !text.contains(QLatin1Char('\r')))
+    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) &&
+        !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
         return text;
     QString quoted = text;
     quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
@@ -81,7 +83,8 @@ void writeFile(const QString& fileName, const QByteArray& data)
 {
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
-        throw ReportError(QStringLiteral("File %1 tidak dapat ditulis: %2").arg(fileName, file.errorString()));
+        throw ReportError(
+            QStringLiteral("File %1 tidak dapat ditulis: %2").arg(fileName, file.errorString()));
 }
 
 QString xmlEscape(const QString& text)
@@ -99,19 +102,22 @@ void ReportExport::pdf(const ReportDocument& document, const QString& fileName)
     writer.setCreator(QStringLiteral("Sorvana"));
     writer.setPageMargins(QMarginsF(0, 0, 0, 0));
     if (!document.Pages.isEmpty())
-        writer.setPageSize(QPageSize(document.Pages.first().Size, QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
+        writer.setPageSize(QPageSize(document.Pages.first().Size, QPageSize::Millimeter, QString(),
+                                     QPageSize::ExactMatch));
     QPainter painter;
     if (!painter.begin(&writer))
         throw ReportError(QStringLiteral("File %1 tidak dapat ditulis").arg(fileName));
     const double pxPerMm = writer.resolution() / 25.4;
     for (int i = 0; i < document.Pages.size(); ++i) {
         if (i > 0) {
-            writer.setPageSize(QPageSize(document.Pages.at(i).Size, QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
+            writer.setPageSize(QPageSize(document.Pages.at(i).Size, QPageSize::Millimeter,
+                                         QString(), QPageSize::ExactMatch));
             writer.newPage();
         }
         ReportPainter::paintPage(painter, document.Pages.at(i), QPointF(0, 0), pxPerMm);
     }
-    if (!painter.end()) throw ReportError(QStringLiteral("File %1 tidak dapat ditulis").arg(fileName));
+    if (!painter.end())
+        throw ReportError(QStringLiteral("File %1 tidak dapat ditulis").arg(fileName));
 }
 
 QList<QStringList> ReportExport::textRows(const ReportDocument& document)
@@ -121,7 +127,8 @@ QList<QStringList> ReportExport::textRows(const ReportDocument& document)
     QList<QStringList> result;
     for (const QList<Cell>& cells : rows) {
         QStringList row;
-        for (const Cell& cell : cells) row << cell.Item->Lines.join(QLatin1Char(' '));
+        for (const Cell& cell : cells)
+            row << cell.Item->Lines.join(QLatin1Char(' '));
         result.append(row);
     }
     return result;
@@ -143,7 +150,8 @@ void ReportExport::xlsx(const ReportDocument& document, const QString& fileName)
     format_set_num_format(decimal, "#,##0.00");
     for (int c = 0; c < columns.size(); ++c) {
         const double next = c + 1 < columns.size() ? columns.at(c + 1) : columns.at(c) + 30;
-        worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), qBound(4.0, (next - columns.at(c)) / 2.0, 60.0), nullptr);
+        worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c),
+                             qBound(4.0, (next - columns.at(c)) / 2.0, 60.0), nullptr);
     }
     for (int r = 0; r < rows.size(); ++r) {
         int lastColumn = -1;
@@ -153,10 +161,11 @@ void ReportExport::xlsx(const ReportDocument& document, const QString& fileName)
             lastColumn = column;
             const ReportItem& item = *cell.Item;
             const QVariant& value = item.Value;
-            const bool numeric = value.isValid() && !value.isNull() && value.typeId() != QMetaType::QString &&
-                                 value.typeId() != QMetaType::Bool && value.canConvert<double>() &&
-                                 !value.toString().isEmpty() && value.typeId() != QMetaType::QDate &&
-                                 value.typeId() != QMetaType::QDateTime && value.typeId() != QMetaType::QTime;
+            const bool numeric =
+                value.isValid() && !value.isNull() && value.typeId() != QMetaType::QString &&
+                value.typeId() != QMetaType::Bool && value.canConvert<double>() &&
+                !value.toString().isEmpty() && value.typeId() != QMetaType::QDate &&
+                value.typeId() != QMetaType::QDateTime && value.typeId() != QMetaType::QTime;
             if (numeric) {
                 const double number = value.toDouble();
                 worksheet_write_number(sheet, lxw_row_t(r), lxw_col_t(column), number,
@@ -170,7 +179,8 @@ void ReportExport::xlsx(const ReportDocument& document, const QString& fileName)
     }
     const lxw_error error = workbook_close(workbook);
     if (error != LXW_NO_ERROR)
-        throw ReportError(QStringLiteral("File %1 tidak dapat ditulis: %2").arg(fileName, QString::fromUtf8(lxw_strerror(error))));
+        throw ReportError(QStringLiteral("File %1 tidak dapat ditulis: %2")
+                              .arg(fileName, QString::fromUtf8(lxw_strerror(error))));
 }
 
 QString ReportExport::csvText(const ReportDocument& document)
@@ -191,9 +201,12 @@ QString ReportExport::csvText(const ReportDocument& document)
         }
         if (!headerItems.isEmpty()) {
             std::sort(headerItems.begin(), headerItems.end(),
-                      [](const ReportItem* a, const ReportItem* b) { return a->Rect.left() < b->Rect.left(); });
+                      [](const ReportItem* a, const ReportItem* b) {
+                          return a->Rect.left() < b->Rect.left();
+                      });
             QStringList fields;
-            for (const ReportItem* item : headerItems) fields << csvField(item->Lines.join(QLatin1Char(' ')));
+            for (const ReportItem* item : headerItems)
+                fields << csvField(item->Lines.join(QLatin1Char(' ')));
             out += fields.join(QLatin1Char(',')) + QLatin1String("\r\n");
             header = true;
         }
@@ -201,10 +214,12 @@ QString ReportExport::csvText(const ReportDocument& document)
     for (int serial : order) {
         QList<const ReportItem*> items = dataRows.value(serial);
         std::stable_sort(items.begin(), items.end(), [](const ReportItem* a, const ReportItem* b) {
-            return a->Rect.left() != b->Rect.left() ? a->Rect.left() < b->Rect.left() : a->Rect.top() < b->Rect.top();
+            return a->Rect.left() != b->Rect.left() ? a->Rect.left() < b->Rect.left()
+                                                    : a->Rect.top() < b->Rect.top();
         });
         QStringList fields;
-        for (const ReportItem* item : items) fields << csvField(item->Lines.join(QLatin1Char(' ')));
+        for (const ReportItem* item : items)
+            fields << csvField(item->Lines.join(QLatin1Char(' ')));
         out += fields.join(QLatin1Char(',')) + QLatin1String("\r\n");
     }
     return out;
@@ -227,7 +242,8 @@ void ReportExport::odt(const ReportDocument& document, const QString& fileName)
         const QList<QList<Cell>> rows = lines(one, &columns);
         for (const QList<Cell>& cells : rows) {
             QStringList texts;
-            for (const Cell& cell : cells) texts << xmlEscape(cell.Item->Lines.join(QLatin1Char(' ')));
+            for (const Cell& cell : cells)
+                texts << xmlEscape(cell.Item->Lines.join(QLatin1Char(' ')));
             const bool bold = !cells.isEmpty() && cells.first().Item->Font.bold();
             const QString style = p != lastPage && p > 0 ? QStringLiteral("PageBreak")
                                   : bold                 ? QStringLiteral("Bold")
@@ -237,39 +253,53 @@ void ReportExport::odt(const ReportDocument& document, const QString& fileName)
                         .arg(style, texts.join(QStringLiteral("<text:tab/>")));
         }
     }
-    const QString content = QStringLiteral(
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
-        "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
-        "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
-        "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" office:version=\"1.2\">\n"
-        "<office:automatic-styles>\n"
-        "<style:style style:name=\"PageBreak\" style:family=\"paragraph\"><style:paragraph-properties fo:break-before=\"page\"/></style:style>\n"
-        "<style:style style:name=\"Bold\" style:family=\"paragraph\"><style:text-properties fo:font-weight=\"bold\"/></style:style>\n"
-        "</office:automatic-styles>\n"
-        "<office:body><office:text>\n%1</office:text></office:body></office:document-content>\n").arg(body);
+    const QString content =
+        QStringLiteral(
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<office:document-content "
+            "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+            "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+            "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+            "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
+            "office:version=\"1.2\">\n"
+            "<office:automatic-styles>\n"
+            "<style:style style:name=\"PageBreak\" "
+            "style:family=\"paragraph\"><style:paragraph-properties "
+            "fo:break-before=\"page\"/></style:style>\n"
+            "<style:style style:name=\"Bold\" style:family=\"paragraph\"><style:text-properties "
+            "fo:font-weight=\"bold\"/></style:style>\n"
+            "</office:automatic-styles>\n"
+            "<office:body><office:text>\n%1</office:text></office:body></"
+            "office:document-content>\n")
+            .arg(body);
     const QString manifest = QStringLiteral(
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<manifest:manifest xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" manifest:version=\"1.2\">\n"
-        " <manifest:file-entry manifest:full-path=\"/\" manifest:media-type=\"application/vnd.oasis.opendocument.text\"/>\n"
-        " <manifest:file-entry manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\"/>\n"
+        "<manifest:manifest xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" "
+        "manifest:version=\"1.2\">\n"
+        " <manifest:file-entry manifest:full-path=\"/\" "
+        "manifest:media-type=\"application/vnd.oasis.opendocument.text\"/>\n"
+        " <manifest:file-entry manifest:full-path=\"content.xml\" "
+        "manifest:media-type=\"text/xml\"/>\n"
         "</manifest:manifest>\n");
     ReportZip zip;
-    zip.add(QStringLiteral("mimetype"), QByteArrayLiteral("application/vnd.oasis.opendocument.text"));
+    zip.add(QStringLiteral("mimetype"),
+            QByteArrayLiteral("application/vnd.oasis.opendocument.text"));
     zip.add(QStringLiteral("META-INF/manifest.xml"), manifest.toUtf8());
     zip.add(QStringLiteral("content.xml"), content.toUtf8());
     writeFile(fileName, zip.finish());
 }
 
-QStringList ReportExport::images(const ReportDocument& document, const QString& fileName, const char* format, double dpi)
+QStringList ReportExport::images(const ReportDocument& document, const QString& fileName,
+                                 const char* format, double dpi)
 {
     QStringList files;
     const QFileInfo info(fileName);
     for (int i = 0; i < document.Pages.size(); ++i) {
         const QString name = document.Pages.size() == 1
                                  ? fileName
-                                 : info.path() + QLatin1Char('/') + info.completeBaseName() + QLatin1Char('-') +
-                                       QString::number(i + 1) + QLatin1Char('.') + info.suffix();
+                                 : info.path() + QLatin1Char('/') + info.completeBaseName() +
+                                       QLatin1Char('-') + QString::number(i + 1) +
+                                       QLatin1Char('.') + info.suffix();
         const QImage image = ReportPainter::renderPage(document.Pages.at(i), dpi);
         if (!image.save(name, format, 90))
             throw ReportError(QStringLiteral("File %1 tidak dapat ditulis").arg(name));
@@ -281,13 +311,20 @@ QStringList ReportExport::images(const ReportDocument& document, const QString& 
 bool ReportExport::byExtension(const ReportDocument& document, const QString& fileName)
 {
     const QString suffix = QFileInfo(fileName).suffix().toLower();
-    if (suffix == QLatin1String("pdf")) pdf(document, fileName);
-    else if (suffix == QLatin1String("xlsx")) xlsx(document, fileName);
-    else if (suffix == QLatin1String("csv")) csv(document, fileName);
-    else if (suffix == QLatin1String("odt")) odt(document, fileName);
-    else if (suffix == QLatin1String("png")) images(document, fileName, "PNG");
-    else if (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg")) images(document, fileName, "JPEG");
-    else return false;
+    if (suffix == QLatin1String("pdf"))
+        pdf(document, fileName);
+    else if (suffix == QLatin1String("xlsx"))
+        xlsx(document, fileName);
+    else if (suffix == QLatin1String("csv"))
+        csv(document, fileName);
+    else if (suffix == QLatin1String("odt"))
+        odt(document, fileName);
+    else if (suffix == QLatin1String("png"))
+        images(document, fileName, "PNG");
+    else if (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg"))
+        images(document, fileName, "JPEG");
+    else
+        return false;
     return true;
 }
 

@@ -18,7 +18,15 @@
 class ReportExport
 {
 public:
-    enum Format { Pdf, Xlsx, Csv, Odt, Png, Jpeg };
+    enum Format
+    {
+        Pdf,
+        Xlsx,
+        Csv,
+        Odt,
+        Png,
+        Jpeg
+    };
 
     // Throw ReportError when the file cannot be written.
     static void pdf(const ReportDocument& document, const QString& fileName);

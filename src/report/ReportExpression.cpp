@@ -6,9 +6,45 @@
 
 struct ReportExprNode
 {
-    enum Kind { Const, MainField, DatasetField, Builtin, Negate, Not, Binary, Call, Aggregate };
-    enum Op { Add, Sub, Mul, Div, IntDiv, Mod, Concat, Eq, Ne, Lt, Gt, Le, Ge, And, Or };
-    enum BuiltinId { Page, Pages, Line, Date, Time, Now };
+    enum Kind
+    {
+        Const,
+        MainField,
+        DatasetField,
+        Builtin,
+        Negate,
+        Not,
+        Binary,
+        Call,
+        Aggregate
+    };
+    enum Op
+    {
+        Add,
+        Sub,
+        Mul,
+        Div,
+        IntDiv,
+        Mod,
+        Concat,
+        Eq,
+        Ne,
+        Lt,
+        Gt,
+        Le,
+        Ge,
+        And,
+        Or
+    };
+    enum BuiltinId
+    {
+        Page,
+        Pages,
+        Line,
+        Date,
+        Time,
+        Now
+    };
 
     Kind Type = Const;
     int Pos = 0; // 1-based position in the object's text
@@ -16,7 +52,7 @@ struct ReportExprNode
     QVariant Value;
     const ReportDataSource* Source = nullptr;
     int Field = -1;
-    int Id = 0; // Op, BuiltinId or aggregate index
+    int Id = 0;   // Op, BuiltinId or aggregate index
     QString Name; // function name, upper case
     std::vector<std::shared_ptr<ReportExprNode>> Args;
 };
@@ -28,14 +64,23 @@ namespace {
 
 [[noreturn]] void fail(const QString& owner, int pos, const QString& message)
 {
-    throw ReportError(QStringLiteral("Kesalahan di objek %1, posisi %2: %3").arg(owner).arg(pos).arg(message));
+    throw ReportError(
+        QStringLiteral("Kesalahan di objek %1, posisi %2: %3").arg(owner).arg(pos).arg(message));
 }
 
 // ------------------------------------------------------------------ tokens
 
 struct Token
 {
-    enum Kind { End, Number, String, Quoted, Ident, Symbol };
+    enum Kind
+    {
+        End,
+        Number,
+        String,
+        Quoted,
+        Ident,
+        Symbol
+    };
     Kind Type = End;
     QString Text;
     double NumberValue = 0;
@@ -66,12 +111,14 @@ public:
             }
             if (c.isDigit()) {
                 int j = i;
-                while (j < n && fText.at(j).isDigit()) ++j;
+                while (j < n && fText.at(j).isDigit())
+                    ++j;
                 bool integer = true;
                 if (j + 1 < n && fText.at(j) == QLatin1Char('.') && fText.at(j + 1).isDigit()) {
                     integer = false;
                     ++j;
-                    while (j < n && fText.at(j).isDigit()) ++j;
+                    while (j < n && fText.at(j).isDigit())
+                        ++j;
                 }
                 token.Type = Token::Number;
                 token.Text = fText.mid(i, j - i);
@@ -80,7 +127,8 @@ public:
                 i = j;
             } else if (c.isLetter() || c == QLatin1Char('_')) {
                 int j = i;
-                while (j < n && (fText.at(j).isLetterOrNumber() || fText.at(j) == QLatin1Char('_'))) ++j;
+                while (j < n && (fText.at(j).isLetterOrNumber() || fText.at(j) == QLatin1Char('_')))
+                    ++j;
                 token.Type = Token::Ident;
                 token.Text = fText.mid(i, j - i);
                 i = j;
@@ -130,10 +178,10 @@ private:
 
 // ------------------------------------------------------------------ parser
 
-const char* const kFunctions[] = {"IIF",    "ISNULL", "NVL",    "COALESCE", "FORMATFLOAT",
-                                  "FORMATNUMBER", "FORMATDATETIME", "FORMAT", "UPPER",
-                                  "UPPERCASE", "LOWER", "LOWERCASE", "TRIM", "LENGTH",
-                                  "COPY", "ROUND", "ABS", "INT", "STR"};
+const char* const kFunctions[] = {
+    "IIF",    "ISNULL", "NVL",       "COALESCE", "FORMATFLOAT", "FORMATNUMBER", "FORMATDATETIME",
+    "FORMAT", "UPPER",  "UPPERCASE", "LOWER",    "LOWERCASE",   "TRIM",         "LENGTH",
+    "COPY",   "ROUND",  "ABS",       "INT",      "STR"};
 
 class Parser
 {
@@ -145,10 +193,12 @@ public:
 
     NodePtr parse()
     {
-        if (peek().Type == Token::End) fail(fEnv.ObjectName, peek().Pos, QStringLiteral("ekspresi kosong"));
+        if (peek().Type == Token::End)
+            fail(fEnv.ObjectName, peek().Pos, QStringLiteral("ekspresi kosong"));
         NodePtr node = parseOr();
         if (peek().Type != Token::End)
-            fail(fEnv.ObjectName, peek().Pos, QStringLiteral("'%1' tidak diharapkan").arg(peek().Text));
+            fail(fEnv.ObjectName, peek().Pos,
+                 QStringLiteral("'%1' tidak diharapkan").arg(peek().Text));
         return node;
     }
 
@@ -161,7 +211,8 @@ private:
     }
     bool isWord(const char* word) const
     {
-        return peek().Type == Token::Ident && peek().Text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+        return peek().Type == Token::Ident &&
+               peek().Text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
     }
     void expect(const char* symbol)
     {
@@ -225,8 +276,8 @@ private:
         {
             const char* Text;
             int Op;
-        } ops[] = {{"=", Node::Eq},  {"<>", Node::Ne}, {"!=", Node::Ne}, {"<", Node::Lt},
-                   {">", Node::Gt},  {"<=", Node::Le}, {">=", Node::Ge}};
+        } ops[] = {{"=", Node::Eq}, {"<>", Node::Ne}, {"!=", Node::Ne}, {"<", Node::Lt},
+                   {">", Node::Gt}, {"<=", Node::Le}, {">=", Node::Ge}};
         for (;;) {
             int op = -1;
             for (const auto& entry : ops)
@@ -241,7 +292,10 @@ private:
     {
         NodePtr left = parseMultiplicative();
         for (;;) {
-            int op = isSymbol("+") ? Node::Add : isSymbol("-") ? Node::Sub : isSymbol("&") ? Node::Concat : -1;
+            int op = isSymbol("+")   ? Node::Add
+                     : isSymbol("-") ? Node::Sub
+                     : isSymbol("&") ? Node::Concat
+                                     : -1;
             if (op < 0) return left;
             const int pos = next().Pos;
             left = binary(op, pos, left, parseMultiplicative());
@@ -252,8 +306,11 @@ private:
     {
         NodePtr left = parseUnary();
         for (;;) {
-            int op = isSymbol("*") ? Node::Mul : isSymbol("/") ? Node::Div
-                     : isWord("div") ? Node::IntDiv : isWord("mod") ? Node::Mod : -1;
+            int op = isSymbol("*")   ? Node::Mul
+                     : isSymbol("/") ? Node::Div
+                     : isWord("div") ? Node::IntDiv
+                     : isWord("mod") ? Node::Mod
+                                     : -1;
             if (op < 0) return left;
             const int pos = next().Pos;
             left = binary(op, pos, left, parseUnary());
@@ -279,7 +336,8 @@ private:
         const Token token = next();
         if (token.Type == Token::Number) {
             NodePtr node = make(Node::Const, token.Pos);
-            node->Value = token.Integer ? QVariant(token.Text.toLongLong()) : QVariant(token.NumberValue);
+            node->Value =
+                token.Integer ? QVariant(token.Text.toLongLong()) : QVariant(token.NumberValue);
             return node;
         }
         if (token.Type == Token::String || token.Type == Token::Quoted) {
@@ -287,14 +345,17 @@ private:
             node->Value = token.Text;
             return node;
         }
-        if (token.Type == Token::Symbol && (token.Text == QLatin1String("(") || token.Text == QLatin1String("["))) {
+        if (token.Type == Token::Symbol &&
+            (token.Text == QLatin1String("(") || token.Text == QLatin1String("["))) {
             NodePtr node = parseOr();
             expect(token.Text == QLatin1String("(") ? ")" : "]");
             return node;
         }
         if (token.Type != Token::Ident) {
-            if (token.Type == Token::End) fail(fEnv.ObjectName, token.Pos, QStringLiteral("ekspresi tidak lengkap"));
-            fail(fEnv.ObjectName, token.Pos, QStringLiteral("'%1' tidak diharapkan").arg(token.Text));
+            if (token.Type == Token::End)
+                fail(fEnv.ObjectName, token.Pos, QStringLiteral("ekspresi tidak lengkap"));
+            fail(fEnv.ObjectName, token.Pos,
+                 QStringLiteral("'%1' tidak diharapkan").arg(token.Text));
         }
         if (isSymbol("(")) return parseCall(token);
         if (isSymbol(".")) return parseDatasetField(token);
@@ -307,14 +368,16 @@ private:
         const Token fieldToken = next();
         if (fieldToken.Type != Token::Quoted && fieldToken.Type != Token::Ident)
             fail(fEnv.ObjectName, fieldToken.Pos, QStringLiteral("nama field diharapkan"));
-        const ReportDataSource* source = fEnv.Data ? fEnv.Data->dataset(datasetToken.Text) : nullptr;
+        const ReportDataSource* source =
+            fEnv.Data ? fEnv.Data->dataset(datasetToken.Text) : nullptr;
         if (!source)
             fail(fEnv.ObjectName, datasetToken.Pos,
                  QStringLiteral("dataset '%1' tidak dikenal").arg(datasetToken.Text));
         const int field = source->fieldIndex(fieldToken.Text);
         if (field < 0)
             fail(fEnv.ObjectName, fieldToken.Pos,
-                 QStringLiteral("field '%1' tidak ada di dataset '%2'").arg(fieldToken.Text, datasetToken.Text));
+                 QStringLiteral("field '%1' tidak ada di dataset '%2'")
+                     .arg(fieldToken.Text, datasetToken.Text));
         const bool isMain = source == fEnv.Data->main();
         NodePtr node = make(isMain ? Node::MainField : Node::DatasetField, datasetToken.Pos);
         node->Source = source;
@@ -329,8 +392,8 @@ private:
         {
             const char* Name;
             int Id;
-        } builtins[] = {{"PAGE", Node::Page},   {"PAGES", Node::Pages}, {"TOTALPAGES", Node::Pages},
-                        {"LINE", Node::Line},   {"DATE", Node::Date},   {"TIME", Node::Time},
+        } builtins[] = {{"PAGE", Node::Page}, {"PAGES", Node::Pages}, {"TOTALPAGES", Node::Pages},
+                        {"LINE", Node::Line}, {"DATE", Node::Date},   {"TIME", Node::Time},
                         {"NOW", Node::Now}};
         for (const auto& entry : builtins)
             if (upper == QLatin1String(entry.Name)) {
@@ -339,7 +402,8 @@ private:
                 if (entry.Id == Node::Pages) *fNeedsPage = true;
                 return node;
             }
-        if (upper == QLatin1String("TRUE") || upper == QLatin1String("FALSE") || upper == QLatin1String("NULL")) {
+        if (upper == QLatin1String("TRUE") || upper == QLatin1String("FALSE") ||
+            upper == QLatin1String("NULL")) {
             NodePtr node = make(Node::Const, token.Pos);
             if (upper != QLatin1String("NULL")) node->Value = upper == QLatin1String("TRUE");
             return node;
@@ -398,7 +462,9 @@ private:
         bool known = false;
         for (const char* function : kFunctions)
             if (name == QLatin1String(function)) known = true;
-        if (!known) fail(fEnv.ObjectName, token.Pos, QStringLiteral("fungsi '%1' tidak dikenal").arg(token.Text));
+        if (!known)
+            fail(fEnv.ObjectName, token.Pos,
+                 QStringLiteral("fungsi '%1' tidak dikenal").arg(token.Text));
         NodePtr node = make(Node::Call, token.Pos);
         node->Name = name;
         const QList<NodePtr> args = parseArguments();
@@ -408,12 +474,24 @@ private:
             const char* Name;
             int Min;
             int Max;
-        } arity[] = {{"IIF", 3, 3},         {"ISNULL", 1, 1},       {"NVL", 2, 2},
-                     {"COALESCE", 1, 99},   {"FORMATFLOAT", 2, 2},  {"FORMATNUMBER", 1, 2},
-                     {"FORMATDATETIME", 2, 2}, {"FORMAT", 2, 2},    {"UPPER", 1, 1},
-                     {"UPPERCASE", 1, 1},   {"LOWER", 1, 1},        {"LOWERCASE", 1, 1},
-                     {"TRIM", 1, 1},        {"LENGTH", 1, 1},       {"COPY", 2, 3},
-                     {"ROUND", 1, 2},       {"ABS", 1, 1},          {"INT", 1, 1},
+        } arity[] = {{"IIF", 3, 3},
+                     {"ISNULL", 1, 1},
+                     {"NVL", 2, 2},
+                     {"COALESCE", 1, 99},
+                     {"FORMATFLOAT", 2, 2},
+                     {"FORMATNUMBER", 1, 2},
+                     {"FORMATDATETIME", 2, 2},
+                     {"FORMAT", 2, 2},
+                     {"UPPER", 1, 1},
+                     {"UPPERCASE", 1, 1},
+                     {"LOWER", 1, 1},
+                     {"LOWERCASE", 1, 1},
+                     {"TRIM", 1, 1},
+                     {"LENGTH", 1, 1},
+                     {"COPY", 2, 3},
+                     {"ROUND", 1, 2},
+                     {"ABS", 1, 1},
+                     {"INT", 1, 1},
                      {"STR", 1, 1}};
         for (const auto& entry : arity)
             if (name == QLatin1String(entry.Name) &&
@@ -427,7 +505,8 @@ private:
     {
         const QList<NodePtr> args = parseArguments();
         if (args.size() > 2 || (args.isEmpty() && func != ReportAggregate::Count))
-            fail(fEnv.ObjectName, token.Pos, QStringLiteral("jumlah argumen %1 salah").arg(token.Text.toUpper()));
+            fail(fEnv.ObjectName, token.Pos,
+                 QStringLiteral("jumlah argumen %1 salah").arg(token.Text.toUpper()));
         ReportAggregate aggregate;
         aggregate.Function = func;
         aggregate.ObjectName = fEnv.ObjectName;
@@ -449,7 +528,9 @@ private:
                     if (fEnv.GroupNames.at(i).compare(text, Qt::CaseInsensitive) == 0) level = i;
                 if (level < 0)
                     fail(fEnv.ObjectName, scope->Pos,
-                         QStringLiteral("cakupan '%1' tidak dikenal (report, page, group atau nama grup)").arg(text));
+                         QStringLiteral(
+                             "cakupan '%1' tidak dikenal (report, page, group atau nama grup)")
+                             .arg(text));
                 aggregate.Scope = ReportScope::Group;
                 aggregate.Level = level;
             }
@@ -459,7 +540,8 @@ private:
         NodePtr node = make(Node::Aggregate, token.Pos);
         if (aggregate.Scope == ReportScope::Page) {
             *fNeedsPage = true;
-            node->Args = {aggregate.Argument ? std::const_pointer_cast<Node>(aggregate.Argument) : nullptr};
+            node->Args = {aggregate.Argument ? std::const_pointer_cast<Node>(aggregate.Argument)
+                                             : nullptr};
             node->Id = -1 - int(func);
         } else {
             if (!fEnv.Aggregates)
@@ -616,8 +698,7 @@ QVariant evalCall(const Node& node, const ReportEvalContext& context)
     auto arg = [&](int i) { return ReportExpression::evaluateNode(*node.Args[i], context); };
     static const ReportFormat defaults;
     const ReportFormat& format = context.Format ? *context.Format : defaults;
-    if (name == QLatin1String("IIF"))
-        return ReportExpression::truth(arg(0)) ? arg(1) : arg(2);
+    if (name == QLatin1String("IIF")) return ReportExpression::truth(arg(0)) ? arg(1) : arg(2);
     if (name == QLatin1String("ISNULL")) return arg(0).isNull();
     if (name == QLatin1String("NVL") || name == QLatin1String("COALESCE")) {
         for (size_t i = 0; i < node.Args.size(); ++i) {
@@ -637,12 +718,15 @@ QVariant evalCall(const Node& node, const ReportEvalContext& context)
     }
     if (name == QLatin1String("FORMATDATETIME")) {
         const QVariant value = arg(1);
-        return value.isNull() ? QString()
-                              : ReportFormat::dateTime(arg(0).toString(), ReportFormat::toDateTime(value));
+        return value.isNull()
+                   ? QString()
+                   : ReportFormat::dateTime(arg(0).toString(), ReportFormat::toDateTime(value));
     }
     if (name == QLatin1String("FORMAT")) return format.display(arg(0), arg(1).toString());
-    if (name == QLatin1String("UPPER") || name == QLatin1String("UPPERCASE")) return toText(arg(0), context).toUpper();
-    if (name == QLatin1String("LOWER") || name == QLatin1String("LOWERCASE")) return toText(arg(0), context).toLower();
+    if (name == QLatin1String("UPPER") || name == QLatin1String("UPPERCASE"))
+        return toText(arg(0), context).toUpper();
+    if (name == QLatin1String("LOWER") || name == QLatin1String("LOWERCASE"))
+        return toText(arg(0), context).toLower();
     if (name == QLatin1String("TRIM")) return toText(arg(0), context).trimmed();
     if (name == QLatin1String("STR")) return toText(arg(0), context);
     if (name == QLatin1String("LENGTH")) return qlonglong(toText(arg(0), context).size());
@@ -730,7 +814,8 @@ QVariant ReportExpression::accumulate(const ReportAggregate& aggregate, int firs
     }
 }
 
-QVariant ReportExpression::evaluateNode(const ReportExprNode& node, const ReportEvalContext& context)
+QVariant ReportExpression::evaluateNode(const ReportExprNode& node,
+                                        const ReportEvalContext& context)
 {
     switch (node.Type) {
     case Node::Const:
@@ -773,12 +858,14 @@ QVariant ReportExpression::evaluateNode(const ReportExprNode& node, const Report
             aggregate.Argument = node.Args.empty() ? nullptr : node.Args[0];
             return accumulate(aggregate, context.PageFirstRow, context.PageLastRow, context);
         }
-        return context.Aggregates ? context.Aggregates->aggregateValue(node.Id, context.Row) : QVariant();
+        return context.Aggregates ? context.Aggregates->aggregateValue(node.Id, context.Row)
+                                  : QVariant();
     }
     return QVariant();
 }
 
-ReportExpression ReportExpression::compile(const QString& text, const ReportCompileEnv& env, int offset)
+ReportExpression ReportExpression::compile(const QString& text, const ReportCompileEnv& env,
+                                           int offset)
 {
     ReportExpression expression;
     const QList<Token> tokens = Lexer(text, offset, env.ObjectName).run();
@@ -848,8 +935,10 @@ QString ReportTextExpr::evaluate(const ReportEvalContext& context, const QString
     const ReportFormat& format = context.Format ? *context.Format : defaults;
     QString out;
     for (const Segment& segment : fSegments) {
-        if (segment.Expression.isValid()) out += format.display(segment.Expression.evaluate(context), picture);
-        else out += segment.Literal;
+        if (segment.Expression.isValid())
+            out += format.display(segment.Expression.evaluate(context), picture);
+        else
+            out += segment.Literal;
     }
     return out;
 }

@@ -19,12 +19,24 @@
 
 struct ReportExprNode;
 
-enum class ReportScope { Report, Page, Group };
+enum class ReportScope
+{
+    Report,
+    Page,
+    Group
+};
 
 // An aggregate found while compiling; the layout computes its values per group or report.
 struct ReportAggregate
 {
-    enum Func { Sum, Count, Avg, Min, Max };
+    enum Func
+    {
+        Sum,
+        Count,
+        Avg,
+        Min,
+        Max
+    };
     Func Function = Sum;
     ReportScope Scope = ReportScope::Report;
     int Level = -1; // group level for ReportScope::Group (0 = outermost)
@@ -61,8 +73,8 @@ struct ReportCompileEnv
     const ReportData* Data = nullptr;
     QString ObjectName;
     ReportScope DefaultScope = ReportScope::Report;
-    int GroupLevel = -1;    // innermost group around the band
-    QStringList GroupNames; // group header band names, outermost first
+    int GroupLevel = -1;                          // innermost group around the band
+    QStringList GroupNames;                       // group header band names, outermost first
     QList<ReportAggregate>* Aggregates = nullptr; // receives the aggregates found
 };
 
@@ -99,7 +111,10 @@ public:
     bool needsPage() const { return fNeedsPage; }
     bool isConstant() const { return fConstant; }
     // When the text is exactly one hole: its value (for spreadsheet cells); else invalid.
-    bool isSingleHole() const { return fSegments.size() == 1 && fSegments.first().Expression.isValid(); }
+    bool isSingleHole() const
+    {
+        return fSegments.size() == 1 && fSegments.first().Expression.isValid();
+    }
     QVariant singleValue(const ReportEvalContext& context) const;
 
 private:

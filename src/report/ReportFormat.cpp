@@ -16,9 +16,11 @@ QString digits(double value, int minDecimals, int maxDecimals, int minInteger, b
         integer = text.left(dot);
         fraction = text.mid(dot + 1);
     }
-    while (fraction.size() > minDecimals && fraction.endsWith(QLatin1Char('0'))) fraction.chop(1);
+    while (fraction.size() > minDecimals && fraction.endsWith(QLatin1Char('0')))
+        fraction.chop(1);
     if (integer == QLatin1String("0") && minInteger == 0 && !fraction.isEmpty()) integer.clear();
-    while (integer.size() < minInteger) integer.prepend(QLatin1Char('0'));
+    while (integer.size() < minInteger)
+        integer.prepend(QLatin1Char('0'));
     if (grouping && integer.size() > 3) {
         QString grouped;
         const int n = int(integer.size());
@@ -44,8 +46,10 @@ QString unquote(const QString& text)
     QChar quote;
     for (const QChar c : text) {
         if (!quote.isNull()) {
-            if (c == quote) quote = QChar();
-            else out += c;
+            if (c == quote)
+                quote = QChar();
+            else
+                out += c;
         } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
             quote = c;
         } else {
@@ -62,8 +66,7 @@ QString ReportFormat::number(double value, int decimals, bool grouping) const
     if (!std::isfinite(value)) return QString();
     const double rounded = std::abs(value);
     QString text = digits(rounded, decimals, decimals, 1, grouping, Decimal, Thousands);
-    if (value < 0 && hasNonZeroDigit(text))
-        text.prepend(QLatin1Char('-'));
+    if (value < 0 && hasNonZeroDigit(text)) text.prepend(QLatin1Char('-'));
     return text;
 }
 
@@ -106,8 +109,8 @@ QString ReportFormat::number(double value, const QString& picture) const
     const int minInteger = int(integerPart.count(QLatin1Char('0')));
     const int minDecimals = int(fractionPart.count(QLatin1Char('0')));
     const int maxDecimals = minDecimals + int(fractionPart.count(QLatin1Char('#')));
-    QString text = digits(std::abs(value), minDecimals, maxDecimals, minInteger, grouping,
-                          Decimal, Thousands);
+    QString text =
+        digits(std::abs(value), minDecimals, maxDecimals, minInteger, grouping, Decimal, Thousands);
     const bool nonZero = hasNonZeroDigit(text);
     if (value < 0 && nonZero && !negativeSection) text.prepend(QLatin1Char('-'));
     return prefix + text + suffix;
@@ -124,7 +127,8 @@ QString ReportFormat::dateTime(const QString& picture, const QDateTime& value)
     int i = 0;
     auto run = [&](QChar c) {
         int n = 0;
-        while (i + n < lower.size() && lower.at(i + n) == c) ++n;
+        while (i + n < lower.size() && lower.at(i + n) == c)
+            ++n;
         return n;
     };
     auto pad = [](int value, int width) {
@@ -158,9 +162,12 @@ QString ReportFormat::dateTime(const QString& picture, const QDateTime& value)
             }
             afterHour = false;
         } else if (c == QLatin1Char('d')) {
-            if (n >= 4) out += dayNames().at(date.dayOfWeek() - 1);
-            else if (n == 3) out += dayNames().at(date.dayOfWeek() - 1).left(3);
-            else out += n == 2 ? pad(date.day(), 2) : QString::number(date.day());
+            if (n >= 4)
+                out += dayNames().at(date.dayOfWeek() - 1);
+            else if (n == 3)
+                out += dayNames().at(date.dayOfWeek() - 1).left(3);
+            else
+                out += n == 2 ? pad(date.day(), 2) : QString::number(date.day());
             afterHour = false;
         } else if (c == QLatin1Char('h')) {
             out += n >= 2 ? pad(time.hour(), 2) : QString::number(time.hour());
@@ -220,7 +227,8 @@ QDateTime ReportFormat::toDateTime(const QVariant& value)
         QDateTime result = QDateTime::fromString(text, Qt::ISODate);
         if (!result.isValid())
             result = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        if (!result.isValid()) result = QDateTime(QDate::fromString(text, Qt::ISODate), QTime(0, 0));
+        if (!result.isValid())
+            result = QDateTime(QDate::fromString(text, Qt::ISODate), QTime(0, 0));
         return result;
     }
     default:
@@ -251,16 +259,17 @@ QString ReportFormat::display(const QVariant& value, const QString& picture) con
         return QString();
     if (!picture.isEmpty()) {
         if (isNumber(value) && isNumberPicture(picture)) return number(value.toDouble(), picture);
-        if (isDate(value) && !isNumberPicture(picture))
-            return dateTime(picture, toDateTime(value));
+        if (isDate(value) && !isNumberPicture(picture)) return dateTime(picture, toDateTime(value));
     }
-    if (type == QMetaType::Bool) return value.toBool() ? QStringLiteral("Ya") : QStringLiteral("Tidak");
+    if (type == QMetaType::Bool)
+        return value.toBool() ? QStringLiteral("Ya") : QStringLiteral("Tidak");
     if (type == QMetaType::Double || type == QMetaType::Float) {
         const double v = value.toDouble();
         if (std::isfinite(v) && v == std::floor(v) && std::abs(v) < 1e15)
             return QString::number(qint64(v));
         QString text = number(v, 6, false);
-        while (text.endsWith(QLatin1Char('0'))) text.chop(1);
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
         if (text.endsWith(Decimal)) text.chop(Decimal.size());
         return text;
     }

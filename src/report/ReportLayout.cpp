@@ -49,7 +49,8 @@ struct Deferred
 class ReportLayout::Impl : public ReportAggregateValues
 {
 public:
-    Impl(const ReportTemplate& report, const ReportData& data, const QString& baseDir, const QDateTime& now)
+    Impl(const ReportTemplate& report, const ReportData& data, const QString& baseDir,
+         const QDateTime& now)
         : fTemplate(report), fData(data), fBaseDir(baseDir)
     {
         fFormat.Decimal = report.DecimalSeparator;
@@ -98,7 +99,8 @@ private:
         env.ObjectName = band.Name + QStringLiteral(" (visible)");
         if (!band.Visible.trimmed().isEmpty()) {
             QString text = band.Visible.trimmed();
-            if (text.startsWith(QLatin1Char('[')) && text.endsWith(QLatin1Char(']'))) text = text.mid(1, text.size() - 2);
+            if (text.startsWith(QLatin1Char('[')) && text.endsWith(QLatin1Char(']')))
+                text = text.mid(1, text.size() - 2);
             compiled->Visible = ReportExpression::compile(text, env);
         }
         for (const ReportObject& object : band.Objects) {
@@ -133,7 +135,8 @@ private:
                 }
                 break;
             case ReportObjectType::CheckBox:
-                if (!object.Checked.trimmed().isEmpty()) co.Checked = compileHole(object.Checked, env);
+                if (!object.Checked.trimmed().isEmpty())
+                    co.Checked = compileHole(object.Checked, env);
                 break;
             default:
                 break;
@@ -163,15 +166,18 @@ private:
             if (band.Type == ReportBandType::GroupHeader) headers << &band;
             if (band.Type == ReportBandType::GroupFooter) footers << &band;
         }
-        for (const ReportBand* header : headers) fGroupNames << header->Name;
+        for (const ReportBand* header : headers)
+            fGroupNames << header->Name;
         const int levels = int(headers.size());
         // Footers name their header; those that do not are matched innermost first.
         QList<const ReportBand*> footerOf(levels, nullptr);
         QList<const ReportBand*> unmatched;
         for (const ReportBand* footer : footers) {
             const int level = int(fGroupNames.indexOf(footer->Group));
-            if (!footer->Group.isEmpty() && level >= 0 && !footerOf[level]) footerOf[level] = footer;
-            else unmatched << footer;
+            if (!footer->Group.isEmpty() && level >= 0 && !footerOf[level])
+                footerOf[level] = footer;
+            else
+                unmatched << footer;
         }
         for (int level = levels - 1; level >= 0 && !unmatched.isEmpty(); --level)
             if (!footerOf[level]) footerOf[level] = unmatched.takeFirst();
@@ -179,12 +185,14 @@ private:
         for (int level = 0; level < levels; ++level) {
             Group group;
             group.Header = compileBand(*headers[level], ReportScope::Group, level);
-            if (footerOf[level]) group.Footer = compileBand(*footerOf[level], ReportScope::Group, level);
+            if (footerOf[level])
+                group.Footer = compileBand(*footerOf[level], ReportScope::Group, level);
             ReportCompileEnv env;
             env.Data = &fData;
             env.ObjectName = headers[level]->Name + QStringLiteral(" (condition)");
             if (headers[level]->Condition.trimmed().isEmpty())
-                throw ReportError(QStringLiteral("Band %1: kondisi grup kosong").arg(headers[level]->Name));
+                throw ReportError(
+                    QStringLiteral("Band %1: kondisi grup kosong").arg(headers[level]->Name));
             group.Key = compileHole(headers[level]->Condition, env);
             fGroups.append(group);
         }
@@ -235,8 +243,10 @@ private:
             fGroupStart[row] = changed;
             for (int level = 0; level < levels; ++level) {
                 QList<QPair<int, int>>& ranges = fGroupRanges[level];
-                if (level >= changed) ranges.append({row, row});
-                else ranges.last().second = row;
+                if (level >= changed)
+                    ranges.append({row, row});
+                else
+                    ranges.last().second = row;
                 fGroupInstance[level][row] = int(ranges.size()) - 1;
             }
         }
@@ -250,7 +260,8 @@ private:
             QList<QVariant>& values = fAggregateValues[id];
             if (aggregate.Scope == ReportScope::Group) {
                 for (const auto& range : fGroupRanges.at(aggregate.Level))
-                    values.append(ReportExpression::accumulate(aggregate, range.first, range.second, fContext));
+                    values.append(ReportExpression::accumulate(aggregate, range.first, range.second,
+                                                               fContext));
             } else {
                 values.append(ReportExpression::accumulate(aggregate, 0, fRows - 1, fContext));
             }
@@ -265,7 +276,8 @@ private:
     double limit() const
     {
         if (roll()) return std::numeric_limits<double>::max();
-        return page().pageHeight() - page().MarginBottom - (fPageFooter ? fPageFooter->Band->Height : 0);
+        return page().pageHeight() - page().MarginBottom -
+               (fPageFooter ? fPageFooter->Band->Height : 0);
     }
 
     void startPage(int row)
@@ -281,7 +293,8 @@ private:
         if (fDocument.Pages.size() == 1 && fTitle) place(*fTitle, row, false);
         if (fColumnHeader) place(*fColumnHeader, row, false);
         for (int level = 0; level < fOpenLevels; ++level)
-            if (fGroups[level].Header->Band->RepeatHeader) place(*fGroups[level].Header, row, false);
+            if (fGroups[level].Header->Band->RepeatHeader)
+                place(*fGroups[level].Header, row, false);
         fInHeaders = false;
         fPageHasContent = false;
     }
@@ -341,14 +354,16 @@ private:
             if (!image.isNull() && object.KeepAspect && image.width() > 0 && image.height() > 0) {
                 QSizeF size(image.width(), image.height());
                 size.scale(object.Geometry.size(), Qt::KeepAspectRatio);
-                item.Rect = QRectF(object.Geometry.x() + (object.Geometry.width() - size.width()) / 2,
-                                   object.Geometry.y() + (object.Geometry.height() - size.height()) / 2,
-                                   size.width(), size.height());
+                item.Rect =
+                    QRectF(object.Geometry.x() + (object.Geometry.width() - size.width()) / 2,
+                           object.Geometry.y() + (object.Geometry.height() - size.height()) / 2,
+                           size.width(), size.height());
             }
             break;
         }
         case ReportObjectType::CheckBox:
-            item.Checked = co.Checked.isValid() && ReportExpression::truth(co.Checked.evaluate(fContext));
+            item.Checked =
+                co.Checked.isValid() && ReportExpression::truth(co.Checked.evaluate(fContext));
             break;
         default:
             break;
@@ -356,11 +371,14 @@ private:
         return item;
     }
 
-    void layoutText(ReportItem& item, const ReportObject& object, const QString& text, double* grownBottom)
+    void layoutText(ReportItem& item, const ReportObject& object, const QString& text,
+                    double* grownBottom)
     {
         const double innerWidth = qMax(0.1, object.Geometry.width() - 2 * ReportTextMeasure::kPadX);
         item.LineHeight = fMeasure.lineHeight(item.Font);
-        item.Lines = text.isEmpty() ? QStringList() : fMeasure.breakLines(item.Font, text, innerWidth, object.WordWrap);
+        item.Lines = text.isEmpty()
+                         ? QStringList()
+                         : fMeasure.breakLines(item.Font, text, innerWidth, object.WordWrap);
         const double needed = item.Lines.size() * item.LineHeight + 2 * ReportTextMeasure::kPadY;
         if (object.CanGrow && needed > object.Geometry.height()) {
             item.Rect.setHeight(needed);
@@ -377,9 +395,12 @@ private:
         fit = qMax(fit, 1);
         if (item.Lines.size() > fit) item.Lines = item.Lines.mid(0, fit);
         const double used = item.Lines.size() * item.LineHeight;
-        if (item.Align & Qt::AlignBottom) item.TextTop = item.Rect.height() - ReportTextMeasure::kPadY - used;
-        else if (item.Align & Qt::AlignVCenter) item.TextTop = (item.Rect.height() - used) / 2;
-        else item.TextTop = ReportTextMeasure::kPadY;
+        if (item.Align & Qt::AlignBottom)
+            item.TextTop = item.Rect.height() - ReportTextMeasure::kPadY - used;
+        else if (item.Align & Qt::AlignVCenter)
+            item.TextTop = (item.Rect.height() - used) / 2;
+        else
+            item.TextTop = ReportTextMeasure::kPadY;
         item.TextTop = qMax(0.0, item.TextTop);
     }
 
@@ -389,7 +410,8 @@ private:
         if (value.typeId() == QMetaType::QByteArray) {
             const QByteArray bytes = value.toByteArray();
             if (bytes.isEmpty()) return QImage();
-            const QString key = QString::number(quintptr(bytes.constData())) + QLatin1Char(':') + QString::number(bytes.size());
+            const QString key = QString::number(quintptr(bytes.constData())) + QLatin1Char(':') +
+                                QString::number(bytes.size());
             auto it = fImages.find(key);
             if (it == fImages.end()) it = fImages.insert(key, QImage::fromData(bytes));
             return it.value();
@@ -409,7 +431,8 @@ private:
     void place(CompiledBand& band, int row, bool mayBreak, double keepWith = 0)
     {
         fContext.Row = row;
-        if (band.Visible.isValid() && !ReportExpression::truth(band.Visible.evaluate(fContext))) return;
+        if (band.Visible.isValid() && !ReportExpression::truth(band.Visible.evaluate(fContext)))
+            return;
         if (mayBreak && band.Band->NewPageBefore && fPageHasContent) breakPage(row);
         if (mayBreak && fBreakPending) {
             fBreakPending = false;
@@ -452,7 +475,8 @@ private:
             }
             item.Rect.translate(page().MarginLeft, fY);
             if (deferred.contains(i))
-                fDeferred.append({int(fDocument.Pages.size()) - 1, int(out.Items.size()), &band.Objects.at(i), row, fContext.Line});
+                fDeferred.append({int(fDocument.Pages.size()) - 1, int(out.Items.size()),
+                                  &band.Objects.at(i), row, fContext.Line});
             out.Items.append(item);
         }
         fY += height;
@@ -467,13 +491,15 @@ private:
         for (int row = 0; row < fRows; ++row) {
             const int changed = fGroupStart.at(row);
             if (row > 0) {
-                for (int level = levels - 1; level >= changed; --level) closeGroup(level, row - 1);
+                for (int level = levels - 1; level >= changed; --level)
+                    closeGroup(level, row - 1);
             }
             for (int level = changed; level < levels; ++level) {
                 fContext.Line = 0;
                 fOpenLevels = level;
                 const double keep = fGroups[level].Header->Band->KeepTogether && fMasterData
-                                        ? fMasterData->Band->Height : 0;
+                                        ? fMasterData->Band->Height
+                                        : 0;
                 place(*fGroups[level].Header, row, true, keep);
                 fOpenLevels = level + 1;
             }
@@ -486,7 +512,8 @@ private:
             }
             fLastRow = row;
         }
-        for (int level = levels - 1; level >= 0 && fRows > 0; --level) closeGroup(level, fRows - 1);
+        for (int level = levels - 1; level >= 0 && fRows > 0; --level)
+            closeGroup(level, fRows - 1);
         fOpenLevels = 0;
         if (fSummary) place(*fSummary, fRows - 1, true);
         finishPage(fRows - 1);
@@ -512,9 +539,13 @@ private:
             context.PageLastRow = fPageLastRow.at(entry.Page);
             const ReportObject& object = *entry.Object->Object;
             const QString text = entry.Object->Text.evaluate(context, object.Format);
-            if (entry.Object->Text.isSingleHole()) item.Value = entry.Object->Text.singleValue(context);
-            const double innerWidth = qMax(0.1, object.Geometry.width() - 2 * ReportTextMeasure::kPadX);
-            item.Lines = text.isEmpty() ? QStringList() : fMeasure.breakLines(item.Font, text, innerWidth, object.WordWrap);
+            if (entry.Object->Text.isSingleHole())
+                item.Value = entry.Object->Text.singleValue(context);
+            const double innerWidth =
+                qMax(0.1, object.Geometry.width() - 2 * ReportTextMeasure::kPadX);
+            item.Lines = text.isEmpty()
+                             ? QStringList()
+                             : fMeasure.breakLines(item.Font, text, innerWidth, object.WordWrap);
             fitLines(item);
         }
     }

@@ -53,7 +53,7 @@ int ReportPageView::pageAt(int y) const
 void ReportPageView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    painter.fillRect(event->rect(), QColor(0x80, 0x86, 0x8c));
+    painter.fillRect(event->rect(), kBackground);
     const double scale = pixelsPerMm();
     for (int i = 0; i < fTops.size(); ++i) {
         const QRectF rect = pageRect(i);
@@ -62,7 +62,8 @@ void ReportPageView::paintEvent(QPaintEvent* event)
         painter.fillRect(rect, Qt::white);
         painter.save();
         painter.setClipRect(rect);
-        ReportPainter::paintPage(painter, fPreview->document().Pages.at(i), rect.topLeft(), scale, QRectF(event->rect()));
+        ReportPainter::paintPage(painter, fPreview->document().Pages.at(i), rect.topLeft(), scale,
+                                 QRectF(event->rect()));
         painter.restore();
     }
 }

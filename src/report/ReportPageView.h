@@ -1,6 +1,7 @@
 #pragma once
 // The canvas inside the preview's scroll area: paints the visible pages only.
 
+#include <QColor>
 #include <QWidget>
 
 class ReportPreview;
@@ -12,6 +13,7 @@ public:
     explicit ReportPageView(ReportPreview* preview);
 
     static constexpr int kGap = 12; // pixels around and between pages
+    static inline const QColor kBackground = QColor(0x80, 0x86, 0x8c);
     double pixelsPerMm() const;
     QRectF pageRect(int index) const; // widget pixels
     int pageAt(int y) const;          // 0-based

@@ -25,8 +25,11 @@ void drawText(QPainter& painter, const ReportItem& item, const QRectF& rect, dou
     const double lineHeight = item.LineHeight * pxPerMm;
     double y = rect.top() + item.TextTop * pxPerMm;
     for (const QString& line : item.Lines) {
-        const QRectF lineRect(rect.left() + padX, y, qMax(1.0, rect.width() - 2 * padX), lineHeight);
-        painter.drawText(lineRect, int(horizontal | Qt::AlignVCenter | Qt::TextDontClip | Qt::TextSingleLine), line);
+        const QRectF lineRect(rect.left() + padX, y, qMax(1.0, rect.width() - 2 * padX),
+                              lineHeight);
+        painter.drawText(lineRect,
+                         int(horizontal | Qt::AlignVCenter | Qt::TextDontClip | Qt::TextSingleLine),
+                         line);
         y += lineHeight;
     }
 }
@@ -53,10 +56,12 @@ void ReportPainter::paintPage(QPainter& painter, const ReportPageOut& page, cons
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     for (const ReportItem& item : page.Items) {
-        const QRectF rect(origin.x() + item.Rect.x() * pxPerMm, origin.y() + item.Rect.y() * pxPerMm,
-                          item.Rect.width() * pxPerMm, item.Rect.height() * pxPerMm);
+        const QRectF rect(origin.x() + item.Rect.x() * pxPerMm,
+                          origin.y() + item.Rect.y() * pxPerMm, item.Rect.width() * pxPerMm,
+                          item.Rect.height() * pxPerMm);
         if (clip.isValid() && !clip.intersects(rect.adjusted(-2, -2, 2, 2))) continue;
-        if (item.Fill.isValid() && item.Type != ReportObjectType::Line) painter.fillRect(rect, item.Fill);
+        if (item.Fill.isValid() && item.Type != ReportObjectType::Line)
+            painter.fillRect(rect, item.Fill);
         switch (item.Type) {
         case ReportObjectType::Text:
             drawText(painter, item, rect, pxPerMm);
@@ -70,8 +75,10 @@ void ReportPainter::paintPage(QPainter& painter, const ReportPageOut& page, cons
             pen.setWidthF(qMax(0.5, item.LineWidth * pxPerMm));
             painter.setPen(pen);
             painter.setBrush(Qt::NoBrush);
-            if (item.Type == ReportObjectType::Line) painter.drawLine(rect.topLeft(), rect.bottomRight());
-            else painter.drawRect(rect);
+            if (item.Type == ReportObjectType::Line)
+                painter.drawLine(rect.topLeft(), rect.bottomRight());
+            else
+                painter.drawRect(rect);
             break;
         }
         case ReportObjectType::CheckBox: {
@@ -98,8 +105,8 @@ void ReportPainter::paintPage(QPainter& painter, const ReportPageOut& page, cons
 QImage ReportPainter::renderPage(const ReportPageOut& page, double dpi)
 {
     const double pxPerMm = dpi / 25.4;
-    QImage image(qMax(1, qRound(page.Size.width() * pxPerMm)), qMax(1, qRound(page.Size.height() * pxPerMm)),
-                 QImage::Format_RGB32);
+    QImage image(qMax(1, qRound(page.Size.width() * pxPerMm)),
+                 qMax(1, qRound(page.Size.height() * pxPerMm)), QImage::Format_RGB32);
     const int dotsPerMeter = qRound(dpi / 0.0254);
     image.setDotsPerMeterX(dotsPerMeter);
     image.setDotsPerMeterY(dotsPerMeter);
@@ -114,16 +121,19 @@ void ReportPainter::print(const ReportDocument& document, QPrinter& printer, int
 {
     if (document.Pages.isEmpty()) return;
     const int first = from > 0 ? from - 1 : 0;
-    const int last = to > 0 ? qMin(to, int(document.Pages.size())) - 1 : int(document.Pages.size()) - 1;
+    const int last =
+        to > 0 ? qMin(to, int(document.Pages.size())) - 1 : int(document.Pages.size()) - 1;
     printer.setFullPage(true);
     printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
     auto setSize = [&](const ReportPageOut& page) {
         printer.setPageOrientation(QPageLayout::Portrait);
-        printer.setPageSize(QPageSize(page.Size, QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
+        printer.setPageSize(
+            QPageSize(page.Size, QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
     };
     setSize(document.Pages.at(first));
     QPainter painter;
-    if (!painter.begin(&printer)) throw ReportError(QStringLiteral("Printer tidak dapat dipakai untuk mencetak"));
+    if (!painter.begin(&printer))
+        throw ReportError(QStringLiteral("Printer tidak dapat dipakai untuk mencetak"));
     for (int i = first; i <= last; ++i) {
         if (i > first) {
             setSize(document.Pages.at(i));

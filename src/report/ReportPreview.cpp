@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -35,40 +36,67 @@ ReportPreview::ReportPreview(QWidget* parent) : QWidget(parent)
     fToolBar->setIconSize(QSize(18, 18));
     fToolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     QStyle* s = style();
-    QAction* printAction = fToolBar->addAction(s->standardIcon(QStyle::SP_DialogSaveButton), tr("Cetak"), this, &ReportPreview::print);
-    printAction->setIcon(QIcon::fromTheme(QStringLiteral("document-print"), printAction->icon()));
+    // Theme icons when the program has a theme, the style's own otherwise.
+    const auto icon = [s](const char* name, QStyle::StandardPixmap fallback) {
+        return QIcon::fromTheme(QLatin1String(name), s->standardIcon(fallback));
+    };
+    QAction* printAction = fToolBar->addAction(icon("document-print", QStyle::SP_DialogSaveButton),
+                                               tr("Cetak"), this, &ReportPreview::print);
     printAction->setShortcut(QKeySequence::Print);
     printAction->setObjectName(QStringLiteral("actPrint"));
-    QAction* exportAction = fToolBar->addAction(QIcon::fromTheme(QStringLiteral("document-export"), s->standardIcon(QStyle::SP_DriveFDIcon)),
+    QAction* exportAction = fToolBar->addAction(icon("document-export", QStyle::SP_DriveFDIcon),
                                                 tr("Ekspor"), this, &ReportPreview::exportDocument);
     exportAction->setObjectName(QStringLiteral("actExport"));
     fToolBar->addSeparator();
-    fToolBar->addAction(s->standardIcon(QStyle::SP_MediaSkipBackward), tr("Awal"), this, &ReportPreview::firstPage)->setToolTip(tr("Halaman pertama"));
-    fToolBar->addAction(s->standardIcon(QStyle::SP_MediaSeekBackward), tr("Sebelumnya"), this, &ReportPreview::previousPage);
+    fToolBar
+        ->addAction(icon("go-first", QStyle::SP_MediaSkipBackward), QString(), this,
+                    &ReportPreview::firstPage)
+        ->setToolTip(tr("Halaman pertama"));
+    fToolBar
+        ->addAction(icon("go-previous", QStyle::SP_MediaSeekBackward), QString(), this,
+                    &ReportPreview::previousPage)
+        ->setToolTip(tr("Halaman sebelumnya"));
     fPageSpin = new QSpinBox(this);
     fPageSpin->setObjectName(QStringLiteral("spnPage"));
     fPageSpin->setMinimum(1);
     fPageSpin->setKeyboardTracking(false);
+    fPageSpin->setToolTip(tr("Halaman"));
     fToolBar->addWidget(fPageSpin);
     fPageLabel = new QLabel(this);
     fPageLabel->setObjectName(QStringLiteral("lblPage"));
     fPageLabel->setContentsMargins(4, 0, 8, 0);
     fToolBar->addWidget(fPageLabel);
-    fToolBar->addAction(s->standardIcon(QStyle::SP_MediaSeekForward), tr("Berikutnya"), this, &ReportPreview::nextPage);
-    fToolBar->addAction(s->standardIcon(QStyle::SP_MediaSkipForward), tr("Akhir"), this, &ReportPreview::lastPage)->setToolTip(tr("Halaman terakhir"));
+    fToolBar
+        ->addAction(icon("go-next", QStyle::SP_MediaSeekForward), QString(), this,
+                    &ReportPreview::nextPage)
+        ->setToolTip(tr("Halaman berikutnya"));
+    fToolBar
+        ->addAction(icon("go-last", QStyle::SP_MediaSkipForward), QString(), this,
+                    &ReportPreview::lastPage)
+        ->setToolTip(tr("Halaman terakhir"));
     fToolBar->addSeparator();
-    fToolBar->addAction(QIcon::fromTheme(QStringLiteral("zoom-out")), tr("-"), this, &ReportPreview::zoomOut)->setToolTip(tr("Perkecil"));
+    const QIcon zoomOutIcon = QIcon::fromTheme(QStringLiteral("zoom-out"));
+    const QIcon zoomInIcon = QIcon::fromTheme(QStringLiteral("zoom-in"));
+    QAction* zoomOutAction =
+        fToolBar->addAction(zoomOutIcon, zoomOutIcon.isNull() ? QStringLiteral("-") : QString(),
+                            this, &ReportPreview::zoomOut);
+    zoomOutAction->setToolTip(tr("Perkecil (Ctrl+roda)"));
     fZoomCombo = new QComboBox(this);
     fZoomCombo->setObjectName(QStringLiteral("cbxZoom"));
     fZoomCombo->addItem(tr("Lebar halaman"), -1);
     fZoomCombo->addItem(tr("Satu halaman"), -2);
-    for (int step : kZoomSteps) fZoomCombo->addItem(QStringLiteral("%1 %").arg(step), step);
+    for (int step : kZoomSteps)
+        fZoomCombo->addItem(QStringLiteral("%1 %").arg(step), step);
     fToolBar->addWidget(fZoomCombo);
-    fToolBar->addAction(QIcon::fromTheme(QStringLiteral("zoom-in")), tr("+"), this, &ReportPreview::zoomIn)->setToolTip(tr("Perbesar"));
+    QAction* zoomInAction =
+        fToolBar->addAction(zoomInIcon, zoomInIcon.isNull() ? QStringLiteral("+") : QString(), this,
+                            &ReportPreview::zoomIn);
+    zoomInAction->setToolTip(tr("Perbesar (Ctrl+roda)"));
     auto* spacer = new QWidget(this);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     fToolBar->addWidget(spacer);
-    fCloseAction = fToolBar->addAction(s->standardIcon(QStyle::SP_DialogCloseButton), tr("Tutup"), this, &ReportPreview::closeRequested);
+    fCloseAction = fToolBar->addAction(icon("window-close", QStyle::SP_DialogCloseButton),
+                                       tr("Tutup"), this, &ReportPreview::closeRequested);
     fCloseAction->setObjectName(QStringLiteral("actClose"));
     layout->addWidget(fToolBar);
 
@@ -76,9 +104,14 @@ ReportPreview::ReportPreview(QWidget* parent) : QWidget(parent)
     fScroll->setObjectName(QStringLiteral("scrPages"));
     fScroll->setFrameShape(QFrame::NoFrame);
     fScroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    fScroll->setBackgroundRole(QPalette::Dark);
+    QPalette palette = fScroll->palette();
+    palette.setColor(QPalette::Window, ReportPageView::kBackground);
+    fScroll->setPalette(palette);
+    fScroll->setBackgroundRole(QPalette::Window);
     fView = new ReportPageView(this);
     fScroll->setWidget(fView);
+    // A fitted zoom follows the viewport, which the layout resizes after this widget.
+    fScroll->viewport()->installEventFilter(this);
     layout->addWidget(fScroll, 1);
 
     connect(fPageSpin, &QSpinBox::valueChanged, this, [this](int page) {
@@ -86,11 +119,15 @@ ReportPreview::ReportPreview(QWidget* parent) : QWidget(parent)
     });
     connect(fZoomCombo, &QComboBox::activated, this, [this](int index) {
         const int value = fZoomCombo->itemData(index).toInt();
-        if (value == -1) setZoomMode(FitWidth);
-        else if (value == -2) setZoomMode(FitPage);
-        else setZoom(value / 100.0);
+        if (value == -1)
+            setZoomMode(FitWidth);
+        else if (value == -2)
+            setZoomMode(FitPage);
+        else
+            setZoom(value / 100.0);
     });
-    connect(fScroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &ReportPreview::updatePageLabel);
+    connect(fScroll->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            &ReportPreview::updatePageLabel);
 
     PrintSetup = [](QWidget* parent, QPrinter& printer) {
         QPrintDialog dialog(&printer, parent);
@@ -99,7 +136,9 @@ ReportPreview::ReportPreview(QWidget* parent) : QWidget(parent)
     ExportFileName = [](QWidget* parent, const QString& filter) {
         return QFileDialog::getSaveFileName(parent, tr("Ekspor"), QString(), filter);
     };
-    ShowError = [this](const QString& message) { QMessageBox::warning(this, windowTitle(), message); };
+    ShowError = [this](const QString& message) {
+        QMessageBox::warning(this, windowTitle(), message);
+    };
     updatePageLabel();
 }
 
@@ -116,14 +155,17 @@ void ReportPreview::setDocument(const ReportDocument& document)
 int ReportPreview::currentPage() const
 {
     if (fDocument.Pages.isEmpty()) return 0;
-    return fView->pageAt(fScroll->verticalScrollBar()->value() + fScroll->viewport()->height() / 3) + 1;
+    return fView->pageAt(fScroll->verticalScrollBar()->value() +
+                         fScroll->viewport()->height() / 3) +
+           1;
 }
 
 void ReportPreview::setCurrentPage(int page)
 {
     if (fDocument.Pages.isEmpty()) return;
     page = qBound(1, page, pageCount());
-    fScroll->verticalScrollBar()->setValue(int(fView->pageRect(page - 1).top()) - ReportPageView::kGap);
+    fScroll->verticalScrollBar()->setValue(int(fView->pageRect(page - 1).top()) -
+                                           ReportPageView::kGap);
     updatePageLabel();
 }
 
@@ -142,6 +184,8 @@ void ReportPreview::setZoomMode(ZoomMode mode)
 
 void ReportPreview::applyZoom()
 {
+    // Relayout may show or hide a scroll bar, which resizes the viewport again.
+    QScopedValueRollback<bool> guard(fApplying, true);
     const int page = currentPage();
     if (fMode != FixedZoom && !fDocument.Pages.isEmpty()) {
         double widest = 0;
@@ -151,12 +195,14 @@ void ReportPreview::applyZoom()
             tallest = qMax(tallest, p.Size.height());
         }
         const double mm = logicalDpiX() / 25.4;
-        const QSize room = fScroll->viewport()->size() - QSize(2 * ReportPageView::kGap + 2, 2 * ReportPageView::kGap + 2);
+        const QSize room = fScroll->viewport()->size() -
+                           QSize(2 * ReportPageView::kGap + 2, 2 * ReportPageView::kGap + 2);
         double zoom = room.width() / (widest * mm);
         if (fMode == FitPage) zoom = qMin(zoom, room.height() / (tallest * mm));
         if (fMode == FitWidth) {
             // Leave room for the vertical scroll bar that a long document shows.
-            zoom = (room.width() - fScroll->verticalScrollBar()->sizeHint().width()) / (widest * mm);
+            zoom =
+                (room.width() - fScroll->verticalScrollBar()->sizeHint().width()) / (widest * mm);
         }
         fZoom = qBound(0.25, zoom, 4.0);
     }
@@ -179,7 +225,8 @@ void ReportPreview::syncZoomCombo()
         int index = fZoomCombo->findData(percent);
         if (index < 0) {
             const int last = fZoomCombo->count() - 1;
-            if (fZoomCombo->itemData(last).toInt() != kZoomSteps[std::size(kZoomSteps) - 1]) fZoomCombo->removeItem(last);
+            if (fZoomCombo->itemData(last).toInt() != kZoomSteps[std::size(kZoomSteps) - 1])
+                fZoomCombo->removeItem(last);
             fZoomCombo->addItem(QStringLiteral("%1 %").arg(percent), percent);
             index = fZoomCombo->count() - 1;
         }
@@ -223,8 +270,10 @@ void ReportPreview::zoomOut()
 void ReportPreview::scrollBy(int delta, bool ctrl)
 {
     if (ctrl) {
-        if (delta > 0) zoomIn();
-        else if (delta < 0) zoomOut();
+        if (delta > 0)
+            zoomIn();
+        else if (delta < 0)
+            zoomOut();
         return;
     }
     QScrollBar* bar = fScroll->verticalScrollBar();
@@ -275,6 +324,14 @@ void ReportPreview::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     if (fMode != FixedZoom) applyZoom();
+}
+
+bool ReportPreview::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == fScroll->viewport() && event->type() == QEvent::Resize && fMode != FixedZoom &&
+        !fApplying)
+        applyZoom();
+    return QWidget::eventFilter(watched, event);
 }
 
 void ReportPreview::keyPressEvent(QKeyEvent* event)

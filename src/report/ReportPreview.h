@@ -21,7 +21,12 @@ class ReportPreview : public QWidget
 {
     Q_OBJECT
 public:
-    enum ZoomMode { FixedZoom, FitWidth, FitPage };
+    enum ZoomMode
+    {
+        FixedZoom,
+        FitWidth,
+        FitPage
+    };
 
     explicit ReportPreview(QWidget* parent = nullptr);
     ~ReportPreview() override;
@@ -68,6 +73,7 @@ signals:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     friend class ReportPageView;
@@ -86,4 +92,5 @@ private:
     QComboBox* fZoomCombo = nullptr;
     QAction* fCloseAction = nullptr;
     bool fSyncing = false;
+    bool fApplying = false;
 };

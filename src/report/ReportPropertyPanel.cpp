@@ -23,6 +23,7 @@ QDoubleSpinBox* spin(double max, double step = 0.5, int decimals = 1)
     box->setSingleStep(step);
     box->setSuffix(QStringLiteral(" mm"));
     box->setKeyboardTracking(false);
+    box->setMinimumWidth(60);
     return box;
 }
 
@@ -44,17 +45,22 @@ ReportPropertyPanel::ReportPropertyPanel(QWidget* parent) : QWidget(parent)
     fStack->addWidget(none);
     auto* objectScroll = new QScrollArea(this);
     objectScroll->setWidgetResizable(true);
+    objectScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    objectScroll->setFrameShape(QFrame::NoFrame);
     objectScroll->setWidget(buildObjectPage());
     fStack->addWidget(objectScroll);
     fStack->addWidget(buildBandPage());
     layout->addWidget(fStack);
-    setMinimumWidth(260);
+    setMinimumWidth(330);
 }
 
 QWidget* ReportPropertyPanel::buildObjectPage()
 {
     auto* page = new QWidget;
-    auto* form = new QFormLayout(page);
+    auto* outer = new QVBoxLayout(page);
+    auto* form = new QFormLayout;
+    outer->addLayout(form);
+    outer->addStretch(1);
     form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     fKind = new QLabel;
     QFont bold = fKind->font();
@@ -118,9 +124,10 @@ QWidget* ReportPropertyPanel::buildObjectPage()
     form->addRow(QString(), flow);
     fFormat = new QComboBox;
     fFormat->setEditable(true);
-    fFormat->addItems({QString(), QStringLiteral("#,##0"), QStringLiteral("#,##0.00"), QStringLiteral("Rp #,##0"),
-                       QStringLiteral("dd/mm/yyyy"), QStringLiteral("dd mmmm yyyy"),
-                       QStringLiteral("dddd, dd mmmm yyyy"), QStringLiteral("hh:nn:ss")});
+    fFormat->addItems({QString(), QStringLiteral("#,##0"), QStringLiteral("#,##0.00"),
+                       QStringLiteral("Rp #,##0"), QStringLiteral("dd/mm/yyyy"),
+                       QStringLiteral("dd mmmm yyyy"), QStringLiteral("dddd, dd mmmm yyyy"),
+                       QStringLiteral("hh:nn:ss")});
     form->addRow(tr("Format"), fFormat);
     fColor = new QLineEdit;
     fColor->setPlaceholderText(QStringLiteral("#000000"));
@@ -153,19 +160,24 @@ QWidget* ReportPropertyPanel::buildObjectPage()
     for (QDoubleSpinBox* box : {fX, fY, fW, fH, fSize, fFrameWidth, fLineWidth})
         connect(box, &QDoubleSpinBox::valueChanged, this, edited);
     connect(fFont, &QFontComboBox::currentFontChanged, this, edited);
-    for (QCheckBox* box : {fBold, fItalic, fUnderline, fWrap, fGrow, fKeepAspect, fFrame[0], fFrame[1], fFrame[2], fFrame[3]})
+    for (QCheckBox* box : {fBold, fItalic, fUnderline, fWrap, fGrow, fKeepAspect, fFrame[0],
+                           fFrame[1], fFrame[2], fFrame[3]})
         connect(box, &QCheckBox::toggled, this, edited);
     connect(fHAlign, &QComboBox::currentIndexChanged, this, edited);
     connect(fVAlign, &QComboBox::currentIndexChanged, this, edited);
     connect(fFormat, &QComboBox::currentTextChanged, this, edited);
-    for (QLineEdit* edit : {fColor, fFill, fFile}) connect(edit, &QLineEdit::editingFinished, this, edited);
+    for (QLineEdit* edit : {fColor, fFill, fFile})
+        connect(edit, &QLineEdit::editingFinished, this, edited);
     return page;
 }
 
 QWidget* ReportPropertyPanel::buildBandPage()
 {
     auto* page = new QWidget;
-    auto* form = new QFormLayout(page);
+    auto* outer = new QVBoxLayout(page);
+    auto* form = new QFormLayout;
+    outer->addLayout(form);
+    outer->addStretch(1);
     fBandKind = new QLabel;
     QFont bold = fBandKind->font();
     bold.setBold(true);
@@ -193,7 +205,8 @@ QWidget* ReportPropertyPanel::buildBandPage()
     fRepeatHeader = new QCheckBox(tr("Ulangi di halaman baru"));
     form->addRow(QString(), fRepeatHeader);
     const auto edited = [this] { bandChanged(); };
-    for (QLineEdit* edit : {fBandName, fVisible, fCondition, fGroup}) connect(edit, &QLineEdit::editingFinished, this, edited);
+    for (QLineEdit* edit : {fBandName, fVisible, fCondition, fGroup})
+        connect(edit, &QLineEdit::editingFinished, this, edited);
     connect(fBandHeight, &QDoubleSpinBox::valueChanged, this, edited);
     for (QCheckBox* box : {fBandGrow, fKeepTogether, fNewPageBefore, fNewPageAfter, fRepeatHeader})
         connect(box, &QCheckBox::toggled, this, edited);
@@ -213,9 +226,14 @@ void ReportPropertyPanel::showObject(const ReportObject& object)
     fKind->setText(tr(kinds[int(object.Type)]));
     fName->setText(object.Name);
     const bool text = object.Type == ReportObjectType::Text;
-    fTextLabel->setText(text ? tr("Teks") : object.Type == ReportObjectType::Picture ? tr("Sumber") : tr("Dicentang jika"));
-    fText->setEnabled(text || object.Type == ReportObjectType::Picture || object.Type == ReportObjectType::CheckBox);
-    fText->setPlainText(text ? object.Text : object.Type == ReportObjectType::Picture ? object.Source : object.Checked);
+    fTextLabel->setText(text                                       ? tr("Teks")
+                        : object.Type == ReportObjectType::Picture ? tr("Sumber")
+                                                                   : tr("Dicentang jika"));
+    fText->setEnabled(text || object.Type == ReportObjectType::Picture ||
+                      object.Type == ReportObjectType::CheckBox);
+    fText->setPlainText(text                                       ? object.Text
+                        : object.Type == ReportObjectType::Picture ? object.Source
+                                                                   : object.Checked);
     fX->setValue(object.Geometry.x());
     fY->setValue(object.Geometry.y());
     fW->setValue(object.Geometry.width());
@@ -225,24 +243,32 @@ void ReportPropertyPanel::showObject(const ReportObject& object)
     fBold->setChecked(object.Bold);
     fItalic->setChecked(object.Italic);
     fUnderline->setChecked(object.Underline);
-    fHAlign->setCurrentIndex(object.Align & Qt::AlignRight ? 2 : object.Align & Qt::AlignHCenter ? 1 : 0);
-    fVAlign->setCurrentIndex(object.Align & Qt::AlignBottom ? 2 : object.Align & Qt::AlignVCenter ? 1 : 0);
+    fHAlign->setCurrentIndex(object.Align & Qt::AlignRight     ? 2
+                             : object.Align & Qt::AlignHCenter ? 1
+                                                               : 0);
+    fVAlign->setCurrentIndex(object.Align & Qt::AlignBottom    ? 2
+                             : object.Align & Qt::AlignVCenter ? 1
+                                                               : 0);
     fWrap->setChecked(object.WordWrap);
     fGrow->setChecked(object.CanGrow);
     fFormat->setCurrentText(object.Format);
     fColor->setText(object.Color.name());
     fFill->setText(object.Fill.isValid() ? object.Fill.name() : QString());
-    const bool sides[] = {object.Frame.Left, object.Frame.Top, object.Frame.Right, object.Frame.Bottom};
-    for (int i = 0; i < 4; ++i) fFrame[i]->setChecked(sides[i]);
+    const bool sides[] = {object.Frame.Left, object.Frame.Top, object.Frame.Right,
+                          object.Frame.Bottom};
+    for (int i = 0; i < 4; ++i)
+        fFrame[i]->setChecked(sides[i]);
     fFrameWidth->setValue(object.Frame.Width);
     fLineWidth->setValue(object.LineWidth);
     fFile->setText(object.File);
     fKeepAspect->setChecked(object.KeepAspect);
-    for (QWidget* w : std::initializer_list<QWidget*>{fFont, fSize, fBold, fItalic, fUnderline, fHAlign, fVAlign, fWrap, fGrow, fFormat})
+    for (QWidget* w : std::initializer_list<QWidget*>{fFont, fSize, fBold, fItalic, fUnderline,
+                                                      fHAlign, fVAlign, fWrap, fGrow, fFormat})
         w->setEnabled(text);
     fFile->setEnabled(object.Type == ReportObjectType::Picture);
     fKeepAspect->setEnabled(object.Type == ReportObjectType::Picture);
-    fLineWidth->setEnabled(object.Type == ReportObjectType::Line || object.Type == ReportObjectType::Rect);
+    fLineWidth->setEnabled(object.Type == ReportObjectType::Line ||
+                           object.Type == ReportObjectType::Rect);
     fStack->setCurrentIndex(1);
     fLoading = false;
 }
@@ -272,9 +298,12 @@ void ReportPropertyPanel::storeObject(ReportObject& object) const
 {
     object.Name = fName->text().trimmed().isEmpty() ? object.Name : fName->text().trimmed();
     const QString text = fText->toPlainText();
-    if (object.Type == ReportObjectType::Text) object.Text = text;
-    else if (object.Type == ReportObjectType::Picture) object.Source = text;
-    else if (object.Type == ReportObjectType::CheckBox) object.Checked = text;
+    if (object.Type == ReportObjectType::Text)
+        object.Text = text;
+    else if (object.Type == ReportObjectType::Picture)
+        object.Source = text;
+    else if (object.Type == ReportObjectType::CheckBox)
+        object.Checked = text;
     object.Geometry = QRectF(fX->value(), fY->value(), fW->value(), fH->value());
     object.FontFamily = fFont->currentFont().family();
     object.FontSize = fSize->value();

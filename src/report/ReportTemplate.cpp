@@ -40,7 +40,8 @@ QString ReportTemplate::uniqueObjectName(const QString& prefix) const
 {
     QSet<QString> names;
     for (const ReportBand& band : Bands)
-        for (const ReportObject& object : band.Objects) names.insert(object.Name.toLower());
+        for (const ReportObject& object : band.Objects)
+            names.insert(object.Name.toLower());
     for (int i = 1;; ++i) {
         const QString name = prefix + QString::number(i);
         if (!names.contains(name.toLower())) return name;
@@ -50,7 +51,8 @@ QString ReportTemplate::uniqueObjectName(const QString& prefix) const
 QString ReportTemplate::uniqueBandName(const QString& prefix) const
 {
     QSet<QString> names;
-    for (const ReportBand& band : Bands) names.insert(band.Name.toLower());
+    for (const ReportBand& band : Bands)
+        names.insert(band.Name.toLower());
     for (int i = 1;; ++i) {
         const QString name = prefix + QString::number(i);
         if (!names.contains(name.toLower())) return name;

@@ -7,7 +7,8 @@
 #include <QRectF>
 #include <QString>
 
-enum class ReportBandType {
+enum class ReportBandType
+{
     ReportTitle,
     PageHeader,
     ColumnHeader,
@@ -18,7 +19,14 @@ enum class ReportBandType {
     PageFooter
 };
 
-enum class ReportObjectType { Text, Picture, Line, Rect, CheckBox };
+enum class ReportObjectType
+{
+    Text,
+    Picture,
+    Line,
+    Rect,
+    CheckBox
+};
 
 struct ReportFrame
 {
@@ -74,9 +82,9 @@ struct ReportBand
     bool KeepTogether = false; // a group header stays with the first row under it
     bool NewPageBefore = false;
     bool NewPageAfter = false;
-    QString Visible;   // expression; empty: always
-    QString Condition; // group header: the key expression
-    QString Group;     // group footer: the name of its group header
+    QString Visible;           // expression; empty: always
+    QString Condition;         // group header: the key expression
+    QString Group;             // group footer: the name of its group header
     bool RepeatHeader = false; // group header: printed again after a page break
     QList<ReportObject> Objects;
 

@@ -17,7 +17,8 @@ QFontMetricsF& ReportTextMeasure::metrics(const QFont& font)
     if (fLast && font == fLastFont) return *fLast;
     const QString key = font.key();
     auto it = fMetrics.find(key);
-    if (it == fMetrics.end()) it = fMetrics.insert(key, std::make_shared<QFontMetricsF>(font, &fDevice));
+    if (it == fMetrics.end())
+        it = fMetrics.insert(key, std::make_shared<QFontMetricsF>(font, &fDevice));
     fLast = it.value().get();
     fLastFont = font;
     return *fLast;
@@ -60,7 +61,8 @@ QStringList ReportTextMeasure::breakLines(const QFont& font, const QString& text
             // A word wider than the line is cut where it no longer fits.
             while (fm.horizontalAdvance(line) > limit && line.size() > 1) {
                 int cut = int(line.size()) - 1;
-                while (cut > 1 && fm.horizontalAdvance(line.left(cut)) > limit) --cut;
+                while (cut > 1 && fm.horizontalAdvance(line.left(cut)) > limit)
+                    --cut;
                 lines << line.left(cut);
                 line = line.mid(cut);
             }

@@ -129,8 +129,8 @@ private:
         page.applySize(str(QStringLiteral("size"), QStringLiteral("A4")));
         page.Width = number(QStringLiteral("width"), page.Width);
         page.Height = number(QStringLiteral("height"), page.Height);
-        page.Landscape = str(QStringLiteral("orientation")).compare(QLatin1String("landscape"),
-                                                                    Qt::CaseInsensitive) == 0;
+        page.Landscape = str(QStringLiteral("orientation"))
+                             .compare(QLatin1String("landscape"), Qt::CaseInsensitive) == 0;
         page.MarginLeft = number(QStringLiteral("left"), page.MarginLeft);
         page.MarginTop = number(QStringLiteral("top"), page.MarginTop);
         page.MarginRight = number(QStringLiteral("right"), page.MarginRight);
@@ -144,7 +144,8 @@ private:
     {
         ReportBand band;
         if (!bandTypeFromName(str(QStringLiteral("type")), &band.Type))
-            fail(QStringLiteral("jenis band \"%1\" tidak dikenal").arg(str(QStringLiteral("type"))));
+            fail(
+                QStringLiteral("jenis band \"%1\" tidak dikenal").arg(str(QStringLiteral("type"))));
         band.Name = str(QStringLiteral("name"));
         band.Height = number(QStringLiteral("height"), band.Height);
         band.CanGrow = flag(QStringLiteral("cangrow"), false);
@@ -155,7 +156,8 @@ private:
         band.Condition = str(QStringLiteral("condition"));
         band.Group = str(QStringLiteral("group"));
         band.RepeatHeader = flag(QStringLiteral("repeatheader"), false);
-        while (fXml.readNextStartElement()) band.Objects.append(readObject());
+        while (fXml.readNextStartElement())
+            band.Objects.append(readObject());
         return band;
     }
 
@@ -260,8 +262,8 @@ ReportTemplate ReportXml::load(const QString& fileName)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        throw ReportError(QStringLiteral("Template %1 tidak dapat dibuka: %2")
-                              .arg(fileName, file.errorString()));
+        throw ReportError(
+            QStringLiteral("Template %1 tidak dapat dibuka: %2").arg(fileName, file.errorString()));
     return fromXml(file.readAll(), fileName);
 }
 
@@ -288,7 +290,8 @@ QByteArray ReportXml::toXml(const ReportTemplate& report)
     xml.writeAttribute(QStringLiteral("size"), page.Size);
     xml.writeAttribute(QStringLiteral("width"), num(page.Width));
     if (!page.isRoll()) xml.writeAttribute(QStringLiteral("height"), num(page.Height));
-    if (page.Landscape) xml.writeAttribute(QStringLiteral("orientation"), QStringLiteral("landscape"));
+    if (page.Landscape)
+        xml.writeAttribute(QStringLiteral("orientation"), QStringLiteral("landscape"));
     xml.writeAttribute(QStringLiteral("left"), num(page.MarginLeft));
     xml.writeAttribute(QStringLiteral("top"), num(page.MarginTop));
     xml.writeAttribute(QStringLiteral("right"), num(page.MarginRight));
@@ -305,10 +308,12 @@ QByteArray ReportXml::toXml(const ReportTemplate& report)
         if (band.NewPageBefore) xml.writeAttribute(QStringLiteral("newpagebefore"), boolText(true));
         if (band.NewPageAfter) xml.writeAttribute(QStringLiteral("newpageafter"), boolText(true));
         if (!band.Visible.isEmpty()) xml.writeAttribute(QStringLiteral("visible"), band.Visible);
-        if (!band.Condition.isEmpty()) xml.writeAttribute(QStringLiteral("condition"), band.Condition);
+        if (!band.Condition.isEmpty())
+            xml.writeAttribute(QStringLiteral("condition"), band.Condition);
         if (!band.Group.isEmpty()) xml.writeAttribute(QStringLiteral("group"), band.Group);
         if (band.RepeatHeader) xml.writeAttribute(QStringLiteral("repeatheader"), boolText(true));
-        for (const ReportObject& object : band.Objects) writeObject(xml, object);
+        for (const ReportObject& object : band.Objects)
+            writeObject(xml, object);
         xml.writeEndElement();
     }
     xml.writeEndElement();

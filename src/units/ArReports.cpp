@@ -24,9 +24,18 @@ class TDataSetSource : public ReportDataSource
 {
 public:
     explicit TDataSetSource(TArDataSet* dataset) : FDataSet(dataset) {}
-    QStringList fieldNames() const override { return FDataSet ? FDataSet->FieldNames() : QStringList(); }
-    int rowCount() const override { return FDataSet && FDataSet->Active() ? FDataSet->RecordCount() : 0; }
-    QVariant value(int row, int field) const override { return FDataSet ? FDataSet->RowValue(row, field) : QVariant(); }
+    QStringList fieldNames() const override
+    {
+        return FDataSet ? FDataSet->FieldNames() : QStringList();
+    }
+    int rowCount() const override
+    {
+        return FDataSet && FDataSet->Active() ? FDataSet->RecordCount() : 0;
+    }
+    QVariant value(int row, int field) const override
+    {
+        return FDataSet ? FDataSet->RowValue(row, field) : QVariant();
+    }
 
 private:
     TArDataSet* FDataSet;
@@ -125,8 +134,10 @@ ReportDocument TArReport::LayOut()
 void TArReport::SetControlsDisabled(bool disabled)
 {
     if (!FDataset || FControlEnable || disabled == FControlsDisabled) return;
-    if (disabled) FDataset->DisableControls();
-    else FDataset->EnableControls();
+    if (disabled)
+        FDataset->DisableControls();
+    else
+        FDataset->EnableControls();
     FControlsDisabled = disabled;
 }
 
@@ -193,14 +204,16 @@ void TArReport::ShowPreview(const ReportDocument& document)
         setUp(preview);
         FPreview = preview;
         connect(preview, &ReportPreview::closeRequested, this, &TArReport::ClosePreview);
-        preview->setGeometry(FPreviewIn->contentsRect().translated(-FPreviewIn->contentsRect().topLeft()));
+        preview->setGeometry(
+            FPreviewIn->contentsRect().translated(-FPreviewIn->contentsRect().topLeft()));
         preview->setDocument(document);
         preview->show();
         if (OnPreview) OnPreview(*this);
         return;
     }
     QDialog dialog;
-    dialog.setWindowTitle(FData->Template.Title.isEmpty() ? tr("Pratinjau") : FData->Template.Title);
+    dialog.setWindowTitle(FData->Template.Title.isEmpty() ? tr("Pratinjau")
+                                                          : FData->Template.Title);
     dialog.setWindowFlag(Qt::WindowMaximizeButtonHint);
     dialog.resize(960, 760);
     auto* layout = new QVBoxLayout(&dialog);
@@ -294,7 +307,8 @@ void TArReport::ClosePreview()
 void TArReport::FitPreview()
 {
     if (!FPreview || !FPreviewIn || FPreviewDialog) return;
-    FPreview->setGeometry(0, 0, FPreviewIn->contentsRect().width(), FPreviewIn->contentsRect().height());
+    FPreview->setGeometry(0, 0, FPreviewIn->contentsRect().width(),
+                          FPreviewIn->contentsRect().height());
 }
 
 void TArReport::ScrollPreview(int delta, bool ctrl)

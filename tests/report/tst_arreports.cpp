@@ -24,7 +24,8 @@ namespace {
 QString pdfText(const QString& file)
 {
     QProcess process;
-    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    process.start(QStringLiteral("pdftotext"),
+                  {QStringLiteral("-layout"), file, QStringLiteral("-")});
     process.waitForFinished(30000);
     return QString::fromUtf8(process.readAllStandardOutput());
 }
@@ -76,7 +77,8 @@ void TestArReports::initTestCase()
     QSqlDatabase db = FreshDatabase(DatabaseNameForThisProgram());
     QSqlQuery query(db);
     QVERIFY(query.exec("CREATE TABLE nota (nosewa VARCHAR(20) PRIMARY KEY, tarif DECIMAL(19,4))"));
-    QVERIFY(query.exec("INSERT INTO nota VALUES ('KDL-001', 75000), ('KDL-002', 82500), ('KDL-003', 90000)"));
+    QVERIFY(query.exec(
+        "INSERT INTO nota VALUES ('KDL-001', 75000), ('KDL-002', 82500), ('KDL-003', 90000)"));
     QVERIFY(query.exec("CREATE TABLE kosong (nosewa VARCHAR(20), tarif DECIMAL(19,4))"));
     FDir = ScratchDir();
     FTemplate = FDir + QStringLiteral("/Uji.fr3");

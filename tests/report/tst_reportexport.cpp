@@ -19,7 +19,8 @@ QByteArray run(const QString& program, const QStringList& arguments)
 {
     QProcess process;
     process.start(program, arguments);
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0)
         return QByteArray("FAILED: ") + process.readAllStandardError();
     return process.readAllStandardOutput();
 }
@@ -80,14 +81,17 @@ void TestReportExport::pdfReadsBack()
 {
     const QString file = fDir + QStringLiteral("/rekap.pdf");
     ReportExport::pdf(fReport, file);
-    const QString text = QString::fromUtf8(run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")}));
+    const QString text = QString::fromUtf8(
+        run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")}));
     QVERIFY2(text.contains(QStringLiteral("Laporan Rekap Per Sopir")), qPrintable(text.left(400)));
     QVERIFY(text.contains(QStringLiteral("Periode 01 Januari 2026 s/d 31 Januari 2026")));
     QVERIFY(text.contains(QStringLiteral("TOTAL KESELURUHAN: 150 sewa")));
     QVERIFY(text.contains(QStringLiteral("KDL/260101/100-001")));
     QVERIFY(text.contains(QStringLiteral("Halaman %1 dari %1").arg(fReport.Pages.size())));
     const QString info = QString::fromUtf8(run(QStringLiteral("pdfinfo"), {file}));
-    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\b").arg(fReport.Pages.size()))), qPrintable(info));
+    QVERIFY2(info.contains(
+                 QRegularExpression(QStringLiteral("Pages:\\s+%1\\b").arg(fReport.Pages.size()))),
+             qPrintable(info));
     QVERIFY2(info.contains(QStringLiteral("595 x 842 pts (A4)")), qPrintable(info));
 }
 
@@ -97,11 +101,14 @@ void TestReportExport::receiptPdfHasTheRollSize()
     ReportExport::pdf(fReceipt, file);
     const QString info = QString::fromUtf8(run(QStringLiteral("pdfinfo"), {file}));
     // 80 mm = 226.77 pt (the PDF writer rounds to whole points); the height follows the content.
-    const QRegularExpressionMatch size = QRegularExpression(QStringLiteral("Page size:\\s+(\\d+) x (\\d+) pts")).match(info);
+    const QRegularExpressionMatch size =
+        QRegularExpression(QStringLiteral("Page size:\\s+(\\d+) x (\\d+) pts")).match(info);
     QVERIFY2(size.hasMatch(), qPrintable(info));
     QCOMPARE(size.captured(1).toInt(), 227);
-    QVERIFY(qAbs(size.captured(2).toDouble() - fReceipt.Pages.first().Size.height() * 72 / 25.4) <= 1);
-    const QString text = QString::fromUtf8(run(QStringLiteral("pdftotext"), {file, QStringLiteral("-")}));
+    QVERIFY(qAbs(size.captured(2).toDouble() - fReceipt.Pages.first().Size.height() * 72 / 25.4) <=
+            1);
+    const QString text =
+        QString::fromUtf8(run(QStringLiteral("pdftotext"), {file, QStringLiteral("-")}));
     QVERIFY(text.contains(QStringLiteral("dua ratus ribu")));
     QVERIFY(text.contains(QStringLiteral("Rp 200.000")));
 }
@@ -115,7 +122,8 @@ void TestReportExport::printerToPdf()
     ReportPainter::print(fReport, printer, 2, 3);
     const QString info = QString::fromUtf8(run(QStringLiteral("pdfinfo"), {file}));
     QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\b"))), qPrintable(info));
-    const QString text = QString::fromUtf8(run(QStringLiteral("pdftotext"), {file, QStringLiteral("-")}));
+    const QString text =
+        QString::fromUtf8(run(QStringLiteral("pdftotext"), {file, QStringLiteral("-")}));
     QVERIFY(text.contains(QStringLiteral("Halaman 2 dari")));
     QVERIFY(!text.contains(QStringLiteral("Halaman 1 dari")));
 }
@@ -124,12 +132,17 @@ void TestReportExport::xlsxIsAWorkbook()
 {
     const QString file = fDir + QStringLiteral("/rekap.xlsx");
     ReportExport::xlsx(fReport, file);
-    const QString list = QString::fromUtf8(run(QStringLiteral("unzip"), {QStringLiteral("-l"), file}));
+    const QString list =
+        QString::fromUtf8(run(QStringLiteral("unzip"), {QStringLiteral("-l"), file}));
     QVERIFY2(list.contains(QStringLiteral("xl/worksheets/sheet1.xml")), qPrintable(list));
-    const QString sheet = QString::fromUtf8(run(QStringLiteral("unzip"), {QStringLiteral("-p"), file, QStringLiteral("xl/worksheets/sheet1.xml")}));
+    const QString sheet = QString::fromUtf8(
+        run(QStringLiteral("unzip"),
+            {QStringLiteral("-p"), file, QStringLiteral("xl/worksheets/sheet1.xml")}));
     // Amounts stay numbers: the first row's fare is a numeric cell.
     QVERIFY2(sheet.contains(QStringLiteral("<v>75000</v>")), qPrintable(sheet.left(600)));
-    const QString strings = QString::fromUtf8(run(QStringLiteral("unzip"), {QStringLiteral("-p"), file, QStringLiteral("xl/sharedStrings.xml")}));
+    const QString strings =
+        QString::fromUtf8(run(QStringLiteral("unzip"), {QStringLiteral("-p"), file,
+                                                        QStringLiteral("xl/sharedStrings.xml")}));
     QVERIFY(strings.contains(QStringLiteral("KDL/260101/100-001")));
     QVERIFY(strings.contains(QStringLiteral("TOTAL KESELURUHAN: 150 sewa")));
 }
@@ -140,10 +153,13 @@ void TestReportExport::csvHasOneLinePerRow()
     ReportExport::csv(fReport, file);
     QFile in(file);
     QVERIFY(in.open(QIODevice::ReadOnly));
-    const QStringList lines = QString::fromUtf8(in.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    const QStringList lines =
+        QString::fromUtf8(in.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), fRows.rowCount() + 1); // column header + rows
     QCOMPARE(lines.first(), QStringLiteral("No,No. Sewa,Tanggal,Taksi,Tujuan,Tarif,Add On,Total"));
-    QCOMPARE(lines.at(1), QStringLiteral("1,KDL/260101/100-001,01/01/2026 06:00,100,Surabaya & Sidoarjo,75.000,0,75.000"));
+    QCOMPARE(lines.at(1),
+             QStringLiteral(
+                 "1,KDL/260101/100-001,01/01/2026 06:00,100,Surabaya & Sidoarjo,75.000,0,75.000"));
     for (int i = 1; i < lines.size(); ++i)
         QVERIFY2(lines.at(i).contains(fRows.value(i - 1, 0).toString()), qPrintable(lines.at(i)));
 }
@@ -152,19 +168,25 @@ void TestReportExport::odtIsATextDocument()
 {
     const QString file = fDir + QStringLiteral("/rekap.odt");
     ReportExport::odt(fReport, file);
-    const QString list = QString::fromUtf8(run(QStringLiteral("unzip"), {QStringLiteral("-l"), file}));
-    QVERIFY2(list.contains(QStringLiteral("content.xml")) && list.contains(QStringLiteral("META-INF/manifest.xml")), qPrintable(list));
+    const QString list =
+        QString::fromUtf8(run(QStringLiteral("unzip"), {QStringLiteral("-l"), file}));
+    QVERIFY2(list.contains(QStringLiteral("content.xml")) &&
+                 list.contains(QStringLiteral("META-INF/manifest.xml")),
+             qPrintable(list));
     QVERIFY(list.indexOf(QStringLiteral("mimetype")) < list.indexOf(QStringLiteral("content.xml")));
     QCOMPARE(run(QStringLiteral("unzip"), {QStringLiteral("-p"), file, QStringLiteral("mimetype")}),
              QByteArray("application/vnd.oasis.opendocument.text"));
-    const QString content = QString::fromUtf8(run(QStringLiteral("unzip"), {QStringLiteral("-p"), file, QStringLiteral("content.xml")}));
+    const QString content = QString::fromUtf8(
+        run(QStringLiteral("unzip"), {QStringLiteral("-p"), file, QStringLiteral("content.xml")}));
     QVERIFY(content.contains(QStringLiteral("Surabaya &amp; Sidoarjo")));
-    QCOMPARE(content.count(QStringLiteral("text:style-name=\"PageBreak\"")), fReport.Pages.size() - 1);
+    QCOMPARE(content.count(QStringLiteral("text:style-name=\"PageBreak\"")),
+             fReport.Pages.size() - 1);
 }
 
 void TestReportExport::imagesPerPage()
 {
-    const QStringList files = ReportExport::images(fReport, fDir + QStringLiteral("/rekap.png"), "PNG", 50);
+    const QStringList files =
+        ReportExport::images(fReport, fDir + QStringLiteral("/rekap.png"), "PNG", 50);
     QCOMPARE(files.size(), fReport.Pages.size());
     QVERIFY(files.first().endsWith(QStringLiteral("rekap-1.png")));
     const QImage page(files.first());
@@ -183,9 +205,12 @@ void TestReportExport::unknownExtension()
 
 void TestReportExport::unwritableFileIsAnError()
 {
-    QVERIFY_THROWS_EXCEPTION(ReportError, ReportExport::csv(fReport, QStringLiteral("/nonexistent/dir/x.csv")));
-    QVERIFY_THROWS_EXCEPTION(ReportError, ReportExport::xlsx(fReport, QStringLiteral("/nonexistent/dir/x.xlsx")));
-    QVERIFY_THROWS_EXCEPTION(ReportError, ReportExport::pdf(fReport, QStringLiteral("/nonexistent/dir/x.pdf")));
+    QVERIFY_THROWS_EXCEPTION(ReportError,
+                             ReportExport::csv(fReport, QStringLiteral("/nonexistent/dir/x.csv")));
+    QVERIFY_THROWS_EXCEPTION(
+        ReportError, ReportExport::xlsx(fReport, QStringLiteral("/nonexistent/dir/x.xlsx")));
+    QVERIFY_THROWS_EXCEPTION(ReportError,
+                             ReportExport::pdf(fReport, QStringLiteral("/nonexistent/dir/x.pdf")));
 }
 
 QTEST_MAIN(TestReportExport)

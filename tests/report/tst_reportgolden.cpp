@@ -24,7 +24,8 @@ void TestReportGolden::receipt()
     ReportData data;
     data.setMain(&row, QStringLiteral("Nota"));
     data.setVariable(QStringLiteral("NamaPerusahaan"), QStringLiteral("PT Sorvana Taksi Bandara"));
-    data.setVariable(QStringLiteral("AlamatPerusahaan"), QStringLiteral("Jl. Raya Juanda No. 1, Sidoarjo"));
+    data.setVariable(QStringLiteral("AlamatPerusahaan"),
+                     QStringLiteral("Jl. Raya Juanda No. 1, Sidoarjo"));
     data.setVariable(QStringLiteral("TelpPerusahaan"), QStringLiteral("031-8668000"));
     data.setVariable(QStringLiteral("Logo"), logoJpeg());
     ReportLayout layout(report, data);
@@ -47,7 +48,8 @@ void TestReportGolden::reportGroupedByDriver()
     layout.setNow(fixedNow());
     const ReportDocument document = layout.run();
     QVERIFY(document.Pages.size() >= 3);
-    const QString difference = compareGolden(QStringLiteral("LapRekapPerSopir.txt"), document.dump());
+    const QString difference =
+        compareGolden(QStringLiteral("LapRekapPerSopir.txt"), document.dump());
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 

@@ -64,11 +64,13 @@ void TestReportLayout::groupedReportInvariants()
     const ReportTemplate report = sampleTemplate(QStringLiteral("LapRekapPerSopir.fr3"));
     ReportMemorySource main = hires(rows, drivers);
     ReportMemorySource companySource = company();
-    const ReportDocument document = layOut(report, main, QStringLiteral("LapOperasional"), &companySource);
+    const ReportDocument document =
+        layOut(report, main, QStringLiteral("LapOperasional"), &companySource);
     QVERIFY(!document.Pages.isEmpty());
 
     const ReportPageSetup& setup = report.Page;
-    const double footerTop = setup.pageHeight() - setup.MarginBottom - report.band(ReportBandType::PageFooter)->Height;
+    const double footerTop =
+        setup.pageHeight() - setup.MarginBottom - report.band(ReportBandType::PageFooter)->Height;
     const double eps = 0.001;
     int dataRows = 0;
     double groupSum = 0;
@@ -82,14 +84,21 @@ void TestReportLayout::groupedReportInvariants()
         double groupHeaderTop = 1e9;
         for (const ReportItem& item : page.Items) {
             // Nothing outside the page body.
-            QVERIFY2(item.Rect.left() >= setup.MarginLeft - eps && item.Rect.right() <= setup.pageWidth() - setup.MarginRight + eps &&
-                         item.Rect.top() >= setup.MarginTop - eps && item.Rect.bottom() <= setup.pageHeight() - setup.MarginBottom + eps,
-                     qPrintable(QStringLiteral("%1 outside the body on page %2").arg(item.Object).arg(p + 1)));
+            QVERIFY2(
+                item.Rect.left() >= setup.MarginLeft - eps &&
+                    item.Rect.right() <= setup.pageWidth() - setup.MarginRight + eps &&
+                    item.Rect.top() >= setup.MarginTop - eps &&
+                    item.Rect.bottom() <= setup.pageHeight() - setup.MarginBottom + eps,
+                qPrintable(
+                    QStringLiteral("%1 outside the body on page %2").arg(item.Object).arg(p + 1)));
             // Nothing reaches into the page footer.
             if (item.Band != ReportBandType::PageFooter)
-                QVERIFY2(item.Rect.bottom() <= footerTop + eps, qPrintable(item.Object + " overlaps the page footer"));
-            if (item.Band == ReportBandType::MasterData) firstDataTop = qMin(firstDataTop, item.Rect.top());
-            if (item.Band == ReportBandType::GroupHeader) groupHeaderTop = qMin(groupHeaderTop, item.Rect.top());
+                QVERIFY2(item.Rect.bottom() <= footerTop + eps,
+                         qPrintable(item.Object + " overlaps the page footer"));
+            if (item.Band == ReportBandType::MasterData)
+                firstDataTop = qMin(firstDataTop, item.Rect.top());
+            if (item.Band == ReportBandType::GroupHeader)
+                groupHeaderTop = qMin(groupHeaderTop, item.Rect.top());
         }
         // Page and column headers on every page; the page numbers count the pages.
         QVERIFY(find(page, QStringLiteral("txtJudul")));
@@ -100,13 +109,16 @@ void TestReportLayout::groupedReportInvariants()
         // A driver continued from the previous page gets the group header again above its rows.
         const ReportItem* firstName = nullptr;
         for (const ReportItem& item : page.Items)
-            if (item.Band == ReportBandType::MasterData && item.Object == QLatin1String("txtNoSewa")) {
+            if (item.Band == ReportBandType::MasterData &&
+                item.Object == QLatin1String("txtNoSewa")) {
                 firstName = &item;
                 break;
             }
         if (p > 0 && firstName) {
             const QString driver = main.value(firstName->Row, 2).toString();
-            if (driver == openDriver) QVERIFY2(groupHeaderTop < firstDataTop, "group header not repeated after the break");
+            if (driver == openDriver)
+                QVERIFY2(groupHeaderTop < firstDataTop,
+                         "group header not repeated after the break");
         }
 
         for (const ReportItem& item : page.Items) {
@@ -126,7 +138,9 @@ void TestReportLayout::groupedReportInvariants()
                 // A group header is never left alone at the foot of a page.
                 bool rowFollows = false;
                 for (const ReportItem& other : page.Items)
-                    if (other.Band == ReportBandType::MasterData && other.Rect.top() >= item.Rect.bottom() - eps) rowFollows = true;
+                    if (other.Band == ReportBandType::MasterData &&
+                        other.Rect.top() >= item.Rect.bottom() - eps)
+                        rowFollows = true;
                 QVERIFY2(rowFollows, "group header without a row under it");
             }
         }
@@ -141,9 +155,11 @@ void TestReportLayout::emptyDatasetStillLaysOutHeaders()
     const ReportTemplate report = sampleTemplate(QStringLiteral("LapRekapPerSopir.fr3"));
     ReportMemorySource main = hires(0, 1);
     ReportMemorySource companySource = company();
-    const ReportDocument document = layOut(report, main, QStringLiteral("LapOperasional"), &companySource);
+    const ReportDocument document =
+        layOut(report, main, QStringLiteral("LapOperasional"), &companySource);
     QCOMPARE(document.Pages.size(), 1);
-    QCOMPARE(find(document.Pages.first(), QStringLiteral("txtGrandTotal"))->text(), QStringLiteral("0"));
+    QCOMPARE(find(document.Pages.first(), QStringLiteral("txtGrandTotal"))->text(),
+             QStringLiteral("0"));
 }
 
 void TestReportLayout::receiptRollIsAsTallAsItsContent()
@@ -155,25 +171,29 @@ void TestReportLayout::receiptRollIsAsTallAsItsContent()
     const ReportPageOut& page = shortText.Pages.first();
     QCOMPARE(page.Size.width(), 80.0);
     double expected = report.Page.MarginTop + report.Page.MarginBottom;
-    for (const ReportBand& band : report.Bands) expected += band.Height;
+    for (const ReportBand& band : report.Bands)
+        expected += band.Height;
     QCOMPARE(page.Size.height(), expected);
     double bottom = 0;
-    for (const ReportItem& item : page.Items) bottom = qMax(bottom, item.Rect.bottom());
+    for (const ReportItem& item : page.Items)
+        bottom = qMax(bottom, item.Rect.bottom());
     QVERIFY(bottom <= page.Size.height() - report.Page.MarginBottom + 0.001);
 
     // A long total in words makes the roll longer by the lines it needs.
     ReportMemorySource longRow(row.fieldNames());
     QVariantList values;
-    for (int f = 0; f < row.fieldNames().size(); ++f) values << row.value(0, f);
-    values[row.fieldIndex(QStringLiteral("terbilang"))] =
-        QStringLiteral("sembilan ratus sembilan puluh sembilan juta sembilan ratus sembilan puluh sembilan ribu "
-                       "sembilan ratus sembilan puluh sembilan koma tujuh puluh lima sen");
+    for (int f = 0; f < row.fieldNames().size(); ++f)
+        values << row.value(0, f);
+    values[row.fieldIndex(QStringLiteral("terbilang"))] = QStringLiteral(
+        "sembilan ratus sembilan puluh sembilan juta sembilan ratus sembilan puluh sembilan ribu "
+        "sembilan ratus sembilan puluh sembilan koma tujuh puluh lima sen");
     longRow.addRow(values);
     const ReportDocument longText = layOut(report, longRow, QStringLiteral("Nota"));
     QVERIFY(longText.Pages.first().Size.height() > page.Size.height());
     const ReportItem* words = find(longText.Pages.first(), QStringLiteral("txtTerbilang"));
     QVERIFY(words->Lines.size() >= 3);
-    QVERIFY(find(longText.Pages.first(), QStringLiteral("txtTerimaKasih"))->Rect.top() >= words->Rect.bottom() - 0.001);
+    QVERIFY(find(longText.Pages.first(), QStringLiteral("txtTerimaKasih"))->Rect.top() >=
+            words->Rect.bottom() - 0.001);
 }
 
 void TestReportLayout::visibilityAndNewPage()
@@ -199,9 +219,11 @@ void TestReportLayout::visibilityAndNewPage()
     const ReportDocument document = layOut(report, main, QStringLiteral("L"));
     QCOMPARE(document.Pages.size(), 4); // one page per driver
     int shown = 0;
-    for (int r = 0; r < main.rowCount(); ++r) shown += main.value(r, main.fieldIndex("tarif")).toDouble() > 100000;
+    for (int r = 0; r < main.rowCount(); ++r)
+        shown += main.value(r, main.fieldIndex("tarif")).toDouble() > 100000;
     int items = 0;
-    for (const ReportPageOut& page : document.Pages) items += int(page.Items.size());
+    for (const ReportPageOut& page : document.Pages)
+        items += int(page.Items.size());
     QCOMPARE(items, shown);
 }
 
@@ -228,7 +250,8 @@ void TestReportLayout::tallBandDoesNotLoop()
 
 void TestReportLayout::xmlRoundTrip()
 {
-    for (const QString& name : {QStringLiteral("NotaSewa.fr3"), QStringLiteral("LapRekapPerSopir.fr3")}) {
+    for (const QString& name :
+         {QStringLiteral("NotaSewa.fr3"), QStringLiteral("LapRekapPerSopir.fr3")}) {
         const ReportTemplate loaded = sampleTemplate(name);
         QVERIFY(!loaded.Bands.isEmpty());
         const QByteArray xml = ReportXml::toXml(loaded);
@@ -246,7 +269,8 @@ void TestReportLayout::xmlRoundTrip()
 
 void TestReportLayout::xmlErrorsNameTheLine()
 {
-    const QByteArray bad = "<report>\n<page size=\"A4\"/>\n<band type=\"nonsense\" name=\"x\"/>\n</report>\n";
+    const QByteArray bad =
+        "<report>\n<page size=\"A4\"/>\n<band type=\"nonsense\" name=\"x\"/>\n</report>\n";
     try {
         ReportXml::fromXml(bad, QStringLiteral("Rusak.fr3"));
         QFAIL("no error");
@@ -255,7 +279,8 @@ void TestReportLayout::xmlErrorsNameTheLine()
                      error.message().contains("nonsense"),
                  qPrintable(error.message()));
     }
-    QVERIFY_THROWS_EXCEPTION(ReportError, ReportXml::load(QStringLiteral("/nonexistent/NotaSewa.fr3")));
+    QVERIFY_THROWS_EXCEPTION(ReportError,
+                             ReportXml::load(QStringLiteral("/nonexistent/NotaSewa.fr3")));
 }
 
 QTEST_MAIN(TestReportLayout)

@@ -12,10 +12,10 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QTreeWidget>
 #include <QPrinter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTreeWidget>
 #include <QtTest>
 
 using namespace reporttest;
@@ -63,7 +63,8 @@ void TestReportWidgets::previewZoomAndPages()
     preview.setDocument(fDocument);
     QCOMPARE(preview.pageCount(), int(fDocument.Pages.size()));
     QCOMPARE(preview.currentPage(), 1);
-    QCOMPARE(preview.findChild<QLabel*>("lblPage")->text(), QStringLiteral("/ %1").arg(fDocument.Pages.size()));
+    QCOMPARE(preview.findChild<QLabel*>("lblPage")->text(),
+             QStringLiteral("/ %1").arg(fDocument.Pages.size()));
 
     // Fit width: the page fills the width of the viewport (less the scroll bar).
     QCOMPARE(preview.zoomMode(), ReportPreview::FitWidth);
@@ -169,7 +170,8 @@ void TestReportWidgets::designerMouseAndKeys()
     const QPoint from = rect.center().toPoint();
     const QPoint to = from + QPoint(qRound(5.2 * s), qRound(2.1 * s));
     QTest::mousePress(canvas, Qt::LeftButton, {}, from);
-    QMouseEvent move(QEvent::MouseMove, to, canvas->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, to, canvas->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
     QCoreApplication::sendEvent(canvas, &move);
     QTest::mouseRelease(canvas, Qt::LeftButton, {}, to);
     QCOMPARE(designer.selectedObjectPtr()->Geometry.topLeft(), QPointF(5, 2));
@@ -186,7 +188,8 @@ void TestReportWidgets::designerMouseAndKeys()
     QCOMPARE(designer.selectedObjectPtr()->Geometry.top(), 1.1);
 
     // Undo walks back through every step.
-    for (int i = 0; i < 5; ++i) designer.undo();
+    for (int i = 0; i < 5; ++i)
+        designer.undo();
     QCOMPARE(designer.selectedObjectPtr()->Geometry, QRectF(0, 0, 18, 4));
     QVERIFY(!designer.canUndo());
     designer.redo();
@@ -195,20 +198,23 @@ void TestReportWidgets::designerMouseAndKeys()
     // An object cannot be dragged out of the band's width.
     QTest::mousePress(canvas, Qt::LeftButton, {}, canvas->objectRect(1, 0).center().toPoint());
     const QPoint far = canvas->objectRect(1, 0).center().toPoint() + QPoint(qRound(200 * s), 0);
-    QMouseEvent away(QEvent::MouseMove, far, canvas->mapToGlobal(far), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent away(QEvent::MouseMove, far, canvas->mapToGlobal(far), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
     QCoreApplication::sendEvent(canvas, &away);
     QTest::mouseRelease(canvas, Qt::LeftButton, {}, far);
     QCOMPARE(designer.selectedObjectPtr()->Geometry.right(), 74.0);
 
     // Clicking the band's title selects the band; dragging its lower edge changes its height.
     const QRectF band = canvas->bandRect(2);
-    QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(int(band.left()) + 20, int(band.top()) - 5));
+    QTest::mouseClick(canvas, Qt::LeftButton, {},
+                      QPoint(int(band.left()) + 20, int(band.top()) - 5));
     QCOMPARE(designer.selectedBand(), 2);
     QCOMPARE(designer.selectedObject(), -1);
     const QPoint edge(int(band.left()) + 30, qRound(band.bottom()));
     const QPoint lower = edge + QPoint(0, qRound(10 * s));
     QTest::mousePress(canvas, Qt::LeftButton, {}, edge);
-    QMouseEvent stretch(QEvent::MouseMove, lower, canvas->mapToGlobal(lower), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent stretch(QEvent::MouseMove, lower, canvas->mapToGlobal(lower), Qt::NoButton,
+                        Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(canvas, &stretch);
     QTest::mouseRelease(canvas, Qt::LeftButton, {}, lower);
     QCOMPARE(designer.reportTemplate().Bands.at(2).Height, 30.0);
@@ -221,7 +227,8 @@ void TestReportWidgets::designerAddDeleteUndoRedo()
     const ReportTemplate original = designer.reportTemplate();
     designer.select(3, -1); // the data band
     designer.addObject(ReportObjectType::Text);
-    QCOMPARE(designer.reportTemplate().Bands.at(3).Objects.size(), original.Bands.at(3).Objects.size() + 1);
+    QCOMPARE(designer.reportTemplate().Bands.at(3).Objects.size(),
+             original.Bands.at(3).Objects.size() + 1);
     QCOMPARE(designer.selectedObjectPtr()->Name, QStringLiteral("txt1"));
     designer.addObject(ReportObjectType::Line);
     QCOMPARE(designer.selectedObjectPtr()->Type, ReportObjectType::Line);
@@ -236,9 +243,11 @@ void TestReportWidgets::designerAddDeleteUndoRedo()
     QCOMPARE(footer.Type, ReportBandType::GroupFooter);
     QVERIFY(footer.Group.startsWith(QStringLiteral("ghGrup")));
 
-    while (designer.canUndo()) designer.undo();
+    while (designer.canUndo())
+        designer.undo();
     QVERIFY(designer.reportTemplate() == original);
-    while (designer.canRedo()) designer.redo();
+    while (designer.canRedo())
+        designer.redo();
     QCOMPARE(designer.reportTemplate().Bands.size(), original.Bands.size() + 1);
 
     // Fields come from the data the screen passed.
@@ -250,8 +259,10 @@ void TestReportWidgets::designerAddDeleteUndoRedo()
     auto* fields = designer.findChild<QTreeWidget*>("tvFields");
     QCOMPARE(fields->topLevelItem(0)->text(0), QStringLiteral("LapOperasional"));
     QCOMPARE(fields->topLevelItem(0)->childCount(), rows.fieldNames().size());
-    QCOMPARE(fields->topLevelItem(0)->child(0)->data(0, Qt::UserRole).toString(), QStringLiteral("[LapOperasional.\"nosewa\"]"));
-    designer.addTextAt(0, QPointF(5, 2), fields->topLevelItem(0)->child(0)->data(0, Qt::UserRole).toString());
+    QCOMPARE(fields->topLevelItem(0)->child(0)->data(0, Qt::UserRole).toString(),
+             QStringLiteral("[LapOperasional.\"nosewa\"]"));
+    designer.addTextAt(0, QPointF(5, 2),
+                       fields->topLevelItem(0)->child(0)->data(0, Qt::UserRole).toString());
     QCOMPARE(designer.selectedObjectPtr()->Text, QStringLiteral("[LapOperasional.\"nosewa\"]"));
 }
 
