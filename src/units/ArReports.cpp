@@ -12,6 +12,7 @@
 #include "ReportTemplate.h"
 #include "ReportXml.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QFileInfo>
 #include <QPrinter>
@@ -211,7 +212,7 @@ void TArReport::ShowPreview(const ReportDocument& document)
         if (OnPreview) OnPreview(*this);
         return;
     }
-    QDialog dialog;
+    QDialog dialog(QApplication::activeWindow());
     dialog.setWindowTitle(FData->Template.Title.isEmpty() ? tr("Pratinjau")
                                                           : FData->Template.Title);
     dialog.setWindowFlag(Qt::WindowMaximizeButtonHint);
@@ -246,7 +247,7 @@ void TArReport::PrintDirect(const ReportDocument& document)
 
 void TArReport::RunDesigner()
 {
-    ReportDesigner designer;
+    ReportDesigner designer(QApplication::activeWindow());
     try {
         designer.openFile(FFileName);
     } catch (const ReportError& error) {

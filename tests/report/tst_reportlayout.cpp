@@ -45,6 +45,7 @@ private slots:
     void tallBandDoesNotLoop();
     void xmlRoundTrip();
     void xmlErrorsNameTheLine();
+    void documentedExampleWorks();
 };
 
 void TestReportLayout::groupedReportInvariants_data()
@@ -281,6 +282,27 @@ void TestReportLayout::xmlErrorsNameTheLine()
     }
     QVERIFY_THROWS_EXCEPTION(ReportError,
                              ReportXml::load(QStringLiteral("/nonexistent/NotaSewa.fr3")));
+}
+
+void TestReportLayout::documentedExampleWorks()
+{
+    QFile doc(QStringLiteral(SORVANA_SOURCE_DIR "/docs/report-format.md"));
+    QVERIFY(doc.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(doc.readAll());
+    const int start = int(text.indexOf(QStringLiteral("<?xml")));
+    const int end = int(text.indexOf(QStringLiteral("</report>"), start));
+    QVERIFY(start > 0 && end > start);
+    const ReportTemplate report =
+        ReportXml::fromXml(text.mid(start, end - start + 9).toUtf8(), "report-format.md");
+    ReportMemorySource rows({"nama"});
+    for (int i = 0; i < 70; ++i) rows.addRow({QStringLiteral("Jabatan %1").arg(i + 1)});
+    ReportMemorySource companySource = company();
+    const ReportDocument document = layOut(report, rows, QStringLiteral("Data"), &companySource);
+    QCOMPARE(document.Pages.size(), 2);
+    QCOMPARE(find(document.Pages.last(), QStringLiteral("txtJumlah"))->text(),
+             QStringLiteral("70 jabatan"));
+    QCOMPARE(find(document.Pages.last(), QStringLiteral("txtHal"))->text(),
+             QStringLiteral("Halaman 2 dari 2"));
 }
 
 QTEST_MAIN(TestReportLayout)
