@@ -435,8 +435,6 @@ void ReportDesigner::addBand(ReportBandType type)
         {ReportBandType::PageFooter, "KakiHalaman"}};
     band.Name = fTemplate.uniqueBandName(prefixes.value(type));
     if (type == ReportBandType::GroupHeader) {
-        const ReportBandType dataType = ReportBandType::MasterData;
-        Q_UNUSED(dataType);
         band.Condition = fData && fData->main() && !fData->main()->fieldNames().isEmpty()
                              ? QStringLiteral("[%1.\"%2\"]")
                                    .arg(fData->alias(), fData->main()->fieldNames().first())

@@ -58,8 +58,11 @@ QStringList ReportTextMeasure::breakLines(const QFont& font, const QString& text
             }
             if (!line.isEmpty()) lines << line;
             line = word;
-            // A word wider than the line is cut where it no longer fits.
-            while (fm.horizontalAdvance(line) > limit && line.size() > 1) {
+            // A word wider than the line is cut where it no longer fits; a number never is,
+            // a cut amount would read as another amount.
+            bool letters = false;
+            for (const QChar c : word) letters = letters || c.isLetter();
+            while (letters && fm.horizontalAdvance(line) > limit && line.size() > 1) {
                 int cut = int(line.size()) - 1;
                 while (cut > 1 && fm.horizontalAdvance(line.left(cut)) > limit)
                     --cut;

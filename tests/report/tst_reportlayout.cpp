@@ -46,6 +46,7 @@ private slots:
     void xmlRoundTrip();
     void xmlErrorsNameTheLine();
     void documentedExampleWorks();
+    void numbersAreNeverCut();
 };
 
 void TestReportLayout::groupedReportInvariants_data()
@@ -303,6 +304,34 @@ void TestReportLayout::documentedExampleWorks()
              QStringLiteral("70 jabatan"));
     QCOMPARE(find(document.Pages.last(), QStringLiteral("txtHal"))->text(),
              QStringLiteral("Halaman 2 dari 2"));
+}
+
+void TestReportLayout::numbersAreNeverCut()
+{
+    ReportTemplate report;
+    ReportBand data;
+    data.Type = ReportBandType::MasterData;
+    data.Name = QStringLiteral("Data");
+    data.Height = 10;
+    ReportObject amount;
+    amount.Name = QStringLiteral("txtJumlah");
+    amount.Geometry = QRectF(0, 0, 12, 5);
+    amount.Align = Qt::AlignRight | Qt::AlignVCenter;
+    amount.Text = QStringLiteral("[1234567890]");
+    amount.Format = QStringLiteral("#,##0");
+    ReportObject words = amount;
+    words.Name = QStringLiteral("txtKata");
+    words.Geometry = QRectF(20, 0, 12, 10);
+    words.Text = QStringLiteral("Seribuduaratustigapuluhempat");
+    data.Objects << amount << words;
+    report.Bands << data;
+    ReportMemorySource rows({"x"});
+    rows.addRow({1});
+    const ReportDocument document = layOut(report, rows, QStringLiteral("D"));
+    // Too wide for its box, the amount stays whole on one line; a long word is cut.
+    QCOMPARE(find(document.Pages.first(), QStringLiteral("txtJumlah"))->Lines,
+             QStringList{QStringLiteral("1.234.567.890")});
+    QVERIFY(find(document.Pages.first(), QStringLiteral("txtKata"))->Lines.size() > 1);
 }
 
 QTEST_MAIN(TestReportLayout)
