@@ -35,19 +35,14 @@ const ReportBandType kAddableBands[] = {ReportBandType::ReportTitle,   ReportBan
 
 ReportTemplate newTemplate(const QString& title)
 {
+    // Only names every report knows, so that a new template previews whatever the screen
+    // passes.
     ReportTemplate report;
     report.Title = title;
     ReportBand header;
     header.Type = ReportBandType::PageHeader;
     header.Name = QStringLiteral("KepalaHalaman");
     header.Height = 15;
-    ReportObject text;
-    text.Name = QStringLiteral("txtJudul");
-    text.Geometry = QRectF(0, 0, 190, 7);
-    text.FontSize = 12;
-    text.Bold = true;
-    text.Text = QStringLiteral("[Judul]");
-    header.Objects << text;
     ReportBand data;
     data.Type = ReportBandType::MasterData;
     data.Name = QStringLiteral("Data");
