@@ -47,6 +47,7 @@ private slots:
     void xmlErrorsNameTheLine();
     void documentedExampleWorks();
     void numbersAreNeverCut();
+    void listPrintoutOfPositions();
 };
 
 void TestReportLayout::groupedReportInvariants_data()
@@ -253,7 +254,8 @@ void TestReportLayout::tallBandDoesNotLoop()
 void TestReportLayout::xmlRoundTrip()
 {
     for (const QString& name :
-         {QStringLiteral("NotaSewa.fr3"), QStringLiteral("LapRekapPerSopir.fr3")}) {
+         {QStringLiteral("NotaSewa.fr3"), QStringLiteral("LapRekapPerSopir.fr3"),
+          QStringLiteral("DataJabatan.fr3")}) {
         const ReportTemplate loaded = sampleTemplate(name);
         QVERIFY(!loaded.Bands.isEmpty());
         const QByteArray xml = ReportXml::toXml(loaded);
@@ -296,7 +298,8 @@ void TestReportLayout::documentedExampleWorks()
     const ReportTemplate report =
         ReportXml::fromXml(text.mid(start, end - start + 9).toUtf8(), "report-format.md");
     ReportMemorySource rows({"nama"});
-    for (int i = 0; i < 70; ++i) rows.addRow({QStringLiteral("Jabatan %1").arg(i + 1)});
+    for (int i = 0; i < 70; ++i)
+        rows.addRow({QStringLiteral("Jabatan %1").arg(i + 1)});
     ReportMemorySource companySource = company();
     const ReportDocument document = layOut(report, rows, QStringLiteral("Data"), &companySource);
     QCOMPARE(document.Pages.size(), 2);
@@ -332,6 +335,21 @@ void TestReportLayout::numbersAreNeverCut()
     QCOMPARE(find(document.Pages.first(), QStringLiteral("txtJumlah"))->Lines,
              QStringList{QStringLiteral("1.234.567.890")});
     QVERIFY(find(document.Pages.first(), QStringLiteral("txtKata"))->Lines.size() > 1);
+}
+
+void TestReportLayout::listPrintoutOfPositions()
+{
+    const ReportTemplate report = sampleTemplate(QStringLiteral("DataJabatan.fr3"));
+    ReportMemorySource rows({"idjabatan", "nama", "tgledit"});
+    for (int i = 0; i < 12; ++i)
+        rows.addRow({i + 1, QStringLiteral("Jabatan %1").arg(i + 1), QDateTime()});
+    ReportMemorySource companySource = company();
+    const ReportDocument document = layOut(report, rows, QStringLiteral("Jabatan"), &companySource);
+    QCOMPARE(document.Pages.size(), 1);
+    QCOMPARE(find(document.Pages.first(), QStringLiteral("txtJumlah"))->text(),
+             QStringLiteral("Jumlah: 12 jabatan"));
+    QCOMPARE(find(document.Pages.first(), QStringLiteral("txtNama"))->text(),
+             QStringLiteral("Jabatan 1"));
 }
 
 QTEST_MAIN(TestReportLayout)
