@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
@@ -310,8 +311,10 @@ void ReportPreview::print()
 void ReportPreview::exportDocument()
 {
     if (fDocument.Pages.isEmpty() || !ExportFileName) return;
-    const QString file = ExportFileName(this, ReportExport::fileFilter());
+    QString file = ExportFileName(this, ReportExport::fileFilter());
     if (file.isEmpty()) return;
+    // A name typed without an extension gets a PDF.
+    if (QFileInfo(file).suffix().isEmpty()) file += QStringLiteral(".pdf");
     try {
         if (!ReportExport::byExtension(fDocument, file) && ShowError)
             ShowError(tr("Format file %1 tidak dikenal").arg(file));

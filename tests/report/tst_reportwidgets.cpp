@@ -145,6 +145,9 @@ void TestReportWidgets::previewPrintAndExportUseTheCallbacks()
     };
     preview.exportDocument();
     QVERIFY(QFile::exists(dir + "/preview.xlsx"));
+    preview.ExportFileName = [&](QWidget*, const QString&) { return dir + "/tanpa-akhiran"; };
+    preview.exportDocument();
+    QVERIFY(QFile::exists(dir + "/tanpa-akhiran.pdf"));
     preview.ExportFileName = [&](QWidget*, const QString&) { return dir + "/preview.doc"; };
     preview.exportDocument();
     QCOMPARE(errors.size(), 1);
