@@ -99,8 +99,8 @@ TArField::TArField(TArDataSet* dataSet, int index, const QString& name, TArField
 
 QVariant TArField::Value() const
 {
-    const TArRecord* r = FDataSet->Active_Record();
-    return r ? r->Values[FIndex] : QVariant();
+    const TArRecord* r = FDataSet->ActiveRecord();
+    return r ? FDataSet->CellValue(r, FIndex) : QVariant();
 }
 
 QVariant TArField::OldValue() const

@@ -108,4 +108,5 @@ private:
     QString FOrigin;       // table the column comes from (when the server tells)
     QString FOriginColumn; // its name in that table
     bool FAutoIncrement = false;
+    bool FBits = false;
 };

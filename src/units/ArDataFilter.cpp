@@ -241,7 +241,7 @@ bool Eval(const Node* n, const TArDataSet& ds, const TArRecord* r)
         break;
     }
     const TArField& field = *ds.Fields(n->fieldIndex);
-    const QVariant& v = r->Values[n->fieldIndex];
+    const QVariant v = ds.CellValue(r, n->fieldIndex);
     const bool isNull = field.TextOf(v).isEmpty() &&
                         (!v.isValid() || v.isNull() || IsDateTimeFieldType(field.DataType()));
     if (n->op == QLatin1String("isnull")) return isNull;

@@ -94,18 +94,20 @@ bool ParseRawSeconds(const char* p, unsigned long len, qint64& seconds)
     return true;
 }
 
-QVariant Convert(TArFieldType type, const char* p, unsigned long len, unsigned long width)
+} // namespace
+
+QVariant ConvertRaw(TArFieldType type, bool bits, const char* p, unsigned long len)
 {
     switch (type) {
     case ftSmallInt:
     case ftWord:
     case ftInteger:
     case ftLargeInt: {
-        if (width > 0 && type == ftLargeInt && len <= 8 && len > 0 && (p[0] < '0' || p[0] > '9')) {
-            qint64 bits = 0; // BIT(n) arrives as raw bytes
+        if (bits && len <= 8) {
+            qint64 value = 0; // BIT(n) arrives as raw bytes
             for (unsigned long i = 0; i < len; ++i)
-                bits = (bits << 8) | quint8(p[i]);
-            return bits;
+                value = (value << 8) | quint8(p[i]);
+            return value;
         }
         qint64 v = 0;
         const auto r = std::from_chars(p, p + len, v);
@@ -118,7 +120,8 @@ QVariant Convert(TArFieldType type, const char* p, unsigned long len, unsigned l
         return v;
     }
     case ftBoolean:
-        return len > 0 && p[len - 1] != 0 && p[len - 1] != '0';
+        if (bits) return len > 0 && p[len - 1] != 0;
+        return len > 0 && p[len - 1] != '0';
     case ftDate:
         return ParseRawDate(p, len);
     case ftDateTime: {
@@ -143,20 +146,34 @@ QVariant Convert(TArFieldType type, const char* p, unsigned long len, unsigned l
     }
 }
 
+namespace {
+
 // The raw text as the keyword filter sees it (the field's plain string value).
-void AppendSearch(QByteArray& out, TArFieldType type, const char* p, unsigned long len,
-                  const QVariant& value, bool& nonAscii)
+void AppendSearch(QByteArray& out, TArFieldType type, bool bits, const char* p, unsigned long len,
+                  bool& nonAscii)
 {
+    if (bits) {
+        const QVariant v = ConvertRaw(type, true, p, len);
+        out += type == ftBoolean ? QByteArray(v.toBool() ? "true" : "false")
+                                 : QByteArray::number(v.toLongLong());
+        return;
+    }
     switch (type) {
     case ftBlob:
         return;
-    case ftBoolean:
-        out += value.toBool() ? "true" : "false";
-        return;
     case ftDate:
     case ftDateTime:
-        if (!IsNullOrZero(value)) out.append(p, qsizetype(len < 19 ? len : 19));
+        // Zero dates read as empty.
+        if (len >= 10 && memcmp(p, "0000", 4) != 0 && memcmp(p + 5, "00", 2) != 0 &&
+            memcmp(p + 8, "00", 2) != 0)
+            out.append(p, qsizetype(len < 19 ? len : 19));
         return;
+    case ftTime: {
+        // Fractions of a second are not part of the value's text.
+        const char* dot = static_cast<const char*>(memchr(p, '.', len));
+        out.append(p, qsizetype(dot ? unsigned(dot - p) : len));
+        return;
+    }
     case ftFloat: {
         // "1234.5000" reads as 1234.5: drop the trailing zeros of the decimals.
         unsigned long n = len;
@@ -169,28 +186,28 @@ void AppendSearch(QByteArray& out, TArFieldType type, const char* p, unsigned lo
         return;
     }
     case ftString:
-    case ftMemo:
+    case ftMemo: {
+        const qsizetype from = out.size();
+        out.append(p, qsizetype(len));
+        char* q = out.data() + from;
         for (unsigned long i = 0; i < len; ++i) {
-            char c = p[i];
+            const char c = q[i];
             if (quint8(c) >= 0x80)
                 nonAscii = true;
             else if (c >= 'A' && c <= 'Z')
-                c = char(c + 32);
-            out += c;
+                q[i] = char(c + 32);
         }
         return;
+    }
     default:
-        if (type == ftLargeInt && len > 0 && (p[0] < '0' || p[0] > '9') && p[0] != '-') {
-            out += QByteArray::number(value.toLongLong());
-            return;
-        }
         out.append(p, qsizetype(len));
     }
 }
 
 } // namespace
 
-void TArDataSet::LoadNative(void* handle, std::vector<TLoadedField>& fields, TRows& rows)
+void TArDataSet::LoadNative(void* handle, std::vector<TLoadedField>& fields, TRows& rows,
+                            QByteArray& search, std::vector<qsizetype>& offsets)
 {
     MYSQL* mysql = static_cast<MYSQL*>(handle);
     const QByteArray sql = FSQL.toUtf8();
@@ -210,13 +227,14 @@ void TArDataSet::LoadNative(void* handle, std::vector<TLoadedField>& fields, TRo
     const unsigned n = mysql_num_fields(res);
     const MYSQL_FIELD* mf = mysql_fetch_fields(res);
     std::vector<TArFieldType> types(n);
-    std::vector<unsigned long> widths(n);
+    std::vector<char> bits(n);
     fields.resize(n);
     for (unsigned i = 0; i < n; ++i) {
         TLoadedField& f = fields[i];
         f.Name = QString::fromUtf8(mf[i].name, int(mf[i].name_length));
         f.Type = types[i] = TypeOf(mf[i].type, mf[i].flags, mf[i].charsetnr, mf[i].length);
-        widths[i] = mf[i].type == MYSQL_TYPE_BIT ? mf[i].length : 0;
+        bits[i] = mf[i].type == MYSQL_TYPE_BIT;
+        f.Bits = bits[i];
         f.Size = IsTextFieldType(f.Type) ? int(mf[i].length / mbmax) : 0;
         f.Required = (mf[i].flags & NOT_NULL_FLAG) != 0;
         f.AutoIncrement = (mf[i].flags & AUTO_INCREMENT_FLAG) != 0;
@@ -224,26 +242,48 @@ void TArDataSet::LoadNative(void* handle, std::vector<TLoadedField>& fields, TRo
         f.OriginColumn = QString::fromUtf8(mf[i].org_name, int(mf[i].org_name_length));
     }
 
-    QByteArray search;
+    const size_t header = (n + 1) * sizeof(quint32);
+    search.reserve(1 << 20);
     while (MYSQL_ROW row = mysql_fetch_row(res)) {
         const unsigned long* lengths = mysql_fetch_lengths(res);
+        size_t total = header;
+        for (unsigned i = 0; i < n; ++i)
+            total += lengths[i];
         auto record = std::make_unique<TArRecord>();
         record->Serial = FNextSerial++;
-        record->Values.resize(n);
-        search.clear();
+        record->Raw.reset(new char[total]);
+        char* base = record->Raw.get();
+        quint32 at = quint32(header);
+        const qsizetype rowStart = search.size();
         bool nonAscii = false;
         for (unsigned i = 0; i < n; ++i) {
+            quint32 offset = at;
             if (row[i]) {
-                record->Values[i] = Convert(types[i], row[i], lengths[i], widths[i]);
-                AppendSearch(search, types[i], row[i], lengths[i], record->Values[i], nonAscii);
+                memcpy(base + at, row[i], lengths[i]);
+                at += quint32(lengths[i]);
+                AppendSearch(search, types[i], bits[i], row[i], lengths[i], nonAscii);
+            } else {
+                offset |= 0x80000000u;
             }
+            memcpy(base + i * sizeof(quint32), &offset, sizeof offset);
             search += '|';
         }
-        record->Search = nonAscii ? QString::fromUtf8(search).toLower().toUtf8()
-                                  : QByteArray(search.constData(), search.size());
-        record->SearchValid = true;
+        memcpy(base + n * sizeof(quint32), &at, sizeof at);
+        record->LoadIndex = int(offsets.size());
+        offsets.push_back(rowStart);
+        if (nonAscii) {
+            // Letters beyond ASCII need the full case mapping.
+            const QByteArray lower =
+                QString::fromUtf8(search.constData() + rowStart, search.size() - rowStart)
+                    .toLower()
+                    .toUtf8();
+            search.truncate(rowStart);
+            search += lower;
+        }
+        search += '\0';
         rows.push_back(std::move(record));
     }
+    offsets.push_back(search.size());
     const unsigned error = mysql_errno(mysql);
     const QString message = QString::fromUtf8(mysql_error(mysql));
     mysql_free_result(res);
@@ -266,6 +306,7 @@ void TArDataSet::LoadQt(QSqlDatabase& db, std::vector<TLoadedField>& fields, TRo
     fields.resize(size_t(n));
     std::vector<TArFieldType> types;
     types.resize(size_t(n));
+    std::vector<bool> bits(size_t(n), false);
     for (int i = 0; i < n; ++i) {
         const QSqlField f = rec.field(i);
         TLoadedField& lf = fields[size_t(i)];
@@ -276,6 +317,7 @@ void TArDataSet::LoadQt(QSqlDatabase& db, std::vector<TLoadedField>& fields, TRo
         if (f.typeID() == MYSQL_TYPE_SHORT && mtype == QMetaType::UShort) lf.Type = ftWord;
         if (f.typeID() == MYSQL_TYPE_LONG && mtype == QMetaType::UInt) lf.Type = ftLargeInt;
         types[size_t(i)] = lf.Type;
+        bits[size_t(i)] = lf.Bits = f.typeID() == MYSQL_TYPE_BIT;
         lf.Size = IsTextFieldType(lf.Type) ? qMax(0, f.length()) / 4 : 0;
         lf.Required = f.requiredStatus() == QSqlField::Required;
         lf.AutoIncrement = f.isAutoValue();
@@ -288,10 +330,19 @@ void TArDataSet::LoadQt(QSqlDatabase& db, std::vector<TLoadedField>& fields, TRo
         for (int i = 0; i < n; ++i) {
             QVariant v = q.value(i);
             if (v.isNull()) continue; // a zero date arrives as a non-null invalid QDate
+            if (bits[size_t(i)] &&
+                (v.userType() == QMetaType::QString || v.userType() == QMetaType::QByteArray)) {
+                // BIT columns may come as their raw bytes.
+                const QByteArray raw =
+                    v.userType() == QMetaType::QString ? v.toString().toLatin1() : v.toByteArray();
+                record->Values[size_t(i)] =
+                    ConvertRaw(types[size_t(i)], true, raw.constData(), ulong(raw.size()));
+                continue;
+            }
             switch (types[size_t(i)]) {
             case ftTime: {
                 const QByteArray raw = v.toString().toLatin1();
-                v = Convert(ftTime, raw.constData(), ulong(raw.size()), 0);
+                v = ConvertRaw(ftTime, false, raw.constData(), ulong(raw.size()));
                 break;
             }
             case ftSmallInt:

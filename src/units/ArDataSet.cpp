@@ -8,67 +8,6 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
-
-bool SameValue(const QVariant& a, const QVariant& b)
-{
-    const bool an = !a.isValid() || a.isNull(), bn = !b.isValid() || b.isNull();
-    if (an || bn) return an == bn;
-    return a.userType() == b.userType() && a == b;
-}
-
-// Order of two stored values of one field: Null (and zero dates) first.
-int CompareValues(const TArField& field, const QVariant& a, const QVariant& b)
-{
-    const bool an = IsNullOrZero(a), bn = IsNullOrZero(b);
-    if (an || bn) return an == bn ? 0 : an ? -1 : 1;
-    switch (field.DataType()) {
-    case ftSmallInt:
-    case ftWord:
-    case ftInteger:
-    case ftLargeInt:
-    case ftBoolean: {
-        const qint64 x = a.toLongLong(), y = b.toLongLong();
-        return x < y ? -1 : x > y ? 1 : 0;
-    }
-    case ftFloat: {
-        const double x = a.toDouble(), y = b.toDouble();
-        return x < y ? -1 : x > y ? 1 : 0;
-    }
-    case ftDate: {
-        const qint64 x = a.toDate().toJulianDay(), y = b.toDate().toJulianDay();
-        return x < y ? -1 : x > y ? 1 : 0;
-    }
-    case ftDateTime: {
-        const QDateTime x = a.toDateTime(), y = b.toDateTime();
-        return x < y ? -1 : x > y ? 1 : 0;
-    }
-    case ftTime: {
-        auto secs = [](const QVariant& v) {
-            return v.userType() == qMetaTypeId<TArDuration>()
-                       ? v.value<TArDuration>().Seconds
-                       : qint64(v.toTime().msecsSinceStartOfDay() / 1000);
-        };
-        const qint64 x = secs(a), y = secs(b);
-        return x < y ? -1 : x > y ? 1 : 0;
-    }
-    case ftBlob:
-        return a.toByteArray().compare(b.toByteArray());
-    default:
-        return a.toString().compare(b.toString(), Qt::CaseInsensitive);
-    }
-}
-
-QStringList SplitNames(const QString& names)
-{
-    QStringList list;
-    for (const QString& n : names.split(QLatin1Char(';'), Qt::SkipEmptyParts))
-        if (!n.trimmed().isEmpty()) list << n.trimmed();
-    return list;
-}
-
-} // namespace
-
 TArDataSet::TArDataSet(QObject* parent) : QObject(parent) {}
 
 TArDataSet::~TArDataSet() = default;
@@ -145,6 +84,9 @@ void TArDataSet::ClearRows()
     FBof = FEof = true;
     FOldValues.clear();
     FModified = false;
+    FSearchBlob.clear();
+    FSearchOffsets.clear();
+    FKeywordHits.clear();
 }
 
 void TArDataSet::LoadRows()
@@ -158,17 +100,24 @@ void TArDataSet::LoadRows()
     void* handle = nullptr;
     if (NativeLoading() && db.driver()) {
         const QVariant h = db.driver()->handle();
-        if (h.isValid() && qstrcmp(h.typeName(), "MYSQL*") == 0)
+        // The driver registers the pointer as "MYSQL*" or, with newer headers, "st_mysql*".
+        if (h.isValid() &&
+            (qstrcmp(h.typeName(), "MYSQL*") == 0 || qstrcmp(h.typeName(), "st_mysql*") == 0))
             handle = *static_cast<void* const*>(h.constData());
     }
     const quint64 firstSerial = FNextSerial;
+    QByteArray search;
+    std::vector<qsizetype> offsets;
     if (handle)
-        LoadNative(handle, fields, rows);
+        LoadNative(handle, fields, rows, search, offsets);
     else
         LoadQt(db, fields, rows);
     // Only now, with everything read, the old rows go.
     FView.clear();
     FRows.swap(rows);
+    FSearchBlob.swap(search);
+    FSearchOffsets.swap(offsets);
+    FKeywordHits.clear();
     FLoadSerial = firstSerial;
     FCurrent = -1;
     FOldValues.clear();
@@ -199,6 +148,7 @@ void TArDataSet::BuildFields(const std::vector<TLoadedField>& loaded)
         f->FAutoIncrement = loaded[i].AutoIncrement;
         f->FOrigin = loaded[i].Origin;
         f->FOriginColumn = loaded[i].OriginColumn;
+        f->FBits = loaded[i].Bits;
     }
 }
 
@@ -230,7 +180,7 @@ TArRecord* TArDataSet::CurrentRecord() const
     return FCurrent >= 0 && FCurrent < int(FView.size()) ? FView[FCurrent] : nullptr;
 }
 
-TArRecord* TArDataSet::Active_Record() const
+TArRecord* TArDataSet::ActiveRecord() const
 {
     return FFilterRecord ? FFilterRecord : CurrentRecord();
 }
@@ -239,8 +189,37 @@ QVariant TArDataSet::OldFieldValue(const TArField* field) const
 {
     if ((FState == dsEdit || FState == dsInsert) && field->Index() < int(FOldValues.size()))
         return FOldValues[field->Index()];
-    const TArRecord* r = Active_Record();
-    return r ? r->Values[field->Index()] : QVariant();
+    const TArRecord* r = ActiveRecord();
+    return r ? CellValue(r, field->Index()) : QVariant();
+}
+
+QVariant TArDataSet::CellValue(const TArRecord* r, int i) const
+{
+    if (!r->Raw) return i < int(r->Values.size()) ? r->Values[i] : QVariant();
+    quint32 start, end;
+    memcpy(&start, r->Raw.get() + i * sizeof(quint32), sizeof start);
+    if (start & 0x80000000u) return QVariant();
+    // The next cell's offset (Null flag masked) is where this one ends.
+    memcpy(&end, r->Raw.get() + (i + 1) * sizeof(quint32), sizeof end);
+    end &= 0x7fffffffu;
+    const TArField* f = FFields[i].get();
+    return ConvertRaw(f->DataType(), f->FBits, r->Raw.get() + start, end - start);
+}
+
+void TArDataSet::Materialize(TArRecord* r) const
+{
+    if (!r->Raw) return;
+    std::vector<QVariant> values(FFields.size());
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = CellValue(r, int(i));
+    r->Values.swap(values);
+    r->Raw.reset();
+}
+
+void TArDataSet::Touch(TArRecord* r) const
+{
+    r->LoadIndex = -1;
+    r->SearchValid = false;
 }
 
 void TArDataSet::SetFieldValue(TArField* field, const QVariant& value)
@@ -248,10 +227,11 @@ void TArDataSet::SetFieldValue(TArField* field, const QVariant& value)
     CheckEditing();
     TArRecord* r = CurrentRecord();
     if (!r) throw EDatabaseError(0, QStringLiteral("Tidak ada baris aktif"));
+    Materialize(r);
     QVariant& slot = r->Values[field->Index()];
-    if (SameValue(slot, value)) return;
+    if (SameStoredValue(slot, value)) return;
     slot = value;
-    r->SearchValid = false;
+    Touch(r);
     FModified = true;
     if (field->OnChange) field->OnChange(*field);
     if (FDisableCount > 0) {
@@ -267,7 +247,7 @@ QVariant TArDataSet::RowValue(int row, int fieldIndex) const
 {
     if (row < 0 || row >= int(FView.size()) || fieldIndex < 0 || fieldIndex >= FieldCount())
         return QVariant();
-    return FView[row]->Values[fieldIndex];
+    return CellValue(FView[row], fieldIndex);
 }
 
 // ---------------------------------------------------------------- navigation
@@ -360,12 +340,16 @@ QVariantList TArDataSet::KeyOf(const TArRecord* record) const
 {
     QVariantList key;
     // The update table's key is read once, so that bookmarks taken before the first post
-    // already survive a refresh.
-    const QStringList names = KeyFields();
+    // already survive a refresh; without key information a bookmark keeps the position.
+    QStringList names;
+    try {
+        names = KeyFields();
+    } catch (const EDatabaseError&) {
+    }
     for (const QString& n : names) {
         const TArField* f = FindField(n);
         if (!f) return {};
-        key << record->Values[f->Index()];
+        key << CellValue(record, f->Index());
     }
     return key;
 }
@@ -410,7 +394,7 @@ bool TArDataSet::Locate(const QString& fieldNames, const QVariant& values, TLoca
 {
     CheckActive();
     CheckBrowseMode();
-    const QStringList names = SplitNames(fieldNames);
+    const QStringList names = SplitFieldNames(fieldNames);
     QVariantList wanted =
         values.userType() == QMetaType::QVariantList ? values.toList() : QVariantList{values};
     if (names.isEmpty() || names.size() != wanted.size())
@@ -435,7 +419,7 @@ bool TArDataSet::Locate(const QString& fieldNames, const QVariant& values, TLoca
     for (int row = 0; row < int(FView.size()); ++row) {
         bool match = true;
         for (size_t i = 0; match && i < fields.size(); ++i) {
-            const QVariant& v = FView[row]->Values[fields[i]->Index()];
+            const QVariant v = CellValue(FView[row], fields[i]->Index());
             const bool wantNull =
                 IsNullOrZero(wanted[int(i)]) && !IsTextFieldType(fields[i]->DataType());
             if (IsTextFieldType(fields[i]->DataType())) {
@@ -449,7 +433,8 @@ bool TArDataSet::Locate(const QString& fieldNames, const QVariant& values, TLoca
             } else if (wantNull || IsNullOrZero(typed[i])) {
                 match = IsNullOrZero(v) && valid[i];
             } else {
-                match = valid[i] && !IsNullOrZero(v) && CompareValues(*fields[i], v, typed[i]) == 0;
+                match = valid[i] && !IsNullOrZero(v) &&
+                        CompareFieldValues(*fields[i], v, typed[i]) == 0;
             }
         }
         if (match) {
@@ -499,6 +484,7 @@ void TArDataSet::Edit()
         return;
     }
     Run(BeforeEdit, *this);
+    Materialize(CurrentRecord());
     FOldValues = CurrentRecord()->Values;
     FModified = false;
     FState = dsEdit;
@@ -559,7 +545,10 @@ void TArDataSet::Post()
 {
     CheckActive();
     if (FState != dsEdit && FState != dsInsert) return;
-    emit UpdateRecord();
+    std::erase_if(FUpdateHandlers, [](const auto& h) { return h.first.isNull(); });
+    const auto handlers = FUpdateHandlers; // a handler may add or drop others
+    for (const auto& h : handlers)
+        if (h.first) h.second();
     Run(BeforePost, *this);
     TArRecord* r = CurrentRecord();
     const bool inserting = FState == dsInsert;
@@ -611,7 +600,7 @@ void TArDataSet::Cancel()
         return;
     }
     r->Values = FOldValues;
-    r->SearchValid = false;
+    Touch(r);
     EndEdit();
     Notify(&TArDataSet::StateChanged);
     Notify(&TArDataSet::DataChanged);
@@ -671,6 +660,11 @@ void TArDataSet::NotifyRow(int row)
     emit DataChanged();
 }
 
+void TArDataSet::AddUpdateHandler(QObject* owner, std::function<void()> handler)
+{
+    FUpdateHandlers.emplace_back(owner, std::move(handler));
+}
+
 void TArDataSet::DisableControls()
 {
     ++FDisableCount;
@@ -685,147 +679,6 @@ void TArDataSet::EnableControls()
     emit StateChanged();
     emit CurrentChanged();
     emit DataChanged();
-}
-
-// ---------------------------------------------------------------- filters
-
-void TArDataSet::SetFiltered(bool on)
-{
-    if (FFiltered == on) return;
-    FFiltered = on;
-    Refilter();
-}
-
-void TArDataSet::SetOnFilterRecord(std::function<bool(TArDataSet&)> callback)
-{
-    FOnFilterRecord = std::move(callback);
-    if (FFiltered) Refilter();
-}
-
-void TArDataSet::SetFilter(const QString& expression)
-{
-    std::unique_ptr<TArFilterExpr> expr;
-    if (!expression.trimmed().isEmpty()) expr = TArFilterExpr::Parse(expression);
-    if (expr && Active()) expr->Bind(*this);
-    FFilterExpr = std::move(expr);
-    FFilterText = expression;
-    if (FFiltered) Refilter();
-}
-
-void TArDataSet::SetKeyword(const QString& keyword)
-{
-    FKeyword = keyword;
-    FKeywordKey = keyword.trimmed().isEmpty() ? QByteArray() : keyword.toLower().toUtf8();
-    Refilter();
-}
-
-const QByteArray& TArDataSet::SearchText(TArRecord* r) const
-{
-    if (!r->SearchValid) {
-        QString text;
-        for (const auto& f : FFields) {
-            if (f->DataType() != ftBlob) text += f->TextOf(r->Values[f->Index()]);
-            text += QLatin1Char('|');
-        }
-        r->Search = text.toLower().toUtf8();
-        r->SearchValid = true;
-    }
-    return r->Search;
-}
-
-bool TArDataSet::RowMatchesKeyword(int row, const QString& keyword) const
-{
-    if (keyword.trimmed().isEmpty()) return true;
-    if (row < 0 || row >= int(FView.size())) return false;
-    const QByteArray key = keyword.toLower().toUtf8();
-    const QByteArray& text = SearchText(FView[row]);
-    return memmem(text.constData(), size_t(text.size()), key.constData(), size_t(key.size()));
-}
-
-bool TArDataSet::Accepts(TArRecord* r)
-{
-    if (!FKeywordKey.isEmpty()) {
-        const QByteArray& text = SearchText(r);
-        if (!memmem(text.constData(), size_t(text.size()), FKeywordKey.constData(),
-                    size_t(FKeywordKey.size())))
-            return false;
-    }
-    if (!FFiltered) return true;
-    if (FFilterExpr && !FFilterExpr->Evaluate(*this, r)) return false;
-    if (FOnFilterRecord) {
-        struct Guard
-        {
-            TArRecord*& slot;
-            ~Guard() { slot = nullptr; }
-        } guard{FFilterRecord};
-        FFilterRecord = r;
-        if (!FOnFilterRecord(*this)) return false;
-    }
-    return true;
-}
-
-void TArDataSet::RebuildView(TArRecord* keep)
-{
-    FView.clear();
-    FView.reserve(FRows.size());
-    if (FFilterExpr && FFiltered) FFilterExpr->Bind(*this);
-    for (const auto& r : FRows)
-        if (Accepts(r.get())) FView.push_back(r.get());
-    const int index = ViewIndexOf(keep);
-    FCurrent = index >= 0 ? index : (FView.empty() ? -1 : 0);
-    FBof = FEof = FView.empty();
-}
-
-void TArDataSet::Refilter()
-{
-    if (!Active()) return;
-    CheckBrowseMode();
-    TArRecord* keep = CurrentRecord();
-    RebuildView(keep);
-    Notify(&TArDataSet::RowsChanged);
-    if (CurrentRecord() != keep) {
-        Notify(&TArDataSet::CurrentChanged);
-        Run(AfterScroll, *this);
-    }
-}
-
-// ---------------------------------------------------------------- sort
-
-void TArDataSet::SortBy(const QString& fieldNames, bool ascending)
-{
-    SortBy(SplitNames(fieldNames), ascending);
-}
-
-void TArDataSet::SortBy(const QStringList& fieldNames, bool ascending)
-{
-    if (Active())
-        for (const QString& n : fieldNames)
-            FieldByName(n);
-    FSortFields = fieldNames;
-    FSortAscending = ascending;
-    if (!Active()) return;
-    CheckBrowseMode();
-    TArRecord* keep = CurrentRecord();
-    ApplySort();
-    RebuildView(keep);
-    Notify(&TArDataSet::RowsChanged);
-    Notify(&TArDataSet::CurrentChanged);
-}
-
-void TArDataSet::ApplySort()
-{
-    std::vector<const TArField*> fields;
-    for (const QString& n : FSortFields)
-        if (const TArField* f = FindField(n)) fields.push_back(f);
-    if (fields.empty()) return;
-    const bool asc = FSortAscending;
-    std::stable_sort(FRows.begin(), FRows.end(), [&](const auto& a, const auto& b) {
-        for (const TArField* f : fields) {
-            const int c = CompareValues(*f, a->Values[f->Index()], b->Values[f->Index()]);
-            if (c != 0) return asc ? c < 0 : c > 0;
-        }
-        return false;
-    });
 }
 
 // ---------------------------------------------------------------- loading switch

@@ -10,13 +10,19 @@
 //
 // Writing: with declared statements (SetInsertSQL/SetModifySQL/SetDeleteSQL) those run
 // with :field and :OLD_field bound as parameters; otherwise, with SetUpdateTable, the
-// dataset generates INSERT/UPDATE/DELETE on that table by its primary key. With neither
-// the changes stay in memory (a client-side table).
+// dataset generates INSERT/UPDATE/DELETE on that table by its primary key (an UPDATE sets
+// only the changed columns; an INSERT leaves unset columns to their defaults and takes the
+// new auto-increment key into the row). With neither the changes stay in memory (a
+// client-side table). A post the database refuses throws EDatabaseError and leaves the row
+// in its edit or insert state with the values as entered. Moving to another row, sorting or
+// filtering while a row is edited first posts it when modified and cancels it otherwise.
 
 #include "ArDataField.h"
 
+#include <QByteArrayView>
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QSqlDatabase>
 #include <QStringList>
 #include <QVariant>
@@ -108,6 +114,9 @@ public:
     // fieldNames separated by ";"; values: one QVariant or a QVariantList with one per field.
     bool Locate(const QString& fieldNames, const QVariant& values, TLocateOptions options = {});
 
+    // A value of a stored row (decoding it when it is still as read).
+    QVariant CellValue(const TArRecord* record, int fieldIndex) const;
+
     // Value of a visible row without moving (row 0-based), for views.
     QVariant RowValue(int row, int fieldIndex) const;
     bool IsCurrentRow(int row) const { return row == FCurrent; }
@@ -127,6 +136,9 @@ public:
         AfterEdit, BeforeCancel, AfterCancel, AfterScroll, OnNewRecord, AfterOpen, AfterRefresh;
 
     // ------------------------------------------------------------ views
+    // Run at the start of every post so that controls hand over input not yet written
+    // (their errors abort the post); dropped when the owner is destroyed.
+    void AddUpdateHandler(QObject* owner, std::function<void()> handler);
     void DisableControls();
     void EnableControls();
     bool ControlsDisabled() const { return FDisableCount > 0; }
@@ -175,30 +187,33 @@ signals:
     void RowsChanged();       // rows loaded, filtered, sorted, inserted or removed
     void RowUpdated(int row); // values of one visible row changed
     void FieldChanged(TArField* field);
-    void DataChanged();  // any value of the current row changed
-    void UpdateRecord(); // before a post: controls hand over pending input
+    void DataChanged(); // any value of the current row changed
 
 private:
     friend class TArField;
     struct TLoadedField;
 
-    TArRecord* Active_Record() const;
+    TArRecord* ActiveRecord() const;
+    void Materialize(TArRecord* record) const;
+    void Touch(TArRecord* record) const; // values changed: own keyword text from now on
     TArRecord* CurrentRecord() const;
     void SetFieldValue(TArField* field, const QVariant& value);
     QVariant OldFieldValue(const TArField* field) const;
 
     using TRows = std::vector<std::unique_ptr<TArRecord>>;
     void LoadRows();
-    void LoadNative(void* mysql, std::vector<TLoadedField>& fields, TRows& rows);
+    void LoadNative(void* mysql, std::vector<TLoadedField>& fields, TRows& rows, QByteArray& search,
+                    std::vector<qsizetype>& offsets);
     void LoadQt(QSqlDatabase& db, std::vector<TLoadedField>& fields, TRows& rows);
     void BuildFields(const std::vector<TLoadedField>& loaded);
     void ClearRows();
     int FindView(const TArBookmark& bookmark) const;
 
     bool Accepts(TArRecord* record);
+    void FindKeywordHits();
     void RebuildView(TArRecord* keep);
     void ApplySort();
-    const QByteArray& SearchText(TArRecord* record) const;
+    QByteArrayView SearchText(TArRecord* record) const;
     int ViewIndexOf(const TArRecord* record) const;
     void MoveTo(int index, bool bof, bool eof);
     void StartInsert(bool append);
@@ -250,7 +265,10 @@ private:
     QString FFilterText;
     std::unique_ptr<TArFilterExpr> FFilterExpr;
     QString FKeyword;
-    QByteArray FKeywordKey; // lower-case UTF-8
+    QByteArray FKeywordKey;                // lower-case UTF-8
+    QByteArray FSearchBlob;                // keyword text of the loaded rows, '\0' between
+    std::vector<qsizetype> FSearchOffsets; // start of each loaded row's text, plus the end
+    std::vector<char> FKeywordHits;        // per loaded row: contains the keyword
 
     QStringList FSortFields;
     bool FSortAscending = true;
@@ -260,6 +278,8 @@ private:
     QStringList FTableKeys;
     QStringList FTableColumns; // lower case
     QString FAutoIncColumn;
+    QStringList FNeedValueColumns; // NOT NULL without a default, lower case
     bool FTableInfoRead = false;
     QString FInsertSQL, FModifySQL, FDeleteSQL;
+    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> FUpdateHandlers;
 };

@@ -24,13 +24,6 @@ QString QuoteTable(const QString& table)
     return QuoteName(table.left(dot)) + QLatin1Char('.') + QuoteName(table.mid(dot + 1));
 }
 
-bool SameValue(const QVariant& a, const QVariant& b)
-{
-    const bool an = !a.isValid() || a.isNull(), bn = !b.isValid() || b.isNull();
-    if (an || bn) return an == bn;
-    return a.userType() == b.userType() && a == b;
-}
-
 // The value as the driver should send it; zero dates go back as zero dates.
 QVariant BindValue(const TArField& field, const QVariant& v)
 {
@@ -64,21 +57,25 @@ void TArDataSet::ReadTableInfo()
     const int dot = FUpdateTable.indexOf(QLatin1Char('.'));
     const QString schema = dot < 0 ? QString() : FUpdateTable.left(dot);
     const QString table = dot < 0 ? FUpdateTable : FUpdateTable.mid(dot + 1);
-    const QString sql =
-        QStringLiteral("SELECT COLUMN_NAME, COLUMN_KEY, EXTRA FROM information_schema.COLUMNS "
-                       "WHERE TABLE_SCHEMA = COALESCE(?, DATABASE()) AND TABLE_NAME = ? "
-                       "ORDER BY ORDINAL_POSITION");
+    const QString sql = QStringLiteral(
+        "SELECT COLUMN_NAME, COLUMN_KEY, EXTRA, IS_NULLABLE = 'NO' AND COLUMN_DEFAULT "
+        "IS NULL FROM information_schema.COLUMNS "
+        "WHERE TABLE_SCHEMA = COALESCE(?, DATABASE()) AND TABLE_NAME = ? "
+        "ORDER BY ORDINAL_POSITION");
     Exec(q, sql,
          {schema.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(schema), table});
     FTableColumns.clear();
     FTableKeys.clear();
     FAutoIncColumn.clear();
+    FNeedValueColumns.clear();
     while (q.next()) {
         const QString column = q.value(0).toString();
         FTableColumns << column.toLower();
         if (q.value(1).toString() == QLatin1String("PRI")) FTableKeys << column;
         if (q.value(2).toString().contains(QLatin1String("auto_increment"), Qt::CaseInsensitive))
             FAutoIncColumn = column;
+        else if (q.value(3).toInt() == 1)
+            FNeedValueColumns << column.toLower();
     }
     if (FTableColumns.isEmpty())
         throw EDatabaseError(0, QStringLiteral("Tabel '%1' tidak ditemukan").arg(FUpdateTable));
@@ -115,8 +112,10 @@ void TArDataSet::WriteInsert(TArRecord* r)
         const QString column =
             ColumnOf(*f, FUpdateTable, FTableColumns, f->FOrigin, f->FOriginColumn);
         const QVariant& v = r->Values[f->Index()];
-        // Unset columns are left to their defaults (auto-increment keys, time stamps).
-        if (column.isEmpty() || !v.isValid() || v.isNull()) continue;
+        // Unset columns are left to their defaults (auto-increment keys, time stamps); one
+        // that has no default goes as NULL so that the server names the missing value.
+        if (column.isEmpty()) continue;
+        if ((!v.isValid() || v.isNull()) && !FNeedValueColumns.contains(column.toLower())) continue;
         names << QuoteName(column);
         marks << QStringLiteral("?");
         values << BindValue(*f, v);
@@ -141,7 +140,8 @@ void TArDataSet::WriteUpdate(TArRecord* r)
     for (const auto& f : FFields) {
         const QString column =
             ColumnOf(*f, FUpdateTable, FTableColumns, f->FOrigin, f->FOriginColumn);
-        if (column.isEmpty() || SameValue(r->Values[f->Index()], FOldValues[f->Index()])) continue;
+        if (column.isEmpty() || SameStoredValue(r->Values[f->Index()], FOldValues[f->Index()]))
+            continue;
         sets << QuoteName(column) + QStringLiteral(" = ?");
         values << BindValue(*f, r->Values[f->Index()]);
     }
@@ -170,7 +170,7 @@ void TArDataSet::WriteDelete(TArRecord* r)
     for (const QString& k : keys) {
         const TArField* f = FieldByName(k);
         where << QuoteName(k) + QStringLiteral(" <=> ?");
-        values << BindValue(*f, r->Values[f->Index()]);
+        values << BindValue(*f, CellValue(r, f->Index()));
     }
     const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2")
                             .arg(QuoteTable(FUpdateTable), where.join(QStringLiteral(" AND ")));
@@ -215,7 +215,7 @@ void TArDataSet::RunDeclared(const QString& sql, TArRecord* r, bool isInsert)
             f = FindField(name.mid(4));
         if (!f)
             throw EDatabaseError(0, QStringLiteral("Parameter '%1' tidak dikenal").arg(name), sql);
-        const QVariant& v = old && editing ? FOldValues[f->Index()] : r->Values[f->Index()];
+        const QVariant v = old && editing ? FOldValues[f->Index()] : CellValue(r, f->Index());
         values << BindValue(*f, v);
         text += QLatin1Char('?');
         i = end;
@@ -238,7 +238,8 @@ void TArDataSet::TakeInsertId(TArRecord* r, const QVariant& id)
             if (f->FAutoIncrement) column = f->FieldName();
     }
     const TArField* f = column.isEmpty() ? nullptr : FindField(column);
-    if (!f || !IsNullOrZero(r->Values[f->Index()])) return;
+    if (!f || !IsNullOrZero(CellValue(r, f->Index()))) return;
+    Materialize(r);
     r->Values[f->Index()] = f->Coerce(id);
-    r->SearchValid = false;
+    Touch(r);
 }
