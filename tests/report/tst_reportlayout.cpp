@@ -48,6 +48,7 @@ private slots:
     void documentedExampleWorks();
     void numbersAreNeverCut();
     void listPrintoutOfPositions();
+    void landscapePage();
 };
 
 void TestReportLayout::groupedReportInvariants_data()
@@ -350,6 +351,25 @@ void TestReportLayout::listPrintoutOfPositions()
              QStringLiteral("Jumlah: 12 jabatan"));
     QCOMPARE(find(document.Pages.first(), QStringLiteral("txtNama"))->text(),
              QStringLiteral("Jabatan 1"));
+}
+
+void TestReportLayout::landscapePage()
+{
+    ReportTemplate report = sampleTemplate(QStringLiteral("DataJabatan.fr3"));
+    report.Page.Landscape = true;
+    const QByteArray xml = ReportXml::toXml(report);
+    QVERIFY(xml.contains("orientation=\"landscape\""));
+    report = ReportXml::fromXml(xml);
+    ReportMemorySource rows({"nama"});
+    for (int i = 0; i < 40; ++i)
+        rows.addRow({QStringLiteral("Jabatan %1").arg(i + 1)});
+    ReportMemorySource companySource = company();
+    const ReportDocument document = layOut(report, rows, QStringLiteral("Jabatan"), &companySource);
+    QCOMPARE(document.Pages.first().Size, QSizeF(297, 210));
+    QCOMPARE(document.Pages.size(), 2); // 40 rows do not fit on one landscape page
+    for (const ReportPageOut& page : document.Pages)
+        for (const ReportItem& item : page.Items)
+            QVERIFY(item.Rect.bottom() <= 200.001);
 }
 
 QTEST_MAIN(TestReportLayout)

@@ -9,12 +9,16 @@
 #include "ReportTestData.h"
 #include "ReportXml.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDialog>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -33,6 +37,7 @@ private slots:
     void designerAddDeleteUndoRedo();
     void designerPropertiesAndSave();
     void designerMissingFileStartsNew();
+    void designerPageSetup();
 
 private:
     ReportDocument fDocument;
@@ -316,6 +321,33 @@ void TestReportWidgets::designerMissingFileStartsNew()
     designer.close();
     QVERIFY(!designer.isVisible());
     QVERIFY(!QFile::exists(file));
+}
+
+void TestReportWidgets::designerPageSetup()
+{
+    ReportDesigner designer;
+    designer.setTemplate(sampleTemplate(QStringLiteral("LapRekapPerSopir.fr3")), QString());
+    QTimer::singleShot(0, this, [] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        const QList<QComboBox*> combos = dialog->findChildren<QComboBox*>();
+        combos.at(0)->setCurrentText(QStringLiteral("Roll")); // size
+        const QList<QDoubleSpinBox*> boxes = dialog->findChildren<QDoubleSpinBox*>();
+        boxes.at(2)->setValue(3); // left margin
+        dialog->accept();
+    });
+    QVERIFY(designer.pageSetup());
+    const ReportPageSetup& page = designer.reportTemplate().Page;
+    QVERIFY(page.isRoll());
+    QCOMPARE(page.Width, 80.0);
+    QCOMPARE(page.MarginLeft, 3.0);
+    designer.undo();
+    QCOMPARE(designer.reportTemplate().Page.Size, QStringLiteral("A4"));
+    // Cancelled: nothing changes.
+    QTimer::singleShot(0, this, [] { QApplication::activeModalWidget()->close(); });
+    QVERIFY(!designer.pageSetup());
+    QCOMPARE(designer.reportTemplate().Page.Size, QStringLiteral("A4"));
+    QVERIFY(designer.canRedo()); // a cancelled set-up records nothing
 }
 
 QTEST_MAIN(TestReportWidgets)
