@@ -37,6 +37,9 @@ struct ReportItem
     QString text() const { return Lines.join(QLatin1Char('\n')); }
 };
 
+// Every member is a relocatable Qt value, so pages can grow their item lists by moving memory.
+Q_DECLARE_TYPEINFO(ReportItem, Q_RELOCATABLE_TYPE);
+
 struct ReportPageOut
 {
     QSizeF Size; // mm

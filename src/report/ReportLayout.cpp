@@ -477,7 +477,7 @@ private:
             if (deferred.contains(i))
                 fDeferred.append({int(fDocument.Pages.size()) - 1, int(out.Items.size()),
                                   &band.Objects.at(i), row, fContext.Line});
-            out.Items.append(item);
+            out.Items.append(std::move(item));
         }
         fY += height;
         if (!fInHeaders) fPageHasContent = true;

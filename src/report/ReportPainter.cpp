@@ -9,15 +9,46 @@
 
 namespace {
 
-void drawText(QPainter& painter, const ReportItem& item, const QRectF& rect, double pxPerMm)
+// The fonts of one page scaled for the device, so that each is made and set only once.
+class FontCache
+{
+public:
+    FontCache(QPainter& painter, double pxPerMm)
+        : fPainter(painter), fFactor(pxPerMm * 25.4 / painter.device()->logicalDpiY())
+    {
+    }
+
+    void use(const QFont& font)
+    {
+        for (int i = 0; i < fFonts.size(); ++i)
+            if (fFonts.at(i).first == font) return set(i);
+        // Point sizes are device-relative: scale so that a point is 1/72 inch of the page
+        // at this zoom on whatever resolution the device has.
+        QFont scaled = font;
+        scaled.setPointSizeF(font.pointSizeF() * fFactor);
+        fFonts.append({font, scaled});
+        set(int(fFonts.size()) - 1);
+    }
+
+private:
+    void set(int index)
+    {
+        if (index == fCurrent) return;
+        fPainter.setFont(fFonts.at(index).second);
+        fCurrent = index;
+    }
+
+    QPainter& fPainter;
+    double fFactor;
+    QList<QPair<QFont, QFont>> fFonts;
+    int fCurrent = -1;
+};
+
+void drawText(QPainter& painter, FontCache& fonts, const ReportItem& item, const QRectF& rect,
+              double pxPerMm)
 {
     if (item.Lines.isEmpty()) return;
-    QFont font = item.Font;
-    // Point sizes are device-relative: scale so that a point is 1/72 inch of the page at
-    // this zoom on whatever resolution the device has.
-    const double dpi = painter.device()->logicalDpiY();
-    font.setPointSizeF(item.Font.pointSizeF() * pxPerMm * 25.4 / dpi);
-    painter.setFont(font);
+    fonts.use(item.Font);
     painter.setPen(item.Color);
     Qt::Alignment horizontal = item.Align & (Qt::AlignRight | Qt::AlignHCenter);
     if (!horizontal) horizontal = Qt::AlignLeft;
@@ -55,6 +86,7 @@ void ReportPainter::paintPage(QPainter& painter, const ReportPageOut& page, cons
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    FontCache fonts(painter, pxPerMm);
     for (const ReportItem& item : page.Items) {
         const QRectF rect(origin.x() + item.Rect.x() * pxPerMm,
                           origin.y() + item.Rect.y() * pxPerMm, item.Rect.width() * pxPerMm,
@@ -64,7 +96,7 @@ void ReportPainter::paintPage(QPainter& painter, const ReportPageOut& page, cons
             painter.fillRect(rect, item.Fill);
         switch (item.Type) {
         case ReportObjectType::Text:
-            drawText(painter, item, rect, pxPerMm);
+            drawText(painter, fonts, item, rect, pxPerMm);
             break;
         case ReportObjectType::Picture:
             if (!item.Image.isNull()) painter.drawImage(rect, item.Image);

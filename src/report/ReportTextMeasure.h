@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QImage>
 #include <QStringList>
+#include <array>
 #include <memory>
 
 class ReportTextMeasure
@@ -25,11 +26,22 @@ public:
     static constexpr double kPadY = 0.3;
 
 private:
-    QFontMetricsF& metrics(const QFont& font);
+    struct Metrics
+    {
+        explicit Metrics(const QFont& font, QPaintDevice* device) : Fm(font, device)
+        {
+            Advances.fill(-1);
+        }
+        QFontMetricsF Fm;
+        std::array<double, 256> Advances; // per Latin-1 character, -1 until measured
+    };
+    Metrics& metrics(const QFont& font);
+    // Whether text fits in limit pixels; decided from the characters' advances when that is
+    // certain (shaping only narrows Latin text), by shaping the text otherwise.
+    static bool fits(Metrics& metrics, const QString& text, double limit);
 
     QImage fDevice;
-    QHash<QString, std::shared_ptr<QFontMetricsF>> fMetrics;
-    QString fLastKey;
-    QFontMetricsF* fLast = nullptr;
+    QHash<QString, std::shared_ptr<Metrics>> fMetrics;
+    Metrics* fLast = nullptr;
     QFont fLastFont;
 };
