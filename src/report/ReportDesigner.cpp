@@ -3,17 +3,14 @@
 #include "ReportDesignCanvas.h"
 #include "ReportError.h"
 #include "ReportLayout.h"
+#include "ReportPageSetupDialog.h"
 #include "ReportPreview.h"
 #include "ReportPropertyPanel.h"
 #include "ReportXml.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDialogButtonBox>
-#include <QDoubleSpinBox>
 #include <QFileInfo>
-#include <QFormLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -543,64 +540,10 @@ void ReportDesigner::updateActions()
 
 bool ReportDesigner::pageSetup()
 {
-    QDialog dialog(this);
-    dialog.setWindowTitle(tr("Atur Halaman"));
-    auto* form = new QFormLayout(&dialog);
-    auto* size = new QComboBox(&dialog);
-    size->addItems({QStringLiteral("A4"), QStringLiteral("A5"), QStringLiteral("Letter"),
-                    QStringLiteral("Custom"), QStringLiteral("Roll")});
-    size->setCurrentText(fTemplate.Page.Size);
-    form->addRow(tr("Ukuran"), size);
-    auto mmBox = [&](double value) {
-        auto* box = new QDoubleSpinBox(&dialog);
-        box->setRange(0, 2000);
-        box->setDecimals(1);
-        box->setSuffix(QStringLiteral(" mm"));
-        box->setValue(value);
-        return box;
-    };
-    QDoubleSpinBox* width = mmBox(fTemplate.Page.Width);
-    QDoubleSpinBox* height = mmBox(fTemplate.Page.Height);
-    form->addRow(tr("Lebar"), width);
-    form->addRow(tr("Tinggi"), height);
-    auto* orientation = new QComboBox(&dialog);
-    orientation->addItems({tr("Tegak"), tr("Mendatar")});
-    orientation->setCurrentIndex(fTemplate.Page.Landscape ? 1 : 0);
-    form->addRow(tr("Arah"), orientation);
-    QDoubleSpinBox* margins[] = {mmBox(fTemplate.Page.MarginLeft), mmBox(fTemplate.Page.MarginTop),
-                                 mmBox(fTemplate.Page.MarginRight),
-                                 mmBox(fTemplate.Page.MarginBottom)};
-    form->addRow(tr("Margin kiri"), margins[0]);
-    form->addRow(tr("Margin atas"), margins[1]);
-    form->addRow(tr("Margin kanan"), margins[2]);
-    form->addRow(tr("Margin bawah"), margins[3]);
-    connect(size, &QComboBox::currentTextChanged, &dialog, [&](const QString& text) {
-        ReportPageSetup probe;
-        probe.applySize(text);
-        if (text == QLatin1String("Roll"))
-            width->setValue(80);
-        else if (text != QLatin1String("Custom")) {
-            width->setValue(probe.Width);
-            height->setValue(probe.Height);
-        }
-        height->setEnabled(text != QLatin1String("Roll"));
-    });
-    height->setEnabled(!fTemplate.Page.isRoll());
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    form->addRow(buttons);
+    ReportPageSetupDialog dialog(fTemplate.Page, this);
     if (dialog.exec() != QDialog::Accepted) return false;
     beginChange();
-    ReportPageSetup& page = fTemplate.Page;
-    page.Size = size->currentText();
-    page.Width = qMax(10.0, width->value());
-    page.Height = qMax(10.0, height->value());
-    page.Landscape = orientation->currentIndex() == 1;
-    page.MarginLeft = margins[0]->value();
-    page.MarginTop = margins[1]->value();
-    page.MarginRight = margins[2]->value();
-    page.MarginBottom = margins[3]->value();
+    fTemplate.Page = dialog.page();
     endChange(true);
     return true;
 }

@@ -330,10 +330,14 @@ void TestReportWidgets::designerPageSetup()
     QTimer::singleShot(0, this, [] {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         QVERIFY(dialog);
-        const QList<QComboBox*> combos = dialog->findChildren<QComboBox*>();
-        combos.at(0)->setCurrentText(QStringLiteral("Roll")); // size
-        const QList<QDoubleSpinBox*> boxes = dialog->findChildren<QDoubleSpinBox*>();
-        boxes.at(2)->setValue(3); // left margin
+        dialog->findChild<QComboBox*>("cbxSize")->setCurrentText(QStringLiteral("Roll"));
+        // Margins that leave no paper are refused and the dialog stays.
+        dialog->findChild<QDoubleSpinBox*>("spnLeft")->setValue(40);
+        dialog->findChild<QDoubleSpinBox*>("spnRight")->setValue(40);
+        dialog->accept();
+        QVERIFY(dialog->isVisible());
+        dialog->findChild<QDoubleSpinBox*>("spnLeft")->setValue(3);
+        dialog->findChild<QDoubleSpinBox*>("spnRight")->setValue(3);
         dialog->accept();
     });
     QVERIFY(designer.pageSetup());
