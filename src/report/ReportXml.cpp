@@ -137,6 +137,9 @@ private:
         page.MarginBottom = number(QStringLiteral("bottom"), page.MarginBottom);
         if (page.Width <= 0 || (!page.isRoll() && page.Height <= 0))
             fail(QStringLiteral("ukuran halaman tidak sah"));
+        if (page.bodyWidth() <= 0 ||
+            (!page.isRoll() && page.pageHeight() - page.MarginTop - page.MarginBottom <= 0))
+            fail(QStringLiteral("margin lebih besar dari halaman"));
         fXml.skipCurrentElement();
     }
 

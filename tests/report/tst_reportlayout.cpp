@@ -286,6 +286,10 @@ void TestReportLayout::xmlErrorsNameTheLine()
     }
     QVERIFY_THROWS_EXCEPTION(ReportError,
                              ReportXml::load(QStringLiteral("/nonexistent/NotaSewa.fr3")));
+    QVERIFY_THROWS_EXCEPTION(
+        ReportError,
+        ReportXml::fromXml(
+            "<report><page size=\"Roll\" width=\"58\" left=\"30\" right=\"30\"/></report>"));
 }
 
 void TestReportLayout::documentedExampleWorks()
