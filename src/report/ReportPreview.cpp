@@ -76,11 +76,8 @@ ReportPreview::ReportPreview(QWidget* parent) : QWidget(parent)
                     &ReportPreview::lastPage)
         ->setToolTip(tr("Halaman terakhir"));
     fToolBar->addSeparator();
-    const QIcon zoomOutIcon = QIcon::fromTheme(QStringLiteral("zoom-out"));
-    const QIcon zoomInIcon = QIcon::fromTheme(QStringLiteral("zoom-in"));
     QAction* zoomOutAction =
-        fToolBar->addAction(zoomOutIcon, zoomOutIcon.isNull() ? QStringLiteral("-") : QString(),
-                            this, &ReportPreview::zoomOut);
+        fToolBar->addAction(QStringLiteral("\u2212"), this, &ReportPreview::zoomOut);
     zoomOutAction->setToolTip(tr("Perkecil (Ctrl+roda)"));
     fZoomCombo = new QComboBox(this);
     fZoomCombo->setObjectName(QStringLiteral("cbxZoom"));
@@ -89,9 +86,7 @@ ReportPreview::ReportPreview(QWidget* parent) : QWidget(parent)
     for (int step : kZoomSteps)
         fZoomCombo->addItem(QStringLiteral("%1 %").arg(step), step);
     fToolBar->addWidget(fZoomCombo);
-    QAction* zoomInAction =
-        fToolBar->addAction(zoomInIcon, zoomInIcon.isNull() ? QStringLiteral("+") : QString(), this,
-                            &ReportPreview::zoomIn);
+    QAction* zoomInAction = fToolBar->addAction(QStringLiteral("+"), this, &ReportPreview::zoomIn);
     zoomInAction->setToolTip(tr("Perbesar (Ctrl+roda)"));
     auto* spacer = new QWidget(this);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
