@@ -50,18 +50,32 @@ ReportMemorySource hires(int rows, int drivers)
 
 ReportMemorySource receiptRow()
 {
-    ReportMemorySource source({"nosewa", "tglsewa", "waktusewa", "notaksi", "nopolisi", "namataksi",
-                               "namasopir", "namatujuan", "namazona", "tarif", "addon", "cash",
-                               "transfer", "terbilang", "namakaryawan", "namaterminal", "namashift",
-                               "ijenistarif"});
+    ReportMemorySource source(
+        {"nosewa",    "tglsewa",       "waktusewa",      "notaksi",      "nopolisi",  "namataksi",
+         "namasopir", "namatujuan",    "namazona",       "tarif",        "addon",     "cash",
+         "transfer",  "terbilang",     "namakaryawan",   "namaterminal", "namashift", "ijenistarif",
+         "literbbm",  "hargaperliter", "jenisbahanbakar"});
     source.addRow({QStringLiteral("KDL/260118/107-012"),
-                   QDateTime(QDate(2026, 1, 18), QTime(9, 41, 7)), QStringLiteral("09:41:07"),
-                   QStringLiteral("107"), QStringLiteral("L 1844 UT"), QStringLiteral("Avanza"),
+                   QDateTime(QDate(2026, 1, 18), QTime(9, 41, 7)),
+                   QStringLiteral("09:41:07"),
+                   QStringLiteral("107"),
+                   QStringLiteral("L 1844 UT"),
+                   QStringLiteral("Avanza"),
                    QStringLiteral("Hendra Saputra"),
                    QStringLiteral("Surabaya Barat (Citraland, Lontar, Benowo dan sekitarnya)"),
-                   QStringLiteral("Zona 3"), 185000.0, 15000.0, 150000.0, 50000.0,
-                   QStringLiteral("dua ratus ribu"), QStringLiteral("Sri Wahyuni"),
-                   QStringLiteral("T1A"), QStringLiteral("Pagi"), qlonglong(1)});
+                   QStringLiteral("Zona 3"),
+                   185000.0,
+                   15000.0,
+                   150000.0,
+                   50000.0,
+                   QStringLiteral("dua ratus ribu"),
+                   QStringLiteral("Sri Wahyuni"),
+                   QStringLiteral("T1A"),
+                   QStringLiteral("Pagi"),
+                   qlonglong(1),
+                   qlonglong(6),
+                   6800.0,
+                   QStringLiteral("Pertalite")});
     return source;
 }
 

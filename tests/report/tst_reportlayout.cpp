@@ -49,6 +49,7 @@ private slots:
     void numbersAreNeverCut();
     void listPrintoutOfPositions();
     void landscapePage();
+    void driverReceipt();
 };
 
 void TestReportLayout::groupedReportInvariants_data()
@@ -256,7 +257,7 @@ void TestReportLayout::xmlRoundTrip()
 {
     for (const QString& name :
          {QStringLiteral("NotaSewa.fr3"), QStringLiteral("LapRekapPerSopir.fr3"),
-          QStringLiteral("DataJabatan.fr3")}) {
+          QStringLiteral("DataJabatan.fr3"), QStringLiteral("NotaDriver.fr3")}) {
         const ReportTemplate loaded = sampleTemplate(name);
         QVERIFY(!loaded.Bands.isEmpty());
         const QByteArray xml = ReportXml::toXml(loaded);
@@ -374,6 +375,23 @@ void TestReportLayout::landscapePage()
     for (const ReportPageOut& page : document.Pages)
         for (const ReportItem& item : page.Items)
             QVERIFY(item.Rect.bottom() <= 200.001);
+}
+
+void TestReportLayout::driverReceipt()
+{
+    // The driver receipt reads the same row as the passenger receipt; only the template differs.
+    const ReportTemplate report = sampleTemplate(QStringLiteral("NotaDriver.fr3"));
+    ReportMemorySource row = receiptRow();
+    const ReportDocument document = layOut(report, row, QStringLiteral("Nota"));
+    QCOMPARE(document.Pages.size(), 1);
+    const ReportPageOut& page = document.Pages.first();
+    QCOMPARE(page.Size.width(), 80.0);
+    QCOMPARE(find(page, QStringLiteral("txtBBMJenis"))->text(),
+             QStringLiteral("6 liter Pertalite"));
+    QCOMPARE(find(page, QStringLiteral("txtBBMHarga"))->text(),
+             QStringLiteral("x Rp 6.800 = Rp 40.800"));
+    QCOMPARE(find(page, QStringLiteral("txtBersih"))->text(), QStringLiteral("Rp 144.200"));
+    QCOMPARE(find(page, QStringLiteral("txtTtdSopir"))->text(), QStringLiteral("Hendra Saputra"));
 }
 
 QTEST_MAIN(TestReportLayout)
