@@ -50,6 +50,7 @@ private slots:
     void listPrintoutOfPositions();
     void landscapePage();
     void driverReceipt();
+    void endOfShiftReceipt();
 };
 
 void TestReportLayout::groupedReportInvariants_data()
@@ -257,7 +258,8 @@ void TestReportLayout::xmlRoundTrip()
 {
     for (const QString& name :
          {QStringLiteral("NotaSewa.fr3"), QStringLiteral("LapRekapPerSopir.fr3"),
-          QStringLiteral("DataJabatan.fr3"), QStringLiteral("NotaDriver.fr3")}) {
+          QStringLiteral("DataJabatan.fr3"), QStringLiteral("NotaDriver.fr3"),
+          QStringLiteral("NotaRekapEndShift.fr3")}) {
         const ReportTemplate loaded = sampleTemplate(name);
         QVERIFY(!loaded.Bands.isEmpty());
         const QByteArray xml = ReportXml::toXml(loaded);
@@ -392,6 +394,27 @@ void TestReportLayout::driverReceipt()
              QStringLiteral("x Rp 6.800 = Rp 40.800"));
     QCOMPARE(find(page, QStringLiteral("txtBersih"))->text(), QStringLiteral("Rp 144.200"));
     QCOMPARE(find(page, QStringLiteral("txtTtdSopir"))->text(), QStringLiteral("Hendra Saputra"));
+}
+
+void TestReportLayout::endOfShiftReceipt()
+{
+    const ReportTemplate report = sampleTemplate(QStringLiteral("NotaRekapEndShift.fr3"));
+    ReportMemorySource row({"idgantishift", "tglawal", "jamawal", "tglakhir", "jamakhir",
+                            "saldoawal", "jumlahkas", "catatan", "namauser", "namaterminal",
+                            "namashift", "namanextuser", "bayar2", "saldoakhir2", "TotalBBM",
+                            "Total", "Supir"});
+    // A shift without hires: the sums are Null and show as 0.
+    row.addRow({7, QDate(2026, 1, 18), QStringLiteral("06:00:00"), QDate(2026, 1, 18),
+                QStringLiteral("14:00:00"), 500000.0, 500000.0, QStringLiteral("Aman"),
+                QStringLiteral("Sri Wahyuni"), QStringLiteral("T1A"), QStringLiteral("Pagi"),
+                QStringLiteral("Budi"), QVariant(), 500000.0, QVariant(), QVariant(), QVariant()});
+    const ReportDocument document = layOut(report, row, QStringLiteral("Nota"));
+    const ReportPageOut& page = document.Pages.first();
+    QCOMPARE(find(page, QStringLiteral("txtMulai"))->text(),
+             QStringLiteral(": 18/01/2026 06:00:00"));
+    QCOMPARE(find(page, QStringLiteral("txtTotal"))->text(), QStringLiteral("Rp 0"));
+    QCOMPARE(find(page, QStringLiteral("txtSaldoAkhir"))->text(), QStringLiteral("Rp 500.000"));
+    QCOMPARE(find(page, QStringLiteral("txtTerima"))->text(), QStringLiteral("Budi"));
 }
 
 QTEST_MAIN(TestReportLayout)
