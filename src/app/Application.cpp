@@ -3,6 +3,7 @@
 #include "ArDBModule.h"
 
 #include <QAbstractItemView>
+#include <QDir>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QWheelEvent>
@@ -44,6 +45,17 @@ bool TApplication::notify(QObject* receiver, QEvent* event)
 
 void TApplication::SetupIconTheme()
 {
+    // Platforms without a desktop theme (offscreen, bare X servers) search only the
+    // resources: add the system's icon folders.
+    QStringList paths = QIcon::themeSearchPaths();
+    QStringList dataDirs = qEnvironmentVariable("XDG_DATA_DIRS").split(u':', Qt::SkipEmptyParts);
+    if (dataDirs.isEmpty())
+        dataDirs = {QStringLiteral("/usr/local/share"), QStringLiteral("/usr/share")};
+    for (const QString& dir : dataDirs) {
+        const QString icons = dir + QStringLiteral("/icons");
+        if (!paths.contains(icons) && QDir(icons).exists()) paths << icons;
+    }
+    QIcon::setThemeSearchPaths(paths);
     if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
         QIcon::setThemeName(QStringLiteral("breeze"));
 }

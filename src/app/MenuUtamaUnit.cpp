@@ -1,18 +1,31 @@
 #include "MenuUtamaUnit.h"
 
+#include "AboutUnit.h"
 #include "ArDBModule.h"
+#include "ArDataSet.h"
 #include "CommonUnit.h"
+#include "DBUpgrade.h"
+#include "GantiPasswordUnit.h"
+#include "GridUnit.h"
+#include "JabatanUnit.h"
+#include "LoginUnit.h"
+#include "RibbonUnit.h"
 #include "StatusPanel.h"
 #include "TypeUnit.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
-#include <QIcon>
+#include <QFrame>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPainter>
 #include <QStatusBar>
 #include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <memory>
 
 namespace {
 TfrmMenuUtama* gMenuUtama = nullptr;
@@ -25,9 +38,89 @@ QIcon ThemeIcon(const QStringList& names)
         if (QIcon::hasThemeIcon(name)) return QIcon::fromTheme(name);
     return QIcon();
 }
+
+// When an action may be used.
+enum TEnable
+{
+    enAlways,
+    enLoggedOut,
+    enLoggedIn,
+    enRight, // by the rights of its menu
+};
+
+struct TActionDef
+{
+    const char* Name;
+    const char* Caption;
+    const char* Category;
+    int ImageIndex;
+    QStringList Icons; // theme names, first found wins
+    TEnable Enable;
+    int Menu = 0;
+    THakSet Rights = {};
+    bool Visible = true;
+};
+
+// The action list, in list order.
+const QList<TActionDef>& ActionDefs()
+{
+    // clang-format off
+    static const QList<TActionDef> defs = {
+        {"_Login", "Login", "1. Pengguna", 11, {"preferences-system-login", "system-log-in"}, enLoggedOut},
+        {"_Logout", "Logout", "1. Pengguna", 12, {"preferences-system-windows-effect-logout", "system-log-out"}, enLoggedIn},
+        {"_UserLevel", "Level Pengguna", "1. Pengguna", 17, {"preferences-system-users", "system-users"}, enRight, 2, {haStatus}},
+        {"_User", "Pengguna", "1. Pengguna", 18, {"preferences-desktop-user", "user-identity"}, enRight, 1, {haStatus}},
+        {"_GantiPassword", "Ganti Password", "1. Pengguna", 16, {"preferences-desktop-user-password", "dialog-password"}, enLoggedIn},
+        {"_Setting", "Perusahaan", "1. Pengguna", 22, {"institution", "view-institution"}, enRight, 3, {haStatus}},
+        {"_SettingDB", "Database", "1. Pengguna", 23, {"kexi", "folder-database", "server-database"}, enAlways},
+        {"_Keluar", "Keluar", "1. Pengguna", 13, {"application-exit", "system-shutdown"}, enAlways},
+        {"_Karyawan", "Karyawan", "2. Master", 25, {"kaddressbook", "office-address-book", "user-identity"}, enRight, 5, {haStatus}},
+        {"_Pemilik", "Pemilik", "2. Master", 26, {"x-office-contact", "view-pim-contacts"}, enRight, 7, {haStatus}},
+        {"_Sopir", "Pengemudi", "2. Master", 28, {"kuser", "user-identity"}, enRight, 6, {haStatus}},
+        {"_Shift", "Shift", "2. Master", 67, {"org.kde.plasma.analogclock", "preferences-system-time", "clock"}, enRight, 11, {haStatus}},
+        {"_BahanBakar", "Bahan Bakar", "2. Master", 68, {"preferences-system-power-management", "battery-good"}, enRight, 9, {haStatus}},
+        {"_JenisKendaraan", "Jenis Taksi", "2. Master", 70, {"view-list-details", "view-list-text"}, enRight, 8, {haStatus}},
+        {"_Kendaraan", "Taksi", "2. Master", 27, {"car", "applications-system"}, enRight, 10, {haStatus}},
+        {"_Zona", "Zona", "2. Master", 64, {"puremaps", "applications-internet", "globe"}, enRight, 12, {haStatus}},
+        {"_Tujuan", "Tujuan", "2. Master", 66, {"routeplanning", "mark-location", "go-jump"}, enRight, 12, {haStatus}},
+        {"_Tarif", "Tarif", "2. Master", 65, {"kmymoney", "taxes-finances"}, enRight, 13, {haStatus}},
+        {"_Pembagian", "Pembagian", "2. Master", 29, {"office-chart-pie"}, enRight, 14, {haStatus}},
+        {"_Terminal", "Terminal", "2. Master", 69, {"computer", "network-workgroup"}, enRight, 15, {haStatus}},
+        {"_Pelanggan", "Pelanggan", "2. Master", 30, {"system-users", "view-pim-contacts"}, enRight, 16, {haStatus}},
+        {"_Sewa", "Catat Sewa", "4. Operasional", 36, {"financial-list", "accessories-text-editor"}, enRight, 17, {haStatus, haTambah}},
+        {"_DataSewa", "Data Sewa", "4. Operasional", 36, {"financial-list", "accessories-text-editor"}, enRight, 17, {haStatus}},
+        {"_GantiShift", "Ganti Shift", "4. Operasional", 62, {"financial-schedule", "system-switch-user"}, enRight, 17, {haStatus}},
+        {"_LapOperasional", "Laporan", "4. Operasional", 60, {"financial-report", "office-report"}, enRight, 19, {haStatus}},
+        {"_About", "Tentang Program", "9. Panduan", 14, {"help-about"}, enAlways},
+        {"_Jabatan", "Jabatan", "2. Master", 24, {"view-list-tree"}, enRight, 4, {haStatus}, false},
+        {"_Reminder", "Pengingat", "1. Pengguna", 57, {"kalarm", "appointment-reminder"}, enLoggedIn, 0, {}, false},
+    };
+    // clang-format on
+    return defs;
+}
+
+// A time of day from a TIME column, which arrives as text ("08:00:00") or as a time.
+QTime TimeOfColumn(const QVariant& value)
+{
+    if (value.isNull()) return QTime();
+    if (value.typeId() == QMetaType::QTime) return value.toTime();
+    if (value.typeId() == QMetaType::QDateTime) return value.toDateTime().time();
+    const QString text = value.toString().trimmed();
+    QTime time = QTime::fromString(text, QStringLiteral("HH:mm:ss"));
+    if (!time.isValid()) time = QTime::fromString(text, QStringLiteral("H:mm:ss"));
+    return time;
+}
 } // namespace
 
-TfrmMenuUtama* frmMenuUtama() { return gMenuUtama; }
+TfrmMenuUtama* frmMenuUtama()
+{
+    return gMenuUtama;
+}
+
+QIcon MainImage(int index)
+{
+    return gMenuUtama ? gMenuUtama->ilMain.value(index) : QIcon();
+}
 
 TfrmMenuUtama::TfrmMenuUtama(QWidget* parent) : QMainWindow(parent)
 {
@@ -41,7 +134,6 @@ TfrmMenuUtama::TfrmMenuUtama(QWidget* parent) : QMainWindow(parent)
 
     FMdiArea = new QMdiArea(this);
     FMdiArea->setObjectName("imgBg"); // the background picture is painted by the MDI area
-    setCentralWidget(FMdiArea);
     FMdiArea->viewport()->installEventFilter(this);
 
     // Dates are always shown with the Indonesian day and month names.
@@ -79,6 +171,18 @@ TfrmMenuUtama::TfrmMenuUtama(QWidget* parent) : QMainWindow(parent)
     connect(tmrMain, &QTimer::timeout, this, &TfrmMenuUtama::tmrMainTimer);
 
     CreateActions();
+    CreateRibbon();
+
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(pagerMenu);
+    layout->addWidget(FMdiArea, 1);
+    setCentralWidget(central);
+
+    ShowLoginDialog = [] { return ShowLogin(); };
+    AfterConnected = [this] { ContinueAfterConnected(); };
 }
 
 TfrmMenuUtama::~TfrmMenuUtama()
@@ -89,22 +193,152 @@ TfrmMenuUtama::~TfrmMenuUtama()
 
 void TfrmMenuUtama::CreateActions()
 {
-    auto make = [this](const QString& name, const QString& caption, const QStringList& icons) {
-        auto* action = new QAction(ThemeIcon(icons), caption, this);
+    for (const TActionDef& def : ActionDefs()) {
+        const QString name = QString::fromLatin1(def.Name);
+        QIcon icon = ilMain.value(def.ImageIndex);
+        if (icon.isNull()) {
+            icon = ThemeIcon(def.Icons);
+            ilMain.insert(def.ImageIndex, icon);
+        }
+        auto* action = new QAction(icon, QString::fromUtf8(def.Caption), this);
         action->setObjectName(name);
-        addAction(action);
+        action->setProperty("Category", QString::fromUtf8(def.Category));
+        action->setProperty("ImageIndex", def.ImageIndex);
+        action->setVisible(def.Visible);
+        addAction(action); // shortcuts work without a visible button
         actlstn.append(action);
-        return action;
-    };
-    _Login = make("_Login", "Login", {"system-log-in", "go-next"});
-    _SettingDB = make("_SettingDB", "Database", {"server-database", "network-server-database"});
-    _Keluar = make("_Keluar", "Keluar", {"application-exit", "system-shutdown"});
-    _About = make("_About", "Tentang Program", {"help-about"});
+        connect(action, &QAction::triggered, this, [this, name] { RunHandler(name); });
+    }
+    auto find = [this](const char* name) { return ActionByName(QString::fromLatin1(name)); };
+    _Login = find("_Login");
+    _Logout = find("_Logout");
+    _UserLevel = find("_UserLevel");
+    _User = find("_User");
+    _GantiPassword = find("_GantiPassword");
+    _Setting = find("_Setting");
+    _SettingDB = find("_SettingDB");
+    _Keluar = find("_Keluar");
+    _Karyawan = find("_Karyawan");
+    _Pemilik = find("_Pemilik");
+    _Sopir = find("_Sopir");
+    _Shift = find("_Shift");
+    _BahanBakar = find("_BahanBakar");
+    _JenisKendaraan = find("_JenisKendaraan");
+    _Kendaraan = find("_Kendaraan");
+    _Zona = find("_Zona");
+    _Tujuan = find("_Tujuan");
+    _Tarif = find("_Tarif");
+    _Pembagian = find("_Pembagian");
+    _Terminal = find("_Terminal");
+    _Pelanggan = find("_Pelanggan");
+    _Sewa = find("_Sewa");
+    _DataSewa = find("_DataSewa");
+    _GantiShift = find("_GantiShift");
+    _LapOperasional = find("_LapOperasional");
+    _About = find("_About");
+    _Jabatan = find("_Jabatan");
+    _Reminder = find("_Reminder");
     _About->setShortcut(QKeySequence(Qt::Key_F1));
-    connect(_Keluar, &QAction::triggered, this, &QWidget::close);
+    _About->setShortcutContext(Qt::ApplicationShortcut);
+
+    SetActionHandler("_Login", [this] { _LoginExecute(); });
+    SetActionHandler("_Logout", [this] { _LogoutExecute(); });
+    SetActionHandler("_GantiPassword", [this] { _GantiPasswordExecute(); });
+    SetActionHandler("_SettingDB", [this] {
+        if (ShowSettingDB) ShowSettingDB();
+    });
+    SetActionHandler("_Keluar", [this] { close(); });
+    SetActionHandler("_About", [this] { _AboutExecute(); });
+    SetActionHandler("_Jabatan", [] { ShowDataJabatan(); });
 }
 
-QString TfrmMenuUtama::PanelText(int index) const { return FPanels.value(index) ? FPanels[index]->Text() : QString(); }
+void TfrmMenuUtama::CreateRibbon()
+{
+    pagerMenu = new TRibbon(this);
+    pagerMenu->setObjectName("pagerMenu");
+    struct Button
+    {
+        const char* Name;
+        QAction* Action;
+    };
+    auto group = [this](QWidget* page, const char* name, const QString& caption,
+                        std::initializer_list<Button> buttons) {
+        QFrame* frame = pagerMenu->AddGroup(page, QString::fromLatin1(name), caption);
+        for (const Button& b : buttons)
+            pagerMenu->AddButton(frame, QString::fromLatin1(b.Name), b.Action);
+        return frame;
+    };
+
+    QWidget* akses = pagerMenu->AddPage("tsAkses", "Akses Pengguna");
+    group(akses, "grpLogin", "Login User", {{"btnLogin", _Login}, {"btnLogout", _Logout}});
+    group(akses, "grpDataPengguna", "Data Pengguna",
+          {{"btnUserLevel", _UserLevel},
+           {"btnOperator", _User},
+           {"btnGantiPassword", _GantiPassword}});
+    group(akses, "grpPengaturan", "Pengaturan",
+          {{"btnSettingPerusahaan", _Setting}, {"btnSettingDB", _SettingDB}});
+    // The reminder check runs by itself after login; its button stays hidden.
+    group(akses, "tlbReminder", QString(), {{"btnReminder", _Reminder}})->hide();
+    group(akses, "grpExit", QString(), {{"btnExit", _Keluar}});
+
+    QWidget* master = pagerMenu->AddPage("tsMaster", "Master");
+    group(master, "grpPersonal", "Personal",
+          {{"btnKaryawan", _Karyawan},
+           {"btnPemilik", _Pemilik},
+           {"btnPengemudi", _Sopir},
+           {"btnShift", _Shift}});
+    group(master, "grpKendaraan", "Kendaraan",
+          {{"btnBahanBakar", _BahanBakar},
+           {"btnJenisKendaraan", _JenisKendaraan},
+           {"btnKendaraan", _Kendaraan}});
+    group(master, "grpZonaTarif", "Zona Tujuan dan Tarif",
+          {{"btnZona", _Zona},
+           {"btnTujuan", _Tujuan},
+           {"btnTarif", _Tarif},
+           {"btnPembagian", _Pembagian}});
+    group(master, "grpTerminal", "Terminal", {{"btnTerminal", _Terminal}});
+    group(master, "grpPelanggan", "Pelanggan", {{"btnPelanggan", _Pelanggan}});
+
+    QWidget* operasional = pagerMenu->AddPage("tsOperasional", "Operasional");
+    group(operasional, "grpSewa", "Sewa",
+          {{"btnCatatSetoran", _Sewa}, {"btnDataSetoran", _DataSewa}});
+    group(operasional, "grpLaporan", "Laporan",
+          {{"btnGantiShift", _GantiShift}, {"btnLapOperasional", _LapOperasional}});
+
+    QWidget* panduan = pagerMenu->AddPage("tsPanduan", "Panduan");
+    group(panduan, "grpPanduan", "Panduan Aplikasi", {{"btnAbout", _About}});
+
+    pagerMenu->setCurrentIndex(0);
+}
+
+QAction* TfrmMenuUtama::ActionByName(const QString& name) const
+{
+    for (QAction* action : actlstn)
+        if (action->objectName() == name) return action;
+    return nullptr;
+}
+
+void TfrmMenuUtama::SetActionHandler(const QString& actionName, std::function<void()> handler)
+{
+    FHandlers.insert(actionName, std::move(handler));
+}
+
+void TfrmMenuUtama::RunHandler(const QString& actionName)
+{
+    const auto it = FHandlers.constFind(actionName);
+    if (it != FHandlers.constEnd() && *it) (*it)();
+}
+
+void TfrmMenuUtama::RunAction(QAction* action)
+{
+    // QAction ignores a trigger while it is disabled.
+    if (action) action->trigger();
+}
+
+QString TfrmMenuUtama::PanelText(int index) const
+{
+    return FPanels.value(index) ? FPanels[index]->Text() : QString();
+}
 
 void TfrmMenuUtama::SetPanelText(int index, const QString& text)
 {
@@ -147,6 +381,7 @@ void TfrmMenuUtama::tmrMainTimer()
         return;
     }
     SetPanelText(0, QStringLiteral("Terhubung"));
+    CheckShiftEnd();
 }
 
 void TfrmMenuUtama::showEvent(QShowEvent* event)
@@ -197,6 +432,123 @@ bool TfrmMenuUtama::FirstShow()
     SetPanelText(1, FormatDateTime("yyyy", ArDB()->ServerTime()));
     if (AfterConnected) AfterConnected();
     return true;
+}
+
+void TfrmMenuUtama::ContinueAfterConnected()
+{
+    SetLoggedIn(false);
+    LoadSettings();
+    SetPanelText(1, FormatDateTime("yyyy", ArDB()->ServerTime()));
+    UpgradeSchema();
+    if (CurrentUser.IdUser == 0) RunAction(_Login);
+}
+
+void TfrmMenuUtama::SetLoggedIn(bool loggedIn)
+{
+    if (!loggedIn) CloseOtherWindows();
+
+    const auto& defs = ActionDefs();
+    for (int i = 0; i < defs.size(); ++i) {
+        const TActionDef& def = defs[i];
+        bool enabled = false;
+        switch (def.Enable) {
+        case enAlways:
+            enabled = true;
+            break;
+        case enLoggedOut:
+            enabled = !loggedIn;
+            break;
+        case enLoggedIn:
+            enabled = loggedIn;
+            break;
+        case enRight:
+            enabled = loggedIn && HasRight(def.Menu, def.Rights);
+            break;
+        }
+        actlstn[i]->setEnabled(enabled);
+    }
+
+    if (loggedIn) {
+        SetPanelText(4, QStringLiteral("Login : ") + CurrentUser.Nama);
+        // The first login of a new installation goes straight to the company settings; a
+        // user without the right gets nothing here (the action stays disabled).
+        if (CompanyInfo[cpNama].trimmed().isEmpty()) RunAction(_Setting);
+        RunHandler(QStringLiteral("_Reminder"));
+    } else {
+        ClearUser();
+        FLastShiftCheck = QDateTime();
+        SetPanelText(4, QStringLiteral("Login : "));
+    }
+}
+
+void TfrmMenuUtama::CloseOtherWindows()
+{
+    CloseAllForms(this);
+    // Whatever is not a screen of the form framework goes too.
+    FMdiArea->closeAllSubWindows();
+    for (QMdiSubWindow* sub : FMdiArea->subWindowList())
+        sub->deleteLater(); // a screen that refused to close is released all the same
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window == this || !window->isVisible()) continue;
+        if (window->windowType() == Qt::Popup || window->windowType() == Qt::ToolTip) continue;
+        window->close();
+        if (!window->testAttribute(Qt::WA_DeleteOnClose) && !window->parent())
+            window->deleteLater();
+    }
+}
+
+bool TfrmMenuUtama::CheckShiftEnd()
+{
+    if (CurrentUser.ShiftOpen != QLatin1String("1") || CurrentUser.IdShift.isNull() || !ArDB()) {
+        FLastShiftCheck = QDateTime();
+        return false;
+    }
+    // The shift ends at its start time plus its length, on the clock of the day.
+    const QString sql =
+        QStringLiteral(
+            "SELECT s.`masuk`, s.`nama`, "
+            " SEC_TO_TIME(MOD(TIME_TO_SEC(s.`masuk`) + TIME_TO_SEC(s.`lama`), 86400)) timer "
+            " FROM `shift` s WHERE s.`idshift`=") +
+        QuoteSQL(CurrentUser.IdShift.toString()) + QLatin1Char(' ');
+    std::unique_ptr<TArDataSet> query(OpenQuery(sql));
+    const QDateTime now = ArDB()->ServerTime();
+    const QDateTime last = FLastShiftCheck;
+    FLastShiftCheck = now;
+    if (!query || query->IsEmpty()) return false;
+    const QTime end = TimeOfColumn(query->FieldByName(QStringLiteral("timer"))->Value());
+    if (!end.isValid()) return false;
+
+    // The two one-second clocks drift against each other, so a tick may skip a second: every
+    // second since the last check counts, as long as that check was only moments ago.
+    const QString endText = end.toString(QStringLiteral("HH:mm:ss"));
+    bool due = FormatDateTime("HH:nn:ss", now) == endText;
+    const qint64 gap = last.isValid() ? last.secsTo(now) : 0;
+    for (qint64 s = 1; !due && gap > 1 && gap <= 5 && s < gap; ++s)
+        due = FormatDateTime("HH:nn:ss", last.addSecs(s)) == endText;
+    if (!due) return false;
+    RunHandler(QStringLiteral("_GantiShift"));
+    return true;
+}
+
+void TfrmMenuUtama::_LoginExecute()
+{
+    const bool ok = ShowLoginDialog && ShowLoginDialog();
+    SetLoggedIn(ok);
+}
+
+void TfrmMenuUtama::_LogoutExecute()
+{
+    if (Confirm(QStringLiteral("Are you sure you want to logout?"))) SetLoggedIn(false);
+}
+
+void TfrmMenuUtama::_GantiPasswordExecute()
+{
+    ShowGantiPassword();
+}
+
+void TfrmMenuUtama::_AboutExecute()
+{
+    ShowAbout();
 }
 
 void TfrmMenuUtama::Terminate()

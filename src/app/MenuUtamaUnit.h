@@ -1,15 +1,21 @@
 #pragma once
 // The main window: a multi-document parent whose ribbon opens every other screen, with the
-// five owner-drawn status panels, the one-second status timer and the connection loop.
+// five owner-drawn status panels, the one-second status and shift-end timer, the connection
+// loop, and the logged-in and logged-out states that follow the user's rights.
 
 #include <QAction>
+#include <QDateTime>
+#include <QHash>
+#include <QIcon>
 #include <QList>
 #include <QMainWindow>
+#include <QMap>
 
 #include <functional>
 
 class QMdiArea;
 class QTimer;
+class TRibbon;
 class TStatusPanel;
 
 class TfrmMenuUtama : public QMainWindow
@@ -21,27 +27,80 @@ public:
 
     QMdiArea* MdiArea() const { return FMdiArea; }
     QTimer* tmrMain = nullptr;
+    TRibbon* pagerMenu = nullptr;
+
+    // The action list, in list order; each action carries its "Category" and "ImageIndex"
+    // (its picture in ilMain) as properties.
+    QList<QAction*> actlstn;
     QAction* _Login = nullptr;
+    QAction* _Logout = nullptr;
+    QAction* _UserLevel = nullptr;
+    QAction* _User = nullptr;
+    QAction* _GantiPassword = nullptr;
+    QAction* _Setting = nullptr;
     QAction* _SettingDB = nullptr;
     QAction* _Keluar = nullptr;
+    QAction* _Karyawan = nullptr;
+    QAction* _Pemilik = nullptr;
+    QAction* _Sopir = nullptr;
+    QAction* _Shift = nullptr;
+    QAction* _BahanBakar = nullptr;
+    QAction* _JenisKendaraan = nullptr;
+    QAction* _Kendaraan = nullptr;
+    QAction* _Zona = nullptr;
+    QAction* _Tujuan = nullptr;
+    QAction* _Tarif = nullptr;
+    QAction* _Pembagian = nullptr;
+    QAction* _Terminal = nullptr;
+    QAction* _Pelanggan = nullptr;
+    QAction* _Sewa = nullptr;
+    QAction* _DataSewa = nullptr;
+    QAction* _GantiShift = nullptr;
+    QAction* _LapOperasional = nullptr;
     QAction* _About = nullptr;
-    // Every action of the ribbon, in list order.
-    QList<QAction*> actlstn;
+    QAction* _Jabatan = nullptr;
+    QAction* _Reminder = nullptr;
+
+    // The main icon list: 32 x 32 pictures by their numbers; screens show the picture of the
+    // action that opens them in their title band.
+    QMap<int, QIcon> ilMain;
+    QAction* ActionByName(const QString& name) const;
 
     QString PanelText(int index) const;
     void SetPanelText(int index, const QString& text);
 
-    // Runs the status update of one timer tick.
+    // Runs one timer tick: status panels, then the shift-end check.
     void tmrMainTimer();
     // The first-show steps; returns false when the program ends for want of a connection.
     bool FirstShow();
     bool Terminated() const { return FTerminated; }
 
+    // Applies the logged-in (true) or logged-out state: closes every other window when
+    // logging out, enables the actions the rights allow, and on login opens the program
+    // settings when the company has no name yet and runs the reminder check.
+    void SetLoggedIn(bool loggedIn);
+
+    // Closes and releases every window of the program except this one.
+    void CloseOtherWindows();
+
+    // When the shift left open at login is due to end: true when the shift change started.
+    bool CheckShiftEnd();
+
     // Opens the database settings dialog; returns true when it was confirmed. Until that
     // dialog exists the question ends the loop as if it had been cancelled.
     std::function<bool()> ShowSettingDB = [] { return false; };
-    // Hands over to the logged-in part once connected.
+    // The login dialog: true after a successful login.
+    std::function<bool()> ShowLoginDialog;
+    // Hands over to the logged-in part once connected; by default the settings, the year
+    // panel, the schema upgrade and the login.
     std::function<void()> AfterConnected;
+
+    // What an action opens. Actions without a handler (their screens are not built yet)
+    // do nothing. _Reminder's handler is the reminder check, _GantiShift's the shift-change
+    // entry point.
+    void SetActionHandler(const QString& actionName, std::function<void()> handler);
+    // Runs an action as a click would: nothing happens while it is disabled.
+    static void RunAction(QAction* action);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -50,14 +109,27 @@ protected:
 
 private:
     void CreateActions();
+    void CreateRibbon();
+    void ContinueAfterConnected();
+    void RunHandler(const QString& actionName);
     void UpdateBackground();
     void Terminate();
+
+    void _LoginExecute();
+    void _LogoutExecute();
+    void _GantiPasswordExecute();
+    void _AboutExecute();
 
     QMdiArea* FMdiArea = nullptr;
     QList<TStatusPanel*> FPanels;
     QPixmap FBackground;
+    QHash<QString, std::function<void()>> FHandlers;
+    QDateTime FLastShiftCheck;
     bool FShown = false;
     bool FTerminated = false;
 };
 
 TfrmMenuUtama* frmMenuUtama();
+
+// The picture number "index" of the main icon list; an empty icon without a main window.
+QIcon MainImage(int index);

@@ -1,0 +1,324 @@
+#include "AdminCommand.h"
+
+#include "ArDBModule.h"
+#include "DBCreate.h"
+#include "DBUpgrade.h"
+#include "IniFile.h"
+#include "RightsUnit.h"
+
+#include <QCommandLineParser>
+#include <QSqlQuery>
+
+namespace {
+// The administrator level holds every right; the program's database settings dialog
+// completes them after a save, so the command line does the same, or a fresh counter's
+// admin could open nothing but the first menus.
+void GrantAdministratorRights(const TStatusSink& sink)
+{
+    sink.AddLine(QStringLiteral("Melengkapi hak akses Administrator..."));
+    EnsureRights(1);
+    sink.AppendToLine(QStringLiteral("Selesai"));
+}
+} // namespace
+
+namespace {
+
+enum
+{
+    kExitOk = 0,
+    kExitFailed = 1,
+    kExitUsage = 2
+};
+
+const int kSchemaTables = 23;
+
+const char* const kTables[] = {
+    "applog",   "bahanbakar", "gantishift", "jabatan",   "jenissopir",   "jenistaksi",
+    "karyawan", "pelanggan",  "pembagian",  "pemilik",   "setting",      "shift",
+    "sopir",    "taksi",      "terminal",   "zona",      "tujuan",       "user_level",
+    "user",     "sewa",       "tarif",      "tempnomor", "user_hakakses"};
+
+QString ForTerminal(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return text;
+}
+
+// Prints the status memo's lines in memo order: a line is printed once nothing can be
+// appended to it any more, the rest when the command ends.
+class TStatusPrinter
+{
+public:
+    explicit TStatusPrinter(QTextStream& out) : FOut(out) {}
+    ~TStatusPrinter() { FlushAll(); }
+    void FlushAll() { Flush(FLines.size()); }
+
+    TStatusSink Sink()
+    {
+        TStatusSink sink;
+        sink.AddLine = [this](const QString& text) {
+            Flush(FLines.size());
+            FLines << text;
+            FRemembered = FLines.size() - 1;
+        };
+        sink.AppendToLine = [this](const QString& text) {
+            if (FRemembered >= FPrinted)
+                FLines[FRemembered] += QLatin1Char(' ') + text;
+            else
+                FLines << text;
+        };
+        sink.AddMessage = [this](const QString& text) { FLines << text; };
+        return sink;
+    }
+
+    void Flush(qsizetype upTo)
+    {
+        // The remembered line waits until another line takes its place.
+        for (; FPrinted < upTo && FPrinted < FLines.size(); ++FPrinted)
+            FOut << ForTerminal(FLines[FPrinted]) << Qt::endl;
+    }
+
+private:
+    QTextStream& FOut;
+    QStringList FLines;
+    qsizetype FRemembered = -1;
+    qsizetype FPrinted = 0;
+};
+
+QString Describe(const EDatabaseError& e, const TConnectionFields& fields)
+{
+    const QString server = fields.Host + QLatin1Char(':') + QString::number(fields.Port);
+    const QString detail = QStringLiteral("\nPesan : ") + ForTerminal(e.Message()) +
+                           QStringLiteral("\nKode : ") + QString::number(e.Number());
+    switch (e.Number()) {
+    case 1045:
+        return QStringLiteral("Login ke server %1 ditolak: username atau password salah.")
+                   .arg(server) +
+               detail;
+    case 18:
+    case 2002:
+    case 2003:
+    case 2005:
+        return QStringLiteral("Tidak dapat terkoneksi ke server %1.").arg(server) + detail;
+    case 1049:
+        return QStringLiteral("Server terhubung tetapi database tidak ditemukan: %1")
+                   .arg(fields.Database) +
+               detail;
+    default:
+        return QStringLiteral("Terjadi kesalahan") + detail;
+    }
+}
+
+QString Usage()
+{
+    return QStringLiteral(
+        "Pemakaian: sorvana-admin [--host H] [--port P] [--user U] [--password W]\n"
+        "                         [--database D] [--yes] PERINTAH\n"
+        "\n"
+        "Perintah:\n"
+        "  create       membuat database (seperti tombol \"Buat Database\")\n"
+        "  upgrade      menjalankan upgrade skema\n"
+        "  seed-master  mengosongkan database lalu mengisi contoh data master;\n"
+        "               ditolak bila sudah ada data sewa, kecuali dengan --yes\n"
+        "  check        menampilkan level skema, jumlah tabel dan kelengkapan rutin\n"
+        "\n"
+        "Opsi yang tidak diberikan diambil dari bagian [database] setting.ini di samping\n"
+        "program; password juga dari variabel lingkungan MYSQL_PWD. Tanpa setting.ini\n"
+        "dipakai server bawaan: localhost:9393, root, database kw_taksi.\n");
+}
+
+// The date of applog row 1, or "belum ada" when the database has no level.
+QString SchemaLevelText()
+{
+    QVariant level;
+    try {
+        ArDB()->GetValue(QStringLiteral("select aupdate from applog where aid=1"), vcDateTime,
+                         level);
+    } catch (const EDatabaseError&) {
+        return QStringLiteral("belum ada"); // no applog table
+    }
+    const QDateTime when = level.toDateTime();
+    return when.isValid() && when > DateTimeZero() ? when.toString(QStringLiteral("yyyy-MM-dd"))
+                                                   : QStringLiteral("belum ada");
+}
+
+bool Connect(const TConnectionFields& fields, TStatusSink& sink)
+{
+    sink.AddLine(QStringLiteral("Mencoba terkoneksi dengan database...."));
+    if (!ArDB()->ConnectTo(fields.Host, fields.User, fields.Password, fields.Database, fields.Port))
+        return false;
+    sink.AppendToLine(QStringLiteral("Database terhubung."));
+    return true;
+}
+
+int Check(const TConnectionFields& fields, TStatusSink& sink)
+{
+    if (!Connect(fields, sink)) return kExitFailed;
+    QSqlDatabase& db = ArDB()->FDBCon;
+    sink.AddLine(QStringLiteral("Level skema : ") + SchemaLevelText());
+
+    QStringList tables;
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("select table_name from information_schema.tables where "
+                                   "table_schema = database() and table_type = 'BASE TABLE'")))
+        RaiseDBError(query.lastError());
+    while (query.next())
+        tables << query.value(0).toString();
+    QStringList missingTables;
+    for (const char* table : kTables)
+        if (!tables.contains(QLatin1String(table))) missingTables << QLatin1String(table);
+    sink.AddLine(QStringLiteral("Jumlah tabel : ") + QString::number(tables.size()));
+    if (!missingTables.isEmpty())
+        sink.AddLine(QStringLiteral("Tabel yang belum ada : ") + missingTables.join(", "));
+
+    QStringList routines;
+    if (!query.exec(QStringLiteral("select routine_name from information_schema.routines "
+                                   "where routine_schema = database()")))
+        RaiseDBError(query.lastError());
+    while (query.next())
+        routines << query.value(0).toString();
+    QStringList missingRoutines;
+    for (const QString& routine : RoutineNames())
+        if (!routines.contains(routine, Qt::CaseInsensitive)) missingRoutines << routine;
+    if (missingRoutines.isEmpty())
+        sink.AddLine(QStringLiteral("Rutin : lengkap (%1)").arg(RoutineNames().size()));
+    else
+        sink.AddLine(QStringLiteral("Rutin yang belum ada : ") + missingRoutines.join(", "));
+    return missingTables.isEmpty() && missingRoutines.isEmpty() && tables.size() >= kSchemaTables
+               ? kExitOk
+               : kExitFailed;
+}
+
+int SeedMaster(const TConnectionFields& fields, bool confirmed, TStatusSink& sink, QTextStream& err)
+{
+    if (!confirmed) {
+        // Peek first, so that a typo never wipes a working counter.
+        ArDB()->ConnectTo(fields.Host, fields.User, fields.Password, fields.Database, fields.Port);
+        const int hires =
+            ArDB()->GetValue(QStringLiteral("select count(*) from sewa"), vcInteger).toInt();
+        if (hires > 0) {
+            err << QStringLiteral("Database %1 sudah berisi %2 data sewa; seed-master akan "
+                                  "mengosongkan semua data.\nUlangi dengan --yes bila memang "
+                                  "dikehendaki.")
+                       .arg(fields.Database)
+                       .arg(hires)
+                << Qt::endl;
+            return kExitFailed;
+        }
+    }
+    if (!FillMasterData(fields, sink)) return kExitFailed;
+    GrantAdministratorRights(sink);
+    sink.AddLine(QStringLiteral("Pengisian contoh data master selesai"));
+    return kExitOk;
+}
+
+} // namespace
+
+int RunAdminCommand(const QStringList& arguments, QTextStream& out, QTextStream& err)
+{
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption host(QStringLiteral("host"), QString(), QStringLiteral("H"));
+    const QCommandLineOption port(QStringLiteral("port"), QString(), QStringLiteral("P"));
+    const QCommandLineOption user(QStringLiteral("user"), QString(), QStringLiteral("U"));
+    const QCommandLineOption password(QStringLiteral("password"), QString(), QStringLiteral("W"));
+    const QCommandLineOption database(QStringLiteral("database"), QString(), QStringLiteral("D"));
+    const QCommandLineOption yes(QStringLiteral("yes"));
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    parser.addOptions({host, port, user, password, database, yes, help});
+    parser.addPositionalArgument(QStringLiteral("command"), QString());
+
+    if (!parser.parse(arguments)) {
+        err << parser.errorText() << Qt::endl << Qt::endl << Usage();
+        return kExitUsage;
+    }
+    if (parser.isSet(help)) {
+        out << Usage();
+        return kExitOk;
+    }
+    const QStringList positional = parser.positionalArguments();
+    const QStringList commands = {"create", "upgrade", "seed-master", "check"};
+    if (positional.size() != 1 || !commands.contains(positional.first())) {
+        err << (positional.isEmpty()
+                    ? QStringLiteral("Perintah belum diberikan.")
+                    : QStringLiteral("Perintah tidak dikenal: ") + positional.join(' '))
+            << Qt::endl
+            << Qt::endl
+            << Usage();
+        return kExitUsage;
+    }
+    const QString command = positional.first();
+
+    // Options left out come from setting.ini; without the file, the built-in server.
+    TArDB* module = ArDB();
+    const bool haveIni = TIniFile(module->SettingFile()).Exists();
+    module->LoadSetting(QStringLiteral("database"));
+    const QSqlDatabase& saved = module->FDBCon;
+    TConnectionFields fields;
+    fields.Host = parser.isSet(host) ? parser.value(host) : saved.hostName();
+    if (fields.Host.isEmpty()) fields.Host = QStringLiteral("localhost");
+    fields.User = parser.isSet(user) ? parser.value(user) : saved.userName();
+    if (fields.User.isEmpty()) fields.User = QLatin1String(kDefaultServerUser);
+    fields.Database = parser.isSet(database) ? parser.value(database) : saved.databaseName();
+    if (fields.Database.isEmpty()) fields.Database = QStringLiteral("kw_taksi");
+    if (parser.isSet(password))
+        fields.Password = parser.value(password);
+    else if (qEnvironmentVariableIsSet("MYSQL_PWD"))
+        fields.Password = qEnvironmentVariable("MYSQL_PWD");
+    else if (haveIni)
+        fields.Password = saved.password();
+    else
+        fields.Password = QLatin1String(kDefaultServerPassword);
+    fields.Port = saved.port() > 0 ? saved.port() : kDefaultPort;
+    if (parser.isSet(port)) {
+        bool ok = false;
+        fields.Port = parser.value(port).toInt(&ok);
+        if (!ok || fields.Port <= 0 || fields.Port > 65535) {
+            err << QStringLiteral("Port tidak valid: ") << parser.value(port) << Qt::endl;
+            return kExitUsage;
+        }
+    }
+
+    TStatusPrinter printer(out);
+    TStatusSink sink = printer.Sink();
+    try {
+        if (command == QLatin1String("create")) {
+            const QString userBefore = fields.User;
+            const QString passwordBefore = fields.Password;
+            if (!CreateDatabase(fields, sink)) return kExitFailed;
+            GrantAdministratorRights(sink);
+            printer.FlushAll();
+            out << ForTerminal(DatabaseCreatedMessage()) << Qt::endl;
+            if (fields.User != userBefore || fields.Password != passwordBefore)
+                out << QStringLiteral("Akun server sekarang %1 dengan password bawaan.")
+                           .arg(fields.User)
+                    << Qt::endl;
+            return kExitOk;
+        }
+        if (command == QLatin1String("upgrade")) {
+            if (!Connect(fields, sink)) return kExitFailed;
+            sink.AddLine(QStringLiteral("Upgrade database..."));
+            const TUpgradeResult result = UpgradeSchema();
+            sink.AppendToLine(QStringLiteral("Selesai"));
+            if (result.Failed > 0)
+                sink.AddLine(QStringLiteral("%1 dari %2 perintah upgrade dilewati")
+                                 .arg(result.Failed)
+                                 .arg(result.Statements));
+            sink.AddLine(QStringLiteral("Level skema : ") + SchemaLevelText());
+            return kExitOk;
+        }
+        if (command == QLatin1String("seed-master"))
+            return SeedMaster(fields, parser.isSet(yes), sink, err);
+        return Check(fields, sink);
+    } catch (const EDatabaseError& e) {
+        printer.FlushAll();
+        err << Describe(e, fields) << Qt::endl;
+    } catch (const Exception& e) {
+        printer.FlushAll();
+        err << e.Message() << Qt::endl;
+    } catch (const std::exception& e) {
+        printer.FlushAll();
+        err << QString::fromLocal8Bit(e.what()) << Qt::endl;
+    }
+    return kExitFailed;
+}

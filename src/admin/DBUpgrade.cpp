@@ -1,0 +1,399 @@
+#include "DBUpgrade.h"
+
+#include "ArDBModule.h"
+#include "DBScript.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+const QString kAppName = QStringLiteral("taksi");
+const QString kAppVersion = QStringLiteral("1.0");
+const QString kMarker = QStringLiteral(
+    R"(md5(concat_ws("|",aname,aver,(cast(time_to_sec(current_timestamp)as char)))))");
+
+struct TTarifZona
+{
+    int Zona;
+    int Liter1;
+    int Tarif1;
+    int Liter2;
+    int Tarif2;
+};
+
+// Fares of 2015-12-01 per zone for taxi types 1 and 2.
+const TTarifZona kTarif20151201[] = {
+    {0, 0, 0, 0, 0},
+    {2, 2, 50000, 3, 80000},
+    {3, 2, 60000, 3, 90000},
+    {4, 3, 65000, 3, 90000},
+    {5, 4, 85000, 4, 100000},
+    {6, 4, 95000, 4, 110000},
+    {7, 5, 115000, 5, 145000},
+    {9, 6, 140000, 7, 175000},
+    {10, 7, 155000, 7, 190000},
+    {11, 7, 165000, 7, 190000},
+    {12, 8, 185000, 8, 215000},
+    {13, 8, 185000, 8, 225000},
+    {14, 9, 225000, 9, 250000},
+    {15, 10, 250000, 12, 280000},
+    {16, 12, 275000, 14, 315000},
+    {17, 12, 310000, 14, 350000},
+    {18, 14, 320000, 16, 400000},
+    {19, 14, 335000, 16, 425000},
+    {20, 19, 365000, 21, 450000},
+    {21, 19, 410000, 21, 460000},
+    {22, 21, 450000, 23, 500000},
+    {23, 21, 500000, 23, 550000},
+    {24, 21, 550000, 23, 600000},
+    {25, 15, 550000, 17, 600000},
+    {26, 15, 600000, 17, 650000},
+    {27, 25, 600000, 27, 650000},
+    {28, 28, 600000, 30, 650000},
+    {29, 28, 625000, 30, 675000},
+    {30, 18, 725000, 20, 775000},
+    {31, 28, 650000, 30, 700000},
+    {32, 36, 700000, 38, 750000},
+    {33, 36, 700000, 38, 750000},
+    {34, 36, 750000, 38, 800000},
+    {35, 39, 750000, 41, 800000},
+    {36, 26, 825000, 28, 975000},
+    {37, 39, 815000, 41, 865000},
+    {38, 40, 850000, 42, 900000},
+    {39, 40, 900000, 42, 950000},
+    {40, 50, 1050000, 52, 1100000},
+    {41, 50, 1000000, 52, 1100000},
+    {42, 50, 1050000, 52, 1150000},
+    {43, 52, 1050000, 54, 1100000},
+    {46, 70, 2100000, 72, 2400000},
+    {47, 70, 2100000, 72, 2400000},
+    {48, 35, 850000, 37, 900000},
+    {49, 50, 900000, 52, 1000000},
+    {50, 50, 900000, 52, 1000000},
+    {51, 50, 1000000, 52, 1100000},
+    {52, 60, 1100000, 62, 1200000},
+    {53, 60, 1100000, 62, 1200000},
+    {54, 60, 1200000, 62, 1300000},
+    {55, 65, 1200000, 67, 1300000},
+    {56, 65, 1400000, 67, 1500000},
+    {57, 70, 1500000, 72, 1600000},
+    {58, 80, 1800000, 82, 1900000},
+    {59, 80, 2100000, 82, 2200000},
+    {60, 80, 2200000, 82, 2300000},
+    {61, 80, 2200000, 82, 2300000},
+    {62, 12, 425000, 14, 500000},
+    {71, 6, 125000, 6, 150000},
+    {76, 8, 255000, 10, 305000},
+    {78, 10, 350000, 12, 400000},
+    {79, 12, 550000, 16, 600000},
+    {99, 0, 0, 0, 0},
+    {100, 0, 0, 0, 0},
+    {101, 0, 0, 0, 0},
+    {102, 0, 0, 0, 0},
+};
+
+QString TarifInsert()
+{
+    QStringList rows;
+    for (const TTarifZona& z : kTarif20151201) {
+        rows << QStringLiteral("(%1, 1, %2, %3.0000)").arg(z.Zona).arg(z.Liter1).arg(z.Tarif1);
+        rows << QStringLiteral("(%1, 2, %2, %3.0000)").arg(z.Zona).arg(z.Liter2).arg(z.Tarif2);
+    }
+    return QStringLiteral("INSERT INTO `tarif` (`idzona`, `idjenistaksi`, `literbbm`, `tarif`) "
+                          "VALUES ") +
+           rows.join(QStringLiteral(",\r\n")) +
+           QStringLiteral(" on duplicate key update literbbm=values(literbbm), "
+                          "tarif=values(tarif);");
+}
+
+class TStepBuilder
+{
+public:
+    explicit TStepBuilder(QSqlDatabase* con) : FCon(con) {}
+
+    QStringList List;
+
+    void Add(const QString& sql) { List << sql; }
+    void Create(const QString& routine) { AddRoutine(RoutineCreateSQL(routine)); }
+    void AddRoutine(const QString& createSql) { List << AdaptDefiner(createSql, FCon); }
+    void Recreate(const QString& procedure)
+    {
+        Add(QStringLiteral("DROP PROCEDURE IF EXISTS `%1`").arg(procedure));
+        Create(procedure);
+    }
+
+private:
+    QSqlDatabase* FCon;
+};
+
+const char* const kSewaKeys[][3] = {
+    {"sewa_idkaryawan", "idkaryawan", "`karyawan` (`idkaryawan`)"},
+    {"sewa_idpelanggan", "idpelanggan", "`pelanggan` (`idpelanggan`)"},
+    {"sewa_idsales", "idsales", "`karyawan` (`idkaryawan`)"},
+    {"sewa_idshift", "idshift", "`shift` (`idshift`)"},
+    {"sewa_idsopir", "idsopir", "`sopir` (`idsopir`)"},
+    {"sewa_idtaksi", "idtaksi", "`taksi` (`idtaksi`)"},
+    {"sewa_idterminal", "idterminal", "`terminal` (`idterminal`)"},
+    {"sewa_idtujuan", "idtujuan", "`tujuan` (`idtujuan`)"},
+    {"sewa_iduser", "iduser", "`user` (`iduser`)"},
+};
+
+void Steps20151201(TStepBuilder& s)
+{
+    for (const char* p : {"sp_lapsewa", "sp_lapsewaperkasir", "sp_lapsewapersopir",
+                          "sp_lapsewapertaksi", "sp_notaendshift"})
+        s.Recreate(QString::fromLatin1(p));
+    s.Add(QStringLiteral(" delete r from tarif r  left join tujuan t on t.idzona=r.idzona  "
+                         "where (r.idzona <> 0) and (t.idzona is null); "));
+    s.Add(QStringLiteral(" delete z from zona z  left join tujuan t on t.idzona=z.idzona  "
+                         "where (z.idzona <> 0) and (t.idzona is null); "));
+    s.Add(QStringLiteral("UPDATE `zona` SET `idzona`=76, `nama`='Carter kota 2 Jam', "
+                         "`urutan`=9001 WHERE `idzona`=1;"));
+    s.Add(QStringLiteral("INSERT IGNORE INTO `zona` (`idzona`, `nama`, `urutan`) VALUES "
+                         "(78, 'Carter kota 4 Jam', 9002), (79, 'Carter kota 6 Jam', 9003);"));
+    s.Add(QStringLiteral("INSERT INTO `tujuan` (`idzona`, `namatujuan`) VALUES "
+                         "(76, 'Surabaya & Sidoarjo'), (78, 'Surabaya & Sidoarjo'), "
+                         "(79, 'Surabaya & Sidoarjo');"));
+    s.Add(QStringLiteral("INSERT INTO `terminal` (`idterminal`, `nama`) VALUES (3, 'T1B');"));
+    s.Add(TarifInsert());
+}
+
+void Steps20160104(TStepBuilder& s)
+{
+    QStringList drops;
+    for (const auto& key : kSewaKeys)
+        drops << QStringLiteral("DROP FOREIGN KEY `%1`  ").arg(QLatin1String(key[0]));
+    s.Add(QStringLiteral("ALTER TABLE `sewa`    ") + drops.join(QStringLiteral(",\r\n    ")) +
+          QStringLiteral(";"));
+    s.Add(QStringLiteral(
+        "CREATE TABLE `gantishift` (\r\n"
+        "  `idgantishift` INTEGER(11) NOT NULL AUTO_INCREMENT,\r\n"
+        "  `idkomputer` VARCHAR(30) DEFAULT NULL,\r\n"
+        "  `iduser` INTEGER(11) DEFAULT NULL,\r\n"
+        "  `idshift` INTEGER(11) DEFAULT NULL,\r\n"
+        "  `idterminal` INTEGER(11) DEFAULT NULL,\r\n"
+        "  `tglawal` DATE DEFAULT NULL,\r\n"
+        "  `jamawal` TIME DEFAULT NULL,\r\n"
+        "  `saldoawal` DECIMAL(19,4) NOT NULL DEFAULT 0.0000,\r\n"
+        "  `tglakhir` DATE DEFAULT NULL,\r\n"
+        "  `jamakhir` TIME DEFAULT NULL,\r\n"
+        "  `saldoakhir` DECIMAL(19,4) NOT NULL DEFAULT 0.0000,\r\n"
+        "  `jumlahkas` DECIMAL(19,4) NOT NULL DEFAULT 0.0000,\r\n"
+        "  `catatan` TEXT,\r\n"
+        "  `nextshift_iduser` INTEGER(11) DEFAULT NULL,\r\n"
+        "  `nextshift_nama` VARCHAR(30) DEFAULT NULL,\r\n"
+        "  `shiftopen` TINYINT(1) DEFAULT 1,\r\n"
+        "  PRIMARY KEY (`idgantishift`),\r\n"
+        "  UNIQUE KEY `gantishift_idxuser` (`iduser`, `idshift`, `tglawal`) USING BTREE\r\n"
+        ") ENGINE=InnoDB AUTO_INCREMENT=7 CHARACTER SET 'utf8' COLLATE 'utf8_general_ci' "
+        "PACK_KEYS=0;"));
+    s.Add(QStringLiteral(
+        "ALTER TABLE `sewa` MODIFY COLUMN `idkaryawan` int(11) NULL AFTER `idshift`,\r\n"
+        "  ADD COLUMN `jenistarif` enum(\"Zona\",\"Tawar\") COLLATE utf8_general_ci NOT NULL "
+        "DEFAULT \"Zona\" AFTER `tgledit`,\r\n"
+        "  ADD COLUMN `idgantishift` int(11) NULL AFTER `jenistarif`;"));
+    s.Add(QStringLiteral(
+        "ALTER TABLE `tarif` MODIFY COLUMN `literbbm` int(11) NULL DEFAULT 0 AFTER "
+        "`idjenistaksi`,\r\n"
+        "  MODIFY COLUMN `tarif` decimal(19,4) NULL DEFAULT 0.0000 AFTER `literbbm`,\r\n"
+        "  DROP FOREIGN KEY `tarif_idjenistaksi`,\r\n"
+        "  DROP FOREIGN KEY `tarif_zona`;"));
+    s.Add(QStringLiteral(
+        "ALTER TABLE `tarif` ADD CONSTRAINT `tarif_jenistaksi` FOREIGN KEY (`idjenistaksi`) "
+        "REFERENCES `jenistaksi` (`idjenistaksi`) ON UPDATE CASCADE,\r\n"
+        "  ADD CONSTRAINT `tarif_zona` FOREIGN KEY (`idzona`) REFERENCES `zona` (`idzona`) "
+        "ON UPDATE CASCADE;"));
+    s.Add(QStringLiteral("ALTER TABLE `tujuan`  DROP FOREIGN KEY `tujuan_idzona`  ;"));
+    s.Add(QStringLiteral(" ALTER TABLE `tujuan`   ADD CONSTRAINT `tujuan_zona`  FOREIGN KEY "
+                         "(`idzona`) REFERENCES `zona` (`idzona`) ON UPDATE CASCADE ;"));
+    s.Recreate(QStringLiteral("sp_kode"));
+    // Created under the old name without a drop: refused where sp_lapincomeowner exists.
+    QString income = RoutineCreateSQL(QStringLiteral("sp_lapincomeowner"));
+    income.replace(QStringLiteral("`sp_lapincomeowner`"), QStringLiteral("`sp_lapIncomeOwner`"));
+    s.AddRoutine(income);
+    for (const char* p : {"sp_lapsewa", "sp_laptarif", "sp_notaendshift"})
+        s.Recreate(QString::fromLatin1(p));
+}
+
+void Steps20160128(TStepBuilder& s)
+{
+    s.Add(QStringLiteral(" ALTER TABLE `sewa` ADD COLUMN `idgantishift` INTEGER(11) DEFAULT NULL "
+                         "AFTER `jenistarif`; "));
+    for (const char* p :
+         {"sp_lapIncomeOwner", "sp_lapsewapertaksi", "sp_lapsewapersopir", "sp_lapsewaperkasir"})
+        s.Add(QStringLiteral(" DROP PROCEDURE `%1`; ").arg(QLatin1String(p)));
+    for (const char* p : {"sp_lapgantishift", "sp_lapincomeowner", "sp_lapsewaperkasir",
+                          "sp_lapsewapersopir", "sp_lapsewapertaksi", "sp_lapsewaperunit"})
+        s.Create(QString::fromLatin1(p));
+    for (const auto& key : kSewaKeys)
+        s.Add(QStringLiteral(" ALTER TABLE `sewa` ADD CONSTRAINT `%1` FOREIGN KEY (`%2`) "
+                             "REFERENCES %3; ")
+                  .arg(QLatin1String(key[0]), QLatin1String(key[1]), QLatin1String(key[2])));
+}
+
+void Steps20160131(TStepBuilder& s)
+{
+    s.Add(QStringLiteral("drop function if exists terbilang;"));
+    s.Create(QStringLiteral("terbilang"));
+}
+
+void Steps20160201(TStepBuilder& s)
+{
+    s.Add(QStringLiteral(" drop PROCEDURE if exists sp_laptarif;"));
+    s.Create(QStringLiteral("sp_laptarif"));
+}
+
+struct TStepList
+{
+    QDate Date;
+    void (*Build)(TStepBuilder&);
+};
+
+const TStepList kStepLists[] = {
+    {QDate(2015, 12, 1), Steps20151201}, {QDate(2016, 1, 4), Steps20160104},
+    {QDate(2016, 1, 28), Steps20160128}, {QDate(2016, 1, 31), Steps20160131},
+    {QDate(2016, 2, 1), Steps20160201},
+};
+
+QString Quoted(const QString& text)
+{
+    return QLatin1Char('\'') + text + QLatin1Char('\'');
+}
+
+// GetValue on the given connection, also where the database module does not exist.
+QVariant ValueOf(QSqlDatabase& db, const QString& sql, int code)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.exec(sql)) RaiseDBError(query.lastError(), sql);
+    if (!query.next()) return DefaultOfCode(code);
+    return ConvertByCode(query.value(0), code);
+}
+
+QStringList ColumnsOf(QSqlDatabase& db, const QString& table)
+{
+    const QString sql = QStringLiteral("desc ") + table;
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.exec(sql)) RaiseDBError(query.lastError(), sql);
+    QStringList columns;
+    while (query.next())
+        columns << query.value(0).toString();
+    return columns;
+}
+
+} // namespace
+
+QDate LatestSchemaLevel()
+{
+    return std::end(kStepLists)[-1].Date;
+}
+
+QStringList UpgradeStatements(const QDateTime& level, QSqlDatabase* con)
+{
+    TStepBuilder builder(con);
+    for (const TStepList& list : kStepLists)
+        if (QDateTime(list.Date, QTime(0, 0)) > level) list.Build(builder);
+    return builder.List;
+}
+
+TUpgradeResult UpgradeSchema(QSqlDatabase* con)
+{
+    QSqlDatabase& db = ConnectionOf(con);
+    TLenientSession lenient(&db);
+    TUpgradeResult result;
+
+    ExecSQL(QStringLiteral("CREATE TABLE IF NOT EXISTS `applog` (\r\n"
+                           "  `aid` int(10) unsigned NOT NULL AUTO_INCREMENT,\r\n"
+                           "  `aname` varchar(20) NOT NULL DEFAULT '',\r\n"
+                           "  `aver` varchar(10) NOT NULL DEFAULT '',\r\n"
+                           "  `adate` timestamp NOT NULL DEFAULT CURRENT_TIMESTAMP,\r\n"
+                           "  `alog` text,\r\n"
+                           "  `aupdate` timestamp NULL default NULL,\r\n"
+                           "  `h` char(32) DEFAULT NULL,\r\n"
+                           "  PRIMARY KEY (`aid`),\r\n"
+                           "  KEY `adate` (`adate`)\r\n"
+                           ") ENGINE=InnoDB DEFAULT CHARSET=utf8"),
+            &db);
+    try {
+        ExecSQL(QStringLiteral(" INSERT IGNORE INTO `applog` (aid,aname,aver,adate,aupdate,h) "
+                               "VALUES \r\n    (1,") +
+                    Quoted(kAppName) + QLatin1Char(',') + Quoted(kAppVersion) +
+                    QStringLiteral(",current_timestamp,'2015-11-23',") + kMarker +
+                    QStringLiteral(")"),
+                &db);
+    } catch (const EDatabaseError&) {
+        // A table of an older version without `aver`.
+        ExecSQL(QStringLiteral("alter table applog add `aver` varchar(10) NOT NULL DEFAULT '';"),
+                &db);
+        ExecSQL(QStringLiteral("update applog set aver=") + Quoted(kAppVersion) +
+                    QStringLiteral(" where aid=1;"),
+                &db);
+    }
+
+    result.LevelBefore =
+        ValueOf(db, QStringLiteral("select aupdate from applog where aid=1"), vcDateTime)
+            .toDateTime();
+    if (!result.LevelBefore.isValid()) result.LevelBefore = DateTimeZero();
+
+    const QStringList statements = UpgradeStatements(result.LevelBefore, &db);
+    result.Statements = statements.size();
+    for (const QString& sql : statements) {
+        try {
+            ExecSQL(sql, &db);
+        } catch (const EDatabaseError& e) {
+            ++result.Failed;
+            result.Errors += QStringLiteral("\r\n") + e.Message();
+        }
+    }
+
+    if (!statements.isEmpty()) {
+        const QString level = Quoted(LatestSchemaLevel().toString(QStringLiteral("yyyy-MM-dd")));
+        ExecSQL(
+            QStringLiteral(" INSERT INTO `applog` (aid, aname, aver, aupdate, h) VALUES     (1,") +
+                Quoted(kAppName) + QLatin1Char(',') + Quoted(kAppVersion) + QLatin1Char(',') +
+                level + QLatin1Char(',') + kMarker +
+                QStringLiteral(") ON DUPLICATE KEY UPDATE aupdate=") + level +
+                QStringLiteral(", h=values(h);"),
+            &db);
+    }
+
+    // Report 0 over a period needs sp_lapsewaperiode, which no dated list brings to
+    // databases that were already at the latest level.
+    const QVariant found = ValueOf(
+        db,
+        QStringLiteral("select count(*) from information_schema.routines where "
+                       "routine_schema = database() and routine_name = 'sp_lapsewaperiode'"),
+        vcInteger);
+    if (found.toInt() == 0) {
+        try {
+            ExecSQL(AdaptDefiner(RoutineCreateSQL(QStringLiteral("sp_lapsewaperiode")), &db), &db);
+        } catch (const EDatabaseError& e) {
+            ++result.Failed;
+            result.Errors += QStringLiteral("\r\n") + e.Message();
+        }
+    }
+    return result;
+}
+
+void ApplyLoginPatches(QSqlDatabase* con)
+{
+    QSqlDatabase& db = ConnectionOf(con);
+    if (!ColumnsOf(db, QStringLiteral("pembagian")).contains(QStringLiteral("rupiah")))
+        ExecSQL(QStringLiteral("Alter table pembagian add column rupiah decimal(19,4) NOT NULL "
+                               "default 0"),
+                &db);
+    if (!ColumnsOf(db, QStringLiteral("tarif")).contains(QStringLiteral("idtujuan")))
+        ExecSQL(QStringLiteral("Alter table tarif add column idtujuan int(11) NOT NULL after "
+                               "idjenistaksi, drop primary key, add primary key (idzona, "
+                               "idjenistaksi, idtujuan)"),
+                &db);
+    const QStringList sewa = ColumnsOf(db, QStringLiteral("sewa"));
+    if (!sewa.contains(QStringLiteral("transfer")))
+        ExecSQL(QStringLiteral("Alter table sewa add column transfer decimal(19,4) NOT NULL "
+                               "default 0"),
+                &db);
+    if (!sewa.contains(QStringLiteral("cash")))
+        ExecSQL(QStringLiteral("Alter table sewa add column cash decimal(19,4) NOT NULL default 0"),
+                &db);
+}

@@ -1,0 +1,90 @@
+#include "GantiPasswordUnit.h"
+
+#include "ArDBModule.h"
+#include "CommonUnit.h"
+#include "MenuUtamaUnit.h"
+#include "TypeUnit.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <memory>
+
+TfrmGantiPassword::TfrmGantiPassword(QWidget* parent) : TfrmDialog(nullptr, parent)
+{
+    setObjectName("frmGantiPassword");
+    setWindowTitle(QStringLiteral("Ganti Password"));
+    if (TfrmMenuUtama* menu = frmMenuUtama()) SetTitleFromAction(menu->_GantiPassword);
+
+    auto* layout = new QHBoxLayout(pnlData);
+    layout->setContentsMargins(16, 16, 16, 16);
+    layout->setSpacing(16);
+    auto* picture = new QLabel(pnlData);
+    picture->setObjectName("imgPassword");
+    picture->setAlignment(Qt::AlignCenter);
+    picture->setPixmap(QIcon::fromTheme(QStringLiteral("preferences-desktop-user-password"),
+                                        QIcon::fromTheme(QStringLiteral("dialog-password")))
+                           .pixmap(64, 64));
+    layout->addWidget(picture);
+    auto* form = new QFormLayout;
+    form->setFormAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    form->setVerticalSpacing(10);
+    layout->addLayout(form, 1);
+    auto masked = [this](const char* name) {
+        auto* edit = new QLineEdit(pnlData);
+        edit->setObjectName(QString::fromLatin1(name));
+        edit->setEchoMode(QLineEdit::Password);
+        return edit;
+    };
+    edtPwdLama = masked("edtPwdLama");
+    edtPwdBaru = masked("edtPwdBaru");
+    edtRePwd = masked("edtRePwd");
+    form->addRow(QStringLiteral("Password Lama"), edtPwdLama);
+    form->addRow(QStringLiteral("Password Baru"), edtPwdBaru);
+    form->addRow(QStringLiteral("Ulangi password baru"), edtRePwd);
+    setTabOrder(edtPwdLama, edtPwdBaru);
+    setTabOrder(edtPwdBaru, edtRePwd);
+    setTabOrder(edtRePwd, btnOK);
+    edtPwdLama->setFocus();
+}
+
+void TfrmGantiPassword::btnOKClick()
+{
+    if (edtPwdLama->text() != CurrentUser.Password) {
+        ShowWarning(QStringLiteral("Password lama salah"));
+        edtPwdLama->setFocus();
+        return;
+    }
+    if (edtPwdBaru->text() != edtRePwd->text()) {
+        ShowWarning(QStringLiteral("Password baru tidak sama"));
+        edtPwdBaru->setFocus();
+        return;
+    }
+    try {
+        // Digested as typed, as the login and the users screen do (QuoteSQL keeps
+        // backslashes literal).
+        const QString sql = QStringLiteral(" update `user` set pwd=md5(") +
+                            QuoteSQL(edtPwdBaru->text()) + QStringLiteral(") ") +
+                            QStringLiteral(" where iduser = ") +
+                            QString::number(CurrentUser.IdUser);
+        if (!ExecSQL(sql)) throw Exception(QStringLiteral("Tidak terhubung dengan database"));
+        CurrentUser.Password = edtPwdBaru->text();
+        ShowInfo(QStringLiteral("Password berhasil diganti"));
+        SetModalResult(mrOk);
+    } catch (const EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        SetModalResult(mrNone);
+        ReportException(this, e);
+    }
+}
+
+void ShowGantiPassword()
+{
+    std::unique_ptr<TfrmGantiPassword> form(new TfrmGantiPassword);
+    form->ShowModal();
+}

@@ -1,0 +1,99 @@
+#include "RibbonUnit.h"
+
+#include <QAction>
+#include <QBoxLayout>
+#include <QFrame>
+#include <QLabel>
+#include <QToolButton>
+
+namespace {
+const char* const kStyle = R"(
+TRibbon::pane { border: 1px solid #b9a25a; border-top: none; background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #fffdf4, stop:1 #f3ead0); }
+TRibbon > QTabBar::tab { padding: 5px 16px; margin-right: 2px; border: 1px solid transparent; border-bottom: none; border-top-left-radius: 4px; border-top-right-radius: 4px; color: #3c3c3c; }
+TRibbon > QTabBar::tab:selected { background: #fffdf4; border-color: #b9a25a; border-top: 3px solid #456281; color: #1d3f66; }
+TRibbon > QTabBar::tab:!selected:hover { background: rgba(255, 255, 255, 90); }
+QToolButton[ribbon="true"] { border: 1px solid transparent; border-radius: 3px; padding: 2px 4px; color: #202020; }
+QToolButton[ribbon="true"]:hover { border-color: #d9b64c; background: #fff1bd; }
+QToolButton[ribbon="true"]:pressed { border-color: #b9922c; background: #f7d97a; }
+QToolButton[ribbon="true"]:disabled { color: #9a9a9a; }
+QLabel[ribbonCaption="true"] { color: #5b5b5b; }
+QFrame[ribbonSeparator="true"] { color: #d4c28e; }
+)";
+
+QBoxLayout* ButtonRow(QFrame* group)
+{
+    // The group's column holds the button row first, then the caption.
+    return static_cast<QBoxLayout*>(group->layout()->itemAt(0)->layout());
+}
+} // namespace
+
+TRibbon::TRibbon(QWidget* parent) : QTabWidget(parent)
+{
+    setDocumentMode(false);
+    setUsesScrollButtons(true);
+    setStyleSheet(QString::fromLatin1(kStyle));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+QWidget* TRibbon::AddPage(const QString& name, const QString& caption)
+{
+    auto* page = new QWidget;
+    page->setObjectName(name);
+    auto* layout = new QHBoxLayout(page);
+    layout->setContentsMargins(4, 3, 4, 2);
+    layout->setSpacing(0);
+    layout->addStretch(1);
+    addTab(page, caption);
+    return page;
+}
+
+QFrame* TRibbon::AddGroup(QWidget* page, const QString& name, const QString& caption)
+{
+    auto* pageLayout = static_cast<QHBoxLayout*>(page->layout());
+    const int stretchAt = pageLayout->count() - 1;
+    if (stretchAt > 0) {
+        auto* line = new QFrame(page);
+        line->setFrameShape(QFrame::VLine);
+        line->setFrameShadow(QFrame::Plain);
+        line->setProperty("ribbonSeparator", true);
+        pageLayout->insertWidget(stretchAt, line);
+    }
+
+    auto* group = new QFrame(page);
+    group->setObjectName(name);
+    auto* column = new QVBoxLayout(group);
+    column->setContentsMargins(4, 0, 4, 0);
+    column->setSpacing(1);
+    auto* row = new QHBoxLayout;
+    row->setObjectName(QStringLiteral("buttons"));
+    row->setSpacing(2);
+    column->addLayout(row, 1);
+    auto* label = new QLabel(caption, group);
+    label->setObjectName(name + QStringLiteral("Caption"));
+    label->setProperty("ribbonCaption", true);
+    label->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+    QFont small = label->font();
+    small.setPointSizeF(small.pointSizeF() * 0.9);
+    label->setFont(small);
+    // Groups without a caption keep the line, so all buttons stay on one height.
+    label->setText(caption.isEmpty() ? QStringLiteral(" ") : caption);
+    column->addWidget(label);
+    pageLayout->insertWidget(pageLayout->count() - 1, group);
+    return group;
+}
+
+QToolButton* TRibbon::AddButton(QFrame* group, const QString& name, QAction* action)
+{
+    auto* button = new QToolButton(group);
+    button->setObjectName(name);
+    button->setProperty("ribbon", true);
+    button->setDefaultAction(action);
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    button->setIconSize(QSize(IconSize, IconSize));
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setMinimumWidth(64);
+    button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    ButtonRow(group)->addWidget(button);
+    return button;
+}

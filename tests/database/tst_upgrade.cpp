@@ -1,0 +1,294 @@
+// The dated upgrade and the login-time patches.
+
+#include "DBCreate.h"
+#include "DBFixture.h"
+#include "DBScript.h"
+#include "DBUpgrade.h"
+#include "ExpectedSchema.h"
+#include "TestServer.h"
+
+#include <QTest>
+#include <QThread>
+
+namespace {
+
+// Takes away one trace of every step list, so that each list shows whether it ran.
+void RemoveMarkers(QSqlDatabase& db)
+{
+    Exec(db, "DROP PROCEDURE sp_kode");                    // 2016-01-04
+    Exec(db, "DROP TABLE gantishift");                     // 2016-01-04
+    Exec(db, "ALTER TABLE sewa DROP COLUMN idgantishift"); // 2016-01-28
+    Exec(db, "DROP FUNCTION terbilang");                   // 2016-01-31
+    Exec(db, "DROP PROCEDURE sp_laptarif");                // 2016-02-01
+}
+
+void WithLenientMode(QSqlDatabase& db, const QString& sql)
+{
+    TLenientSession lenient(&db);
+    Exec(db, sql);
+}
+
+QString Level(QSqlDatabase& db)
+{
+    const QVariant v = Value(db, "select date_format(aupdate, '%Y-%m-%d') from applog where aid=1");
+    return v.isNull() ? QStringLiteral("NULL") : v.toString();
+}
+
+QStringList Snapshot(QSqlDatabase& db)
+{
+    return actual::Tables(db) + actual::Columns(db) + actual::Indexes(db) +
+           actual::ForeignKeys(db) +
+           RowsOf(db, "select routine_name, created, last_altered from information_schema.routines "
+                      "where routine_schema = database() order by routine_name") +
+           RowsOf(db, "select * from applog") +
+           RowsOf(db, "select (select count(*) from zona), (select count(*) from tujuan), "
+                      "(select count(*) from tarif), (select count(*) from terminal)");
+}
+
+// The shape of an older version: no gantishift, sewa without jenistarif and idgantishift,
+// tarif keyed by zone and taxi type with the old key names, tujuan with its old key name,
+// no routines, no level.
+void MakeLegacy(QSqlDatabase& db)
+{
+    TLenientSession lenient(&db);
+    for (const char* sql :
+         {"SET FOREIGN_KEY_CHECKS=0", "DROP TABLE gantishift",
+          "ALTER TABLE sewa DROP COLUMN jenistarif, DROP COLUMN idgantishift",
+          "ALTER TABLE sewa MODIFY idkaryawan int(11) NOT NULL",
+          "ALTER TABLE tarif DROP FOREIGN KEY tarif_jenistaksi, DROP FOREIGN KEY tarif_zona",
+          "ALTER TABLE tarif DROP PRIMARY KEY, DROP COLUMN idtujuan, "
+          "ADD PRIMARY KEY (idzona, idjenistaksi), "
+          "MODIFY literbbm int(11) NULL DEFAULT NULL AFTER tarif",
+          "ALTER TABLE tarif ADD CONSTRAINT tarif_idjenistaksi FOREIGN KEY (idjenistaksi) "
+          "REFERENCES jenistaksi (idjenistaksi), ADD CONSTRAINT tarif_zona FOREIGN KEY "
+          "(idzona) REFERENCES zona (idzona)",
+          "ALTER TABLE tujuan DROP FOREIGN KEY tujuan_zona",
+          "ALTER TABLE tujuan ADD CONSTRAINT tujuan_idzona FOREIGN KEY (idzona) "
+          "REFERENCES zona (idzona)",
+          "DELETE FROM applog", "SET FOREIGN_KEY_CHECKS=1"})
+        Exec(db, QString::fromLatin1(sql));
+    for (const QString& routine : RoutineNames())
+        Exec(db,
+             QStringLiteral("DROP %1 %2")
+                 .arg(routine == QLatin1String("terbilang") ? "FUNCTION" : "PROCEDURE", routine));
+}
+
+} // namespace
+
+class TestUpgrade : public QObject
+{
+    Q_OBJECT
+    QSqlDatabase db;
+    void Fresh() { db = CreatedDatabase(testsupport::DatabaseNameForThisProgram()); }
+
+private slots:
+    void listsAfterTheLevel_data();
+    void listsAfterTheLevel();
+    void failingStatementsAreSkipped();
+    void secondRunChangesNothing();
+    void tariffDataOf20151201();
+    void applogWithoutVersionColumn();
+    void legacyDatabaseReachesFinalShape();
+    void loginPatchesAddMissingColumns();
+};
+
+void TestUpgrade::listsAfterTheLevel_data()
+{
+    QTest::addColumn<QString>("level"); // a date, or "no row", "NULL", "zero"
+    QTest::addColumn<QString>("lists"); // one letter per list taken: A..E
+    QTest::newRow("no row 1") << "no row"
+                              << "ABCDE";
+    QTest::newRow("NULL") << "NULL"
+                          << "ABCDE";
+    QTest::newRow("zero date") << "zero"
+                               << "ABCDE";
+    QTest::newRow("2015-11-30") << "2015-11-30"
+                                << "ABCDE";
+    QTest::newRow("2015-12-01") << "2015-12-01"
+                                << "BCDE";
+    QTest::newRow("2016-01-04") << "2016-01-04"
+                                << "CDE";
+    QTest::newRow("2016-01-28") << "2016-01-28"
+                                << "DE";
+    QTest::newRow("2016-02-01") << "2016-02-01"
+                                << "";
+}
+
+void TestUpgrade::listsAfterTheLevel()
+{
+    QFETCH(QString, level);
+    QFETCH(QString, lists);
+    Fresh();
+    RemoveMarkers(db);
+    if (level == "no row") {
+        Exec(db, "delete from applog");
+    } else if (level == "NULL") {
+        // The applog of a database whose upgrade created the table: aupdate may be NULL.
+        Exec(db, "drop table applog");
+        UpgradeSchema(&db); // creates it; level now 2016-02-01
+        Exec(db, "update applog set aupdate = NULL");
+        RemoveMarkers(db);
+    } else if (level == "zero") {
+        WithLenientMode(db, "update applog set aupdate = '0000-00-00 00:00:00'");
+    } else {
+        Exec(db, QStringLiteral("update applog set aupdate = '%1'").arg(level));
+    }
+
+    const TUpgradeResult result = UpgradeSchema(&db);
+
+    QCOMPARE(
+        Value(db, "select count(*) from terminal where idterminal = 3 and nama = 'T1B'").toInt() ==
+            1,
+        lists.contains('A'));
+    QCOMPARE(TableExists(db, "gantishift"), lists.contains('B'));
+    QCOMPARE(RoutineExists(db, "sp_kode"), lists.contains('B'));
+    QCOMPARE(ColumnExists(db, "sewa", "idgantishift"), lists.contains('C'));
+    QCOMPARE(RoutineExists(db, "terbilang"), lists.contains('D'));
+    QCOMPARE(RoutineExists(db, "sp_laptarif"), lists.contains('E'));
+    QCOMPARE(result.Statements > 0, !lists.isEmpty());
+    QCOMPARE(Level(db), lists.isEmpty() ? level : QStringLiteral("2016-02-01"));
+    QCOMPARE(RowsOf(db, "select aid, aname, aver from applog"), QStringList{"1|taksi|1.0"});
+    QVERIFY(RoutineExists(db, "sp_lapsewaperiode"));
+}
+
+void TestUpgrade::failingStatementsAreSkipped()
+{
+    Fresh();
+    // The 2016-01-28 list drops sp_lapsewapertaksi without IF EXISTS: that statement fails,
+    // and everything after it still runs.
+    Exec(db, "DROP PROCEDURE sp_lapsewapertaksi");
+    Exec(db, "DROP FUNCTION terbilang");
+    QCOMPARE(Level(db), QStringLiteral("2016-01-04"));
+    const TUpgradeResult result = UpgradeSchema(&db);
+    QVERIFY(result.Failed > 0);
+    QVERIFY(result.Errors.contains("sp_lapsewapertaksi"));
+    QVERIFY(RoutineExists(db, "sp_lapsewapertaksi"));
+    QVERIFY(RoutineExists(db, "terbilang"));
+    QCOMPARE(Level(db), QStringLiteral("2016-02-01"));
+    CompareLines(actual::ForeignKeys(db), expected::ForeignKeys(), "foreign keys");
+    CompareLines(actual::Columns(db), expected::Columns(false), "columns");
+}
+
+void TestUpgrade::secondRunChangesNothing()
+{
+    Fresh();
+    Exec(db, "delete from applog");
+    QVERIFY(UpgradeSchema(&db).Statements > 0);
+    const QStringList before = Snapshot(db);
+    QThread::msleep(1100); // anything rewritten would carry a later time
+    const TUpgradeResult second = UpgradeSchema(&db);
+    QCOMPARE(second.Statements, 0);
+    QCOMPARE(second.Failed, 0);
+    QCOMPARE(Snapshot(db), before);
+}
+
+void TestUpgrade::tariffDataOf20151201()
+{
+    Fresh();
+    RunIsiMaster(&db);
+    const QList<int> zones = {2,  3,  4,  5,  6,  7,  9,  10, 11, 12, 13, 14, 15,  16,  17, 18,
+                              19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31,  32,  33, 34,
+                              35, 36, 37, 38, 39, 40, 41, 42, 43, 46, 47, 48, 49,  50,  51, 52,
+                              53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 71, 99, 100, 101, 102};
+    QStringList zoneRows = {"(1, 'Carter')", "(500, 'Kosong')"};
+    QStringList tujuanRows = {"(1, 'Kota')"};
+    for (int z : zones) {
+        zoneRows << QStringLiteral("(%1, 'Z%1')").arg(z);
+        tujuanRows << QStringLiteral("(%1, 'T%1')").arg(z);
+    }
+    {
+        TLenientSession lenient(&db);
+        Exec(db, "SET SESSION sql_mode = 'NO_AUTO_VALUE_ON_ZERO'");
+        Exec(db, "insert into zona (idzona, nama) values (0, 'Dalam')");
+    }
+    Exec(db, "insert into zona (idzona, nama) values " + zoneRows.join(','));
+    Exec(db, "insert into tujuan (idzona, namatujuan) values " + tujuanRows.join(','));
+    Exec(db, "insert into tarif (idzona, idjenistaksi, idtujuan, literbbm, tarif) values "
+             "(500, 1, 0, 1, 1), (2, 1, 0, 1, 1)");
+    Exec(db, "delete from applog");
+
+    UpgradeSchema(&db);
+
+    QCOMPARE(Value(db, "select count(*) from zona where idzona in (1, 500)").toInt(), 0);
+    QCOMPARE(RowsOf(db, "select idzona, nama, urutan from zona where idzona in (0, 76, 78, 79) "
+                        "order by idzona"),
+             (QStringList{"0|Dalam|0", "76|Carter kota 2 Jam|9001", "78|Carter kota 4 Jam|9002",
+                          "79|Carter kota 6 Jam|9003"}));
+    QCOMPARE(RowsOf(db, "select idzona, namatujuan from tujuan where idzona in (76, 78, 79) "
+                        "order by idzona, namatujuan"),
+             (QStringList{"76|Kota", "76|Surabaya & Sidoarjo", "78|Surabaya & Sidoarjo",
+                          "79|Surabaya & Sidoarjo"}));
+    QCOMPARE(Value(db, "select count(*) from tarif").toInt(), 134);
+    QCOMPARE(Value(db, "select count(*) from tarif where idtujuan = 0").toInt(), 134);
+    QCOMPARE(RowsOf(db,
+                    "select idzona, idjenistaksi, literbbm, cast(tarif as signed) from tarif where "
+                    "(idzona, idjenistaksi) in ((0, 1), (2, 1), (2, 2), (36, 2), (43, 1), "
+                    "(79, 2), (102, 1)) order by idzona, idjenistaksi"),
+             (QStringList{"0|1|0|0", "2|1|2|50000", "2|2|3|80000", "36|2|28|975000",
+                          "43|1|52|1050000", "79|2|16|600000", "102|1|0|0"}));
+    QCOMPARE(Value(db, "select sum(tarif) from tarif").toDouble(), 45435000.0 + 49685000.0);
+}
+
+void TestUpgrade::applogWithoutVersionColumn()
+{
+    Fresh();
+    Exec(db, "delete from applog");
+    Exec(db, "alter table applog drop column aver");
+    UpgradeSchema(&db);
+    QVERIFY(ColumnExists(db, "applog", "aver"));
+    QCOMPARE(RowsOf(db, "select aid, aname, aver from applog"), QStringList{"1|taksi|1.0"});
+    QCOMPARE(Level(db), QStringLiteral("2016-02-01"));
+}
+
+void TestUpgrade::legacyDatabaseReachesFinalShape()
+{
+    Fresh();
+    MakeLegacy(db);
+    QVERIFY(!TableExists(db, "gantishift"));
+    UpgradeSchema(&db);
+    ApplyLoginPatches(&db);
+    CompareLines(actual::Tables(db), expected::Tables(), "tables");
+    CompareLines(actual::Columns(db), expected::Columns(true), "columns");
+    CompareLines(actual::Indexes(db), expected::Indexes(), "indexes");
+    CompareLines(actual::ForeignKeys(db), expected::ForeignKeys(), "foreign keys");
+    for (const QString& routine : RoutineNames())
+        QVERIFY2(RoutineExists(db, routine), qPrintable(routine));
+    QCOMPARE(Level(db), QStringLiteral("2016-02-01"));
+}
+
+void TestUpgrade::loginPatchesAddMissingColumns()
+{
+    Fresh();
+    RunIsiMaster(&db);
+    Exec(db, "insert into zona (idzona, nama) values (1, 'Z1')");
+    {
+        TLenientSession lenient(&db);
+        Exec(db, "ALTER TABLE tarif DROP PRIMARY KEY, DROP COLUMN idtujuan, "
+                 "ADD PRIMARY KEY (idzona, idjenistaksi)");
+    }
+    Exec(db, "insert into tarif (idzona, idjenistaksi, literbbm, tarif) values (1, 1, 2, 100000), "
+             "(1, 2, 3, 120000)");
+    QVERIFY(!ColumnExists(db, "pembagian", "rupiah"));
+
+    ApplyLoginPatches(&db);
+
+    for (const char* column :
+         {"pembagian.rupiah", "tarif.idtujuan", "sewa.transfer", "sewa.cash"}) {
+        const QStringList parts = QString::fromLatin1(column).split('.');
+        QVERIFY2(ColumnExists(db, parts[0], parts[1]), column);
+    }
+    QCOMPARE(RowsOf(db, "select idzona, idjenistaksi, idtujuan, literbbm from tarif order by 2"),
+             (QStringList{"1|1|0|2", "1|2|0|3"}));
+    QCOMPARE(RowsOf(db, "select rupiah from pembagian group by rupiah"), QStringList{"0"});
+    CompareLines(actual::Columns(db), expected::Columns(true), "columns");
+    CompareLines(actual::Indexes(db), expected::Indexes(), "indexes");
+    // Another fare for the same zone and type but a second destination is a row of its own.
+    Exec(db, "insert into tarif (idzona, idjenistaksi, idtujuan, tarif) values (1, 1, 5, 1)");
+
+    const QStringList before = Snapshot(db);
+    ApplyLoginPatches(&db);
+    QCOMPARE(Snapshot(db), before);
+}
+
+QTEST_GUILESS_MAIN(TestUpgrade)
+#include "tst_upgrade.moc"

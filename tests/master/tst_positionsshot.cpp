@@ -1,0 +1,84 @@
+// The positions screen inside the main window, as the user sees it. With SORVANA_SHOTS set
+// to a folder, the picture is saved there (run under Xvfb for the real look).
+
+#include "ArDBModule.h"
+#include "ArDataSet.h"
+#include "JabatanUnit.h"
+#include "MasterFixture.h"
+#include "MasterTestMain.h"
+#include "MenuUtamaUnit.h"
+#include "ScriptedMessages.h"
+#include "TestServer.h"
+#include "TypeUnit.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QSqlDatabase>
+
+using namespace mastertest;
+using namespace testsupport;
+
+class TestPositionsShot : public QObject
+{
+    Q_OBJECT
+private slots:
+    void positionsScreenInMainWindow();
+};
+
+void TestPositionsShot::positionsScreenInMainWindow()
+{
+    QSqlDatabase db = SchemaDatabase();
+    Exec("INSERT INTO jabatan (nama) VALUES ('Manager Operasional'), ('Kasir'), "
+         "('Supervisor Counter'), ('Sopir'), ('Admin Gudang'), ('Keamanan'), ('Mekanik'), "
+         "('Staf Keuangan')");
+    // The main window connects by its setting file when it is first shown.
+    const ServerInfo server = Server();
+    const QString setting = QDir(ScratchDir()).filePath("setting.ini");
+    Module()->SetSettingFile(setting);
+    QSqlDatabase writer = QSqlDatabase::addDatabase(kDriverName, "writer");
+    writer.setHostName("localhost");
+    writer.setUserName(server.User);
+    writer.setPassword(server.Password);
+    writer.setDatabaseName(DatabaseNameForThisProgram());
+    writer.setPort(server.Port);
+    Module()->SaveSetting(setting, "database", &writer);
+
+    LoginWithRights(4, {haStatus, haTambah, haUbah, haHapus, haCetak});
+    TScriptedMessages messages;
+    TfrmMenuUtama menu;
+    menu.resize(1280, 860);
+    menu.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&menu));
+    QTest::qWait(200); // the first-show continuation connects
+    ShowDataJabatan();
+    TfrmDataJabatan* form = frmDataJabatan;
+    QVERIFY(form && form->SubWindow());
+    QVERIFY(form->SubWindow()->isMaximized());
+    QTRY_COMPARE(form->FooterText(), QString("8 data"));
+    form->qryDaftar->Locate("nama", "Kasir");
+    QTest::qWait(100);
+
+    QVERIFY(form->lblTitle->isVisible());
+    QVERIFY(form->lblTitle->font().bold());
+    QVERIFY(form->lblTitle->width() >= form->lblTitle->sizeHint().width());
+    const QImage shot = menu.grab().toImage();
+    QVERIFY(!shot.isNull());
+    const QString folder = qEnvironmentVariable("SORVANA_SHOTS");
+    if (!folder.isEmpty()) QVERIFY(shot.save(QDir(folder).filePath("positions-in-main.png")));
+
+    // Adding a row: the panel turns cream and the new row is marked in the grid.
+    form->btnTambah->click();
+    QTest::keyClicks(form->edtNama, "Koordinator Lapangan");
+    QTest::qWait(50);
+    QCOMPARE(form->edtNama->palette().color(QPalette::Base), kEditColor);
+    const QImage editing = menu.grab().toImage();
+    if (!folder.isEmpty()) QVERIFY(editing.save(QDir(folder).filePath("positions-editing.png")));
+    form->qryDaftar->Cancel();
+    form->Close();
+}
+
+SORVANA_MASTER_TEST_MAIN(TestPositionsShot)
+#include "tst_positionsshot.moc"
