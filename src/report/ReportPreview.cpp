@@ -45,6 +45,7 @@ ReportPreview::ReportPreview(QWidget* parent) : QWidget(parent)
                                                tr("Cetak"), this, &ReportPreview::print);
     printAction->setShortcut(QKeySequence::Print);
     printAction->setObjectName(QStringLiteral("actPrint"));
+    fPrintAction = printAction;
     QAction* exportAction = fToolBar->addAction(icon("document-export", QStyle::SP_DriveFDIcon),
                                                 tr("Ekspor"), this, &ReportPreview::exportDocument);
     exportAction->setObjectName(QStringLiteral("actExport"));
@@ -274,6 +275,11 @@ void ReportPreview::scrollBy(int delta, bool ctrl)
     }
     QScrollBar* bar = fScroll->verticalScrollBar();
     bar->setValue(bar->value() - delta * bar->singleStep() * 3 / 120);
+}
+
+void ReportPreview::setPrintShortcut(bool on)
+{
+    fPrintAction->setShortcut(on ? QKeySequence(QKeySequence::Print) : QKeySequence());
 }
 
 void ReportPreview::setCloseVisible(bool visible)

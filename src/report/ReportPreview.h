@@ -54,6 +54,9 @@ public:
     std::function<void(const QString&)> ShowError;
 
     void setCloseVisible(bool visible);
+    // Ctrl+P on the print button; off when the preview sits in a screen whose own print
+    // action has that key, so the key is never ambiguous.
+    void setPrintShortcut(bool on);
     QToolBar* toolBar() const { return fToolBar; }
 
 public slots:
@@ -91,6 +94,7 @@ private:
     QLabel* fPageLabel = nullptr;
     QComboBox* fZoomCombo = nullptr;
     QAction* fCloseAction = nullptr;
+    QAction* fPrintAction = nullptr;
     bool fSyncing = false;
     bool fApplying = false;
 };

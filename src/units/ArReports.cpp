@@ -203,6 +203,8 @@ void TArReport::ShowPreview(const ReportDocument& document)
     if (FPreviewIn) {
         auto* preview = new ReportPreview(FPreviewIn);
         setUp(preview);
+        // The screen's own print action has Ctrl+P.
+        preview->setPrintShortcut(false);
         FPreview = preview;
         connect(preview, &ReportPreview::closeRequested, this, &TArReport::ClosePreview);
         preview->setGeometry(

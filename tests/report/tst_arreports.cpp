@@ -221,6 +221,8 @@ void TestArReports::embeddedPreviewIsReplacedAndFits()
     QPointer<ReportPreview> first = FReport->PreviewWidget();
     QCOMPARE(first->parentWidget(), &panel);
     QCOMPARE(first->pageCount(), 1);
+    // Ctrl+P stays with the screen's own print action.
+    QVERIFY(first->findChild<QAction*>("actPrint")->shortcut().isEmpty());
     FReport->Preview();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(first.isNull());
