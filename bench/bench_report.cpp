@@ -1,0 +1,161 @@
+// Lays out and paints to PDF the per-driver report over 10,000 hires (about 200 A4 pages)
+// and compares the times with loading the same rows into the dataset.
+// Goals on the reference machine: layout under 0.5 s, the whole PDF under 2 s.
+//
+// Uses the test run's private server when it is running (SORVANA_TESTSERVER_DIR), else
+// starts one of its own beside the build and stops it at the end.
+
+#include "ArDataSet.h"
+#include "ReportData.h"
+#include "ReportExport.h"
+#include "ReportLayout.h"
+#include "ReportXml.h"
+#include "TestServer.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSqlQuery>
+#include <QStringList>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+constexpr int kRows = 10000;
+constexpr int kDrivers = 50;
+
+class DataSetSource : public ReportDataSource
+{
+public:
+    explicit DataSetSource(TArDataSet* dataset) : fDataSet(dataset) {}
+    QStringList fieldNames() const override { return fDataSet->FieldNames(); }
+    int rowCount() const override { return fDataSet->RecordCount(); }
+    QVariant value(int row, int field) const override { return fDataSet->RowValue(row, field); }
+
+private:
+    TArDataSet* fDataSet;
+};
+
+double bestOf(int runs, const std::function<void()>& work)
+{
+    double best = 1e99;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        best = qMin(best, timer.nsecsElapsed() / 1e9);
+    }
+    return best;
+}
+
+void fillTable(QSqlDatabase& db)
+{
+    QSqlQuery query(db);
+    query.exec(
+        "CREATE TABLE lap (nosewa VARCHAR(20) PRIMARY KEY, tglsewa DATETIME, namasopir "
+        "VARCHAR(50), "
+        "nosopir VARCHAR(10), notaksi VARCHAR(10), nopolisi VARCHAR(15), namatujuan VARCHAR(100), "
+        "tarif DECIMAL(19,4), addon DECIMAL(19,4))");
+    static const char* const destinations[] = {
+        "Surabaya & Sidoarjo", "Juanda - Gubeng", "Malang Kota", "Tretes", "Gresik",
+        "Pasuruan (Bangil)"};
+    QStringList values;
+    for (int i = 0; i < kRows; ++i) {
+        const int driver = i * kDrivers / kRows;
+        values << QStringLiteral("('KDL/%1-%2','2026-01-%3 %4:%5:00','Sopir %6','S%6','%7','L %8 "
+                                 "UT','%9',%10,%11)")
+                      .arg(i / 1000)
+                      .arg(i, 5, 10, QLatin1Char('0'))
+                      .arg(1 + i % 28, 2, 10, QLatin1Char('0'))
+                      .arg(6 + i % 15, 2, 10, QLatin1Char('0'))
+                      .arg((i * 7) % 60, 2, 10, QLatin1Char('0'))
+                      .arg(driver + 1, 3, 10, QLatin1Char('0'))
+                      .arg(100 + driver)
+                      .arg(1000 + driver)
+                      .arg(QLatin1String(destinations[i % 6]))
+                      .arg(75000 + (i % 9) * 12500)
+                      .arg(i % 5 == 3 ? QStringLiteral("NULL") : QString::number((i % 4) * 5000));
+        if (values.size() == 1000) {
+            query.exec(QStringLiteral("INSERT INTO lap VALUES ") + values.join(','));
+            values.clear();
+        }
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+
+    // A server to load from.
+    QString serverDir =
+        qEnvironmentVariable("SORVANA_TESTSERVER_DIR", QStringLiteral(SORVANA_TESTSERVER_DIR));
+    bool ownServer = false;
+    const QString script = QStringLiteral(SORVANA_SOURCE_DIR "/tools/mariadb-private");
+    if (!QFileInfo::exists(QDir(serverDir).filePath("port")) ||
+        QProcess::execute(script, {"status", serverDir}) != 0) {
+        serverDir = QStringLiteral(SORVANA_BINARY_DIR "/benchserver");
+        if (QProcess::execute(script, {"start", serverDir, "0", "test"}) != 0) {
+            std::fprintf(stderr, "cannot start a private MariaDB\n");
+            return 1;
+        }
+        ownServer = true;
+    }
+    qputenv("SORVANA_TESTSERVER_DIR", serverDir.toUtf8());
+    QSqlDatabase db = testsupport::FreshDatabase(QStringLiteral("bench_report"));
+    fillTable(db);
+
+    TArDataSet dataset;
+    dataset.SetConnection(db);
+    dataset.SetSQL(QStringLiteral("SELECT * FROM lap ORDER BY namasopir, nosewa"));
+    const double load = bestOf(3, [&] {
+        dataset.Close();
+        dataset.Open();
+    });
+
+    const ReportTemplate report =
+        ReportXml::load(QStringLiteral(SORVANA_SOURCE_DIR "/report/LapRekapPerSopir.fr3"));
+    DataSetSource main(&dataset);
+    ReportMemorySource company({"NamaPerusahaan", "AlamatPerusahaan", "TelpPerusahaan", "Logo"});
+    company.addRow({"PT Sorvana Taksi Bandara", "Jl. Raya Juanda No. 1, Sidoarjo", "031-8668000",
+                    QByteArray()});
+    ReportData data;
+    data.setMain(&main, QStringLiteral("LapOperasional"));
+    data.addDataset(QStringLiteral("Company"), &company);
+    for (const char* name :
+         {"NamaPerusahaan", "AlamatPerusahaan", "TelpPerusahaan", "Judul", "NamaUser"})
+        data.setVariable(QLatin1String(name), QLatin1String(name));
+    data.setVariable(QStringLiteral("Tgl1"), QDate(2026, 1, 1));
+    data.setVariable(QStringLiteral("Tgl2"), QDate(2026, 1, 31));
+
+    int pages = 0;
+    const double layout = bestOf(3, [&] {
+        ReportLayout engine(report, data);
+        pages = int(engine.run().Pages.size());
+    });
+    const QString pdfFile = QDir::temp().filePath(QStringLiteral("bench_report.pdf"));
+    const double pdf = bestOf(3, [&] {
+        ReportLayout engine(report, data);
+        ReportExport::pdf(engine.run(), pdfFile);
+    });
+    const qint64 pdfBytes = QFileInfo(pdfFile).size();
+    QFile::remove(pdfFile);
+
+    std::printf("rows                      %d (%d drivers)\n", dataset.RecordCount(), kDrivers);
+    std::printf("pages                     %d\n", pages);
+    std::printf("load into dataset         %.3f s\n", load);
+    std::printf("layout                    %.3f s   (%.2f x load)   goal < 0.5 s\n", layout,
+                layout / load);
+    std::printf("layout + PDF              %.3f s   (%.2f x load)   goal < 2 s, %lld KiB\n", pdf,
+                pdf / load, pdfBytes / 1024);
+
+    db.close();
+    if (ownServer) QProcess::execute(script, {"stop", serverDir});
+    return layout < 0.5 && pdf < 2.0 ? 0 : 2;
+}

@@ -1,0 +1,30 @@
+#include "ReportDocument.h"
+
+QString ReportDocument::dump() const
+{
+    QString out;
+    for (int p = 0; p < Pages.size(); ++p) {
+        const ReportPageOut& page = Pages.at(p);
+        out += QStringLiteral("== page %1 (%2 x %3 mm)\n")
+                   .arg(p + 1)
+                   .arg(page.Size.width(), 0, 'f', 1)
+                   .arg(page.Size.height(), 0, 'f', 1);
+        for (const ReportItem& item : page.Items) {
+            if (item.Type != ReportObjectType::Text && item.Type != ReportObjectType::Picture &&
+                item.Type != ReportObjectType::CheckBox)
+                continue;
+            QString text = item.Type == ReportObjectType::Picture
+                               ? QStringLiteral("<picture %1x%2>")
+                                     .arg(item.Image.width())
+                                     .arg(item.Image.height())
+                           : item.Type == ReportObjectType::CheckBox
+                               ? (item.Checked ? QStringLiteral("[x]") : QStringLiteral("[ ]"))
+                               : item.Lines.join(QStringLiteral(" / "));
+            out += QStringLiteral("%1 %2 %3: %4\n")
+                       .arg(bandTypeName(item.Band), item.Object)
+                       .arg(item.Rect.top(), 0, 'f', 1)
+                       .arg(text);
+        }
+    }
+    return out;
+}

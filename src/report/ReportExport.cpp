@@ -1,0 +1,335 @@
+#include "ReportExport.h"
+
+#include "ReportError.h"
+#include "ReportPainter.h"
+#include "ReportZip.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <xlsxwriter.h>
+
+namespace {
+
+bool repeatedBand(ReportBandType band)
+{
+    return band == ReportBandType::PageHeader || band == ReportBandType::PageFooter ||
+           band == ReportBandType::ColumnHeader;
+}
+
+struct Cell
+{
+    double X;
+    const ReportItem* Item;
+};
+
+// Band lines in document order: items grouped by band instance and top edge.
+QList<QList<Cell>> lines(const ReportDocument& document, QList<double>* columns)
+{
+    QList<QList<Cell>> result;
+    QMap<long long, int> columnSet;
+    for (int p = 0; p < document.Pages.size(); ++p) {
+        QMap<QPair<int, long long>, QList<Cell>> rows;
+        QList<QPair<int, long long>> order;
+        for (const ReportItem& item : document.Pages.at(p).Items) {
+            if (item.Type != ReportObjectType::Text || item.Lines.isEmpty()) continue;
+            if (p > 0 && repeatedBand(item.Band)) continue;
+            const QPair<int, long long> key(item.BandSerial, llround(item.Rect.top() * 2));
+            if (!rows.contains(key)) order.append(key);
+            rows[key].append({item.Rect.left(), &item});
+            columnSet.insert(llround(item.Rect.left() * 2), 0);
+        }
+        std::sort(order.begin(), order.end(), [&](const auto& a, const auto& b) {
+            return a.second != b.second ? a.second < b.second : a.first < b.first;
+        });
+        for (const auto& key : order) {
+            QList<Cell> cells = rows.value(key);
+            std::sort(cells.begin(), cells.end(),
+                      [](const Cell& a, const Cell& b) { return a.X < b.X; });
+            result.append(cells);
+        }
+    }
+    if (columns) {
+        columns->clear();
+        for (auto it = columnSet.cbegin(); it != columnSet.cend(); ++it)
+            columns->append(it.key() / 2.0);
+    }
+    return result;
+}
+
+int columnOf(const QList<double>& columns, double x)
+{
+    const long long key = llround(x * 2);
+    for (int i = 0; i < columns.size(); ++i)
+        if (llround(columns.at(i) * 2) == key) return i;
+    return 0;
+}
+
+QString csvField(const QString& text)
+{
+    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) &&
+        !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
+        return text;
+    QString quoted = text;
+    quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+void writeFile(const QString& fileName, const QByteArray& data)
+{
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
+        throw ReportError(
+            QStringLiteral("File %1 tidak dapat ditulis: %2").arg(fileName, file.errorString()));
+}
+
+QString xmlEscape(const QString& text)
+{
+    return text.toHtmlEscaped();
+}
+
+} // namespace
+
+void ReportExport::pdf(const ReportDocument& document, const QString& fileName)
+{
+    QPdfWriter writer(fileName);
+    writer.setResolution(600);
+    writer.setTitle(document.Title);
+    writer.setCreator(QStringLiteral("Sorvana"));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    if (!document.Pages.isEmpty())
+        writer.setPageSize(QPageSize(document.Pages.first().Size, QPageSize::Millimeter, QString(),
+                                     QPageSize::ExactMatch));
+    QPainter painter;
+    if (!painter.begin(&writer))
+        throw ReportError(QStringLiteral("File %1 tidak dapat ditulis").arg(fileName));
+    const double pxPerMm = writer.resolution() / 25.4;
+    for (int i = 0; i < document.Pages.size(); ++i) {
+        if (i > 0) {
+            writer.setPageSize(QPageSize(document.Pages.at(i).Size, QPageSize::Millimeter,
+                                         QString(), QPageSize::ExactMatch));
+            writer.newPage();
+        }
+        ReportPainter::paintPage(painter, document.Pages.at(i), QPointF(0, 0), pxPerMm);
+    }
+    if (!painter.end())
+        throw ReportError(QStringLiteral("File %1 tidak dapat ditulis").arg(fileName));
+}
+
+QList<QStringList> ReportExport::textRows(const ReportDocument& document)
+{
+    QList<double> columns;
+    const QList<QList<Cell>> rows = lines(document, &columns);
+    QList<QStringList> result;
+    for (const QList<Cell>& cells : rows) {
+        QStringList row;
+        for (const Cell& cell : cells)
+            row << cell.Item->Lines.join(QLatin1Char(' '));
+        result.append(row);
+    }
+    return result;
+}
+
+void ReportExport::xlsx(const ReportDocument& document, const QString& fileName)
+{
+    QList<double> columns;
+    const QList<QList<Cell>> rows = lines(document, &columns);
+    const QByteArray path = QFile::encodeName(fileName);
+    lxw_workbook* workbook = workbook_new(path.constData());
+    if (!workbook) throw ReportError(QStringLiteral("File %1 tidak dapat ditulis").arg(fileName));
+    lxw_worksheet* sheet = workbook_add_worksheet(workbook, "Laporan");
+    lxw_format* bold = workbook_add_format(workbook);
+    format_set_bold(bold);
+    lxw_format* integer = workbook_add_format(workbook);
+    format_set_num_format(integer, "#,##0");
+    lxw_format* decimal = workbook_add_format(workbook);
+    format_set_num_format(decimal, "#,##0.00");
+    for (int c = 0; c < columns.size(); ++c) {
+        const double next = c + 1 < columns.size() ? columns.at(c + 1) : columns.at(c) + 30;
+        worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c),
+                             qBound(4.0, (next - columns.at(c)) / 2.0, 60.0), nullptr);
+    }
+    for (int r = 0; r < rows.size(); ++r) {
+        int lastColumn = -1;
+        for (const Cell& cell : rows.at(r)) {
+            int column = columnOf(columns, cell.X);
+            if (column <= lastColumn) column = lastColumn + 1;
+            lastColumn = column;
+            const ReportItem& item = *cell.Item;
+            const QVariant& value = item.Value;
+            const bool numeric =
+                value.isValid() && !value.isNull() && value.typeId() != QMetaType::QString &&
+                value.typeId() != QMetaType::Bool && value.canConvert<double>() &&
+                !value.toString().isEmpty() && value.typeId() != QMetaType::QDate &&
+                value.typeId() != QMetaType::QDateTime && value.typeId() != QMetaType::QTime;
+            if (numeric) {
+                const double number = value.toDouble();
+                worksheet_write_number(sheet, lxw_row_t(r), lxw_col_t(column), number,
+                                       number == std::floor(number) ? integer : decimal);
+            } else {
+                const QByteArray text = item.Lines.join(QLatin1Char(' ')).toUtf8();
+                worksheet_write_string(sheet, lxw_row_t(r), lxw_col_t(column), text.constData(),
+                                       item.Font.bold() ? bold : nullptr);
+            }
+        }
+    }
+    const lxw_error error = workbook_close(workbook);
+    if (error != LXW_NO_ERROR)
+        throw ReportError(QStringLiteral("File %1 tidak dapat ditulis: %2")
+                              .arg(fileName, QString::fromUtf8(lxw_strerror(error))));
+}
+
+QString ReportExport::csvText(const ReportDocument& document)
+{
+    QString out;
+    bool header = false;
+    QMap<int, QList<const ReportItem*>> dataRows;
+    QList<int> order;
+    for (int p = 0; p < document.Pages.size(); ++p) {
+        QList<const ReportItem*> headerItems;
+        for (const ReportItem& item : document.Pages.at(p).Items) {
+            if (item.Type != ReportObjectType::Text) continue;
+            if (item.Band == ReportBandType::ColumnHeader && !header) headerItems.append(&item);
+            if (item.Band == ReportBandType::MasterData) {
+                if (!dataRows.contains(item.BandSerial)) order.append(item.BandSerial);
+                dataRows[item.BandSerial].append(&item);
+            }
+        }
+        if (!headerItems.isEmpty()) {
+            std::sort(headerItems.begin(), headerItems.end(),
+                      [](const ReportItem* a, const ReportItem* b) {
+                          return a->Rect.left() < b->Rect.left();
+                      });
+            QStringList fields;
+            for (const ReportItem* item : headerItems)
+                fields << csvField(item->Lines.join(QLatin1Char(' ')));
+            out += fields.join(QLatin1Char(',')) + QLatin1String("\r\n");
+            header = true;
+        }
+    }
+    for (int serial : order) {
+        QList<const ReportItem*> items = dataRows.value(serial);
+        std::stable_sort(items.begin(), items.end(), [](const ReportItem* a, const ReportItem* b) {
+            return a->Rect.left() != b->Rect.left() ? a->Rect.left() < b->Rect.left()
+                                                    : a->Rect.top() < b->Rect.top();
+        });
+        QStringList fields;
+        for (const ReportItem* item : items)
+            fields << csvField(item->Lines.join(QLatin1Char(' ')));
+        out += fields.join(QLatin1Char(',')) + QLatin1String("\r\n");
+    }
+    return out;
+}
+
+void ReportExport::csv(const ReportDocument& document, const QString& fileName)
+{
+    writeFile(fileName, csvText(document).toUtf8());
+}
+
+void ReportExport::odt(const ReportDocument& document, const QString& fileName)
+{
+    QString body;
+    int lastPage = -1;
+    QList<double> columns;
+    // Walk the pages separately so that each starts on a new page of the text document.
+    for (int p = 0; p < document.Pages.size(); ++p) {
+        ReportDocument one;
+        one.Pages.append(document.Pages.at(p));
+        const QList<QList<Cell>> rows = lines(one, &columns);
+        for (const QList<Cell>& cells : rows) {
+            QStringList texts;
+            for (const Cell& cell : cells)
+                texts << xmlEscape(cell.Item->Lines.join(QLatin1Char(' ')));
+            const bool bold = !cells.isEmpty() && cells.first().Item->Font.bold();
+            const QString style = p != lastPage && p > 0 ? QStringLiteral("PageBreak")
+                                  : bold                 ? QStringLiteral("Bold")
+                                                         : QStringLiteral("Standard");
+            lastPage = p;
+            body += QStringLiteral("<text:p text:style-name=\"%1\">%2</text:p>\n")
+                        .arg(style, texts.join(QStringLiteral("<text:tab/>")));
+        }
+    }
+    const QString content =
+        QStringLiteral(
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<office:document-content "
+            "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+            "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+            "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+            "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
+            "office:version=\"1.2\">\n"
+            "<office:automatic-styles>\n"
+            "<style:style style:name=\"PageBreak\" "
+            "style:family=\"paragraph\"><style:paragraph-properties "
+            "fo:break-before=\"page\"/></style:style>\n"
+            "<style:style style:name=\"Bold\" style:family=\"paragraph\"><style:text-properties "
+            "fo:font-weight=\"bold\"/></style:style>\n"
+            "</office:automatic-styles>\n"
+            "<office:body><office:text>\n%1</office:text></office:body></"
+            "office:document-content>\n")
+            .arg(body);
+    const QString manifest = QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<manifest:manifest xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" "
+        "manifest:version=\"1.2\">\n"
+        " <manifest:file-entry manifest:full-path=\"/\" "
+        "manifest:media-type=\"application/vnd.oasis.opendocument.text\"/>\n"
+        " <manifest:file-entry manifest:full-path=\"content.xml\" "
+        "manifest:media-type=\"text/xml\"/>\n"
+        "</manifest:manifest>\n");
+    ReportZip zip;
+    zip.add(QStringLiteral("mimetype"),
+            QByteArrayLiteral("application/vnd.oasis.opendocument.text"));
+    zip.add(QStringLiteral("META-INF/manifest.xml"), manifest.toUtf8());
+    zip.add(QStringLiteral("content.xml"), content.toUtf8());
+    writeFile(fileName, zip.finish());
+}
+
+QStringList ReportExport::images(const ReportDocument& document, const QString& fileName,
+                                 const char* format, double dpi)
+{
+    QStringList files;
+    const QFileInfo info(fileName);
+    for (int i = 0; i < document.Pages.size(); ++i) {
+        const QString name = document.Pages.size() == 1
+                                 ? fileName
+                                 : info.path() + QLatin1Char('/') + info.completeBaseName() +
+                                       QLatin1Char('-') + QString::number(i + 1) +
+                                       QLatin1Char('.') + info.suffix();
+        const QImage image = ReportPainter::renderPage(document.Pages.at(i), dpi);
+        if (!image.save(name, format, 90))
+            throw ReportError(QStringLiteral("File %1 tidak dapat ditulis").arg(name));
+        files << name;
+    }
+    return files;
+}
+
+bool ReportExport::byExtension(const ReportDocument& document, const QString& fileName)
+{
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    if (suffix == QLatin1String("pdf"))
+        pdf(document, fileName);
+    else if (suffix == QLatin1String("xlsx"))
+        xlsx(document, fileName);
+    else if (suffix == QLatin1String("csv"))
+        csv(document, fileName);
+    else if (suffix == QLatin1String("odt"))
+        odt(document, fileName);
+    else if (suffix == QLatin1String("png"))
+        images(document, fileName, "PNG");
+    else if (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg"))
+        images(document, fileName, "JPEG");
+    else
+        return false;
+    return true;
+}
+
+QString ReportExport::fileFilter()
+{
+    return QStringLiteral("PDF (*.pdf);;Excel (*.xlsx);;CSV (*.csv);;OpenDocument Text (*.odt);;"
+                          "Gambar PNG (*.png);;Gambar JPEG (*.jpg)");
+}

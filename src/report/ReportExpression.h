@@ -1,0 +1,129 @@
+#pragma once
+// Expressions inside the [ ] holes of a text: fields of the main dataset by name or as
+// Alias."field", fields of the extra datasets as Name."field" (their first row), variables
+// by name in any letter case, numbers, 'strings', + - * / div mod, & (concatenation; + also
+// concatenates when a side is text), = <> < > <= >=, and/or/not, functions (IIF, ISNULL,
+// NVL, FORMATFLOAT, FORMATNUMBER, FORMATDATETIME, UPPER, LOWER, TRIM, LENGTH, COPY, ROUND,
+// ABS, INT, STR), aggregates SUM COUNT AVG MIN MAX over a group, a page or the report, and
+// PAGE, PAGES, LINE, DATE, TIME, NOW. Null counts as 0 in arithmetic and as empty text in
+// text. Names are resolved when compiling, so a misspelt name fails before anything is laid
+// out; every error names the object and the position (1-based) in its text.
+
+#include "ReportData.h"
+#include "ReportFormat.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QVariant>
+#include <memory>
+
+struct ReportExprNode;
+
+enum class ReportScope
+{
+    Report,
+    Page,
+    Group
+};
+
+// An aggregate found while compiling; the layout computes its values per group or report.
+struct ReportAggregate
+{
+    enum Func
+    {
+        Sum,
+        Count,
+        Avg,
+        Min,
+        Max
+    };
+    Func Function = Sum;
+    ReportScope Scope = ReportScope::Report;
+    int Level = -1; // group level for ReportScope::Group (0 = outermost)
+    std::shared_ptr<const ReportExprNode> Argument; // null for COUNT()
+    QString ObjectName;
+};
+
+class ReportEvalContext;
+
+// Values of group and report aggregates, computed by the layout before it places bands.
+class ReportAggregateValues
+{
+public:
+    virtual ~ReportAggregateValues() = default;
+    virtual QVariant aggregateValue(int id, int row) const = 0;
+};
+
+class ReportEvalContext
+{
+public:
+    int Row = -1; // current row of the main dataset
+    int Page = 1;
+    int Pages = 1;
+    int Line = 0; // row number inside the innermost group (or the report), from 1
+    int PageFirstRow = -1;
+    int PageLastRow = -1;
+    QDateTime Now;
+    const ReportFormat* Format = nullptr;
+    const ReportAggregateValues* Aggregates = nullptr;
+};
+
+struct ReportCompileEnv
+{
+    const ReportData* Data = nullptr;
+    QString ObjectName;
+    ReportScope DefaultScope = ReportScope::Report;
+    int GroupLevel = -1;                          // innermost group around the band
+    QStringList GroupNames;                       // group header band names, outermost first
+    QList<ReportAggregate>* Aggregates = nullptr; // receives the aggregates found
+};
+
+class ReportExpression
+{
+public:
+    ReportExpression() = default;
+    // offset: position of the expression's first character in the object's text (0-based).
+    static ReportExpression compile(const QString& text, const ReportCompileEnv& env,
+                                    int offset = 0);
+    bool isValid() const { return fRoot != nullptr; }
+    QVariant evaluate(const ReportEvalContext& context) const;
+    // True when the value needs the page count or the page's rows (known only at the end).
+    bool needsPage() const { return fNeedsPage; }
+
+    static QVariant evaluateNode(const ReportExprNode& node, const ReportEvalContext& context);
+    // Accumulates an aggregate over rows first..last (inclusive).
+    static QVariant accumulate(const ReportAggregate& aggregate, int first, int last,
+                               const ReportEvalContext& context);
+    static bool truth(const QVariant& value);
+
+private:
+    std::shared_ptr<const ReportExprNode> fRoot;
+    bool fNeedsPage = false;
+};
+
+// A text with [expression] holes, compiled once.
+class ReportTextExpr
+{
+public:
+    static ReportTextExpr compile(const QString& text, const ReportCompileEnv& env);
+    // Each hole's value shown with the picture (number or date) or the default display.
+    QString evaluate(const ReportEvalContext& context, const QString& picture) const;
+    bool needsPage() const { return fNeedsPage; }
+    bool isConstant() const { return fConstant; }
+    // When the text is exactly one hole: its value (for spreadsheet cells); else invalid.
+    bool isSingleHole() const
+    {
+        return fSegments.size() == 1 && fSegments.first().Expression.isValid();
+    }
+    QVariant singleValue(const ReportEvalContext& context) const;
+
+private:
+    struct Segment
+    {
+        QString Literal;
+        ReportExpression Expression;
+    };
+    QList<Segment> fSegments;
+    bool fNeedsPage = false;
+    bool fConstant = true;
+};

@@ -1,0 +1,603 @@
+#include "ReportLayout.h"
+
+#include "ReportError.h"
+#include "ReportExpression.h"
+#include "ReportTextMeasure.h"
+
+#include <QDir>
+#include <QHash>
+#include <QRegularExpression>
+#include <limits>
+
+namespace {
+
+struct CompiledObject
+{
+    const ReportObject* Object = nullptr;
+    ReportTextExpr Text;
+    ReportExpression Source;
+    ReportExpression Checked;
+    QFont Font;
+    QImage FileImage;
+};
+
+struct CompiledBand
+{
+    const ReportBand* Band = nullptr;
+    ReportExpression Visible;
+    QList<CompiledObject> Objects;
+};
+
+struct Group
+{
+    CompiledBand* Header = nullptr;
+    CompiledBand* Footer = nullptr;
+    ReportExpression Key;
+};
+
+struct Deferred
+{
+    int Page;
+    int Item;
+    const CompiledObject* Object;
+    int Row;
+    int Line;
+};
+
+} // namespace
+
+class ReportLayout::Impl : public ReportAggregateValues
+{
+public:
+    Impl(const ReportTemplate& report, const ReportData& data, const QString& baseDir,
+         const QDateTime& now)
+        : fTemplate(report), fData(data), fBaseDir(baseDir)
+    {
+        fFormat.Decimal = report.DecimalSeparator;
+        fFormat.Thousands = report.ThousandSeparator;
+        fContext.Now = now.isValid() ? now : QDateTime::currentDateTime();
+        fContext.Format = &fFormat;
+        fContext.Aggregates = this;
+        fRows = data.main() ? data.main()->rowCount() : 0;
+    }
+
+    ReportDocument run()
+    {
+        compile();
+        computeGroups();
+        computeAggregates();
+        layout();
+        resolveDeferred();
+        fDocument.Title = fTemplate.Title;
+        fDocument.Page = fTemplate.Page;
+        return std::move(fDocument);
+    }
+
+    QVariant aggregateValue(int id, int row) const override
+    {
+        const ReportAggregate& aggregate = fAggregates.at(id);
+        const QList<QVariant>& values = fAggregateValues.at(id);
+        if (values.isEmpty()) return QVariant();
+        if (aggregate.Scope == ReportScope::Group && row >= 0 && row < fRows)
+            return values.value(fGroupInstance.at(aggregate.Level).at(row));
+        return values.first();
+    }
+
+private:
+    // ---------------------------------------------------------------- compiling
+
+    CompiledBand* compileBand(const ReportBand& band, ReportScope scope, int level)
+    {
+        auto compiled = std::make_unique<CompiledBand>();
+        compiled->Band = &band;
+        ReportCompileEnv env;
+        env.Data = &fData;
+        env.DefaultScope = scope;
+        env.GroupLevel = level;
+        env.GroupNames = fGroupNames;
+        env.Aggregates = &fAggregates;
+        env.ObjectName = band.Name + QStringLiteral(" (visible)");
+        if (!band.Visible.trimmed().isEmpty()) {
+            QString text = band.Visible.trimmed();
+            if (text.startsWith(QLatin1Char('[')) && text.endsWith(QLatin1Char(']')))
+                text = text.mid(1, text.size() - 2);
+            compiled->Visible = ReportExpression::compile(text, env);
+        }
+        for (const ReportObject& object : band.Objects) {
+            CompiledObject co;
+            co.Object = &object;
+            env.ObjectName = object.Name.isEmpty() ? band.Name : object.Name;
+            co.Font = QFont(object.FontFamily);
+            co.Font.setPointSizeF(object.FontSize > 0 ? object.FontSize : 9);
+            co.Font.setBold(object.Bold);
+            co.Font.setItalic(object.Italic);
+            co.Font.setUnderline(object.Underline);
+            switch (object.Type) {
+            case ReportObjectType::Text:
+                co.Text = ReportTextExpr::compile(object.Text, env);
+                break;
+            case ReportObjectType::Picture:
+                if (!object.Source.trimmed().isEmpty()) {
+                    try {
+                        co.Source = compileHole(object.Source, env);
+                    } catch (const ReportError&) {
+                        // A picture that names a variable the caller did not pass (a logo
+                        // that is not set up) stays empty; other mistakes are reported.
+                        static const QRegularExpression bareName(QStringLiteral("^\\[?\\w+\\]?$"));
+                        if (!bareName.match(object.Source.trimmed()).hasMatch()) throw;
+                    }
+                }
+                if (!object.File.isEmpty()) {
+                    const QString path = QDir::isAbsolutePath(object.File) || fBaseDir.isEmpty()
+                                             ? object.File
+                                             : QDir(fBaseDir).filePath(object.File);
+                    co.FileImage.load(path);
+                }
+                break;
+            case ReportObjectType::CheckBox:
+                if (!object.Checked.trimmed().isEmpty())
+                    co.Checked = compileHole(object.Checked, env);
+                break;
+            default:
+                break;
+            }
+            compiled->Objects.append(co);
+        }
+        fBands.push_back(std::move(compiled));
+        return fBands.back().get();
+    }
+
+    static ReportExpression compileHole(const QString& source, const ReportCompileEnv& env)
+    {
+        QString text = source.trimmed();
+        int offset = 0;
+        if (text.startsWith(QLatin1Char('[')) && text.endsWith(QLatin1Char(']'))) {
+            text = text.mid(1, text.size() - 2);
+            offset = 1;
+        }
+        return ReportExpression::compile(text, env, offset);
+    }
+
+    void compile()
+    {
+        QList<const ReportBand*> headers;
+        QList<const ReportBand*> footers;
+        for (const ReportBand& band : fTemplate.Bands) {
+            if (band.Type == ReportBandType::GroupHeader) headers << &band;
+            if (band.Type == ReportBandType::GroupFooter) footers << &band;
+        }
+        for (const ReportBand* header : headers)
+            fGroupNames << header->Name;
+        const int levels = int(headers.size());
+        // Footers name their header; those that do not are matched innermost first.
+        QList<const ReportBand*> footerOf(levels, nullptr);
+        QList<const ReportBand*> unmatched;
+        for (const ReportBand* footer : footers) {
+            const int level = int(fGroupNames.indexOf(footer->Group));
+            if (!footer->Group.isEmpty() && level >= 0 && !footerOf[level])
+                footerOf[level] = footer;
+            else
+                unmatched << footer;
+        }
+        for (int level = levels - 1; level >= 0 && !unmatched.isEmpty(); --level)
+            if (!footerOf[level]) footerOf[level] = unmatched.takeFirst();
+
+        for (int level = 0; level < levels; ++level) {
+            Group group;
+            group.Header = compileBand(*headers[level], ReportScope::Group, level);
+            if (footerOf[level])
+                group.Footer = compileBand(*footerOf[level], ReportScope::Group, level);
+            ReportCompileEnv env;
+            env.Data = &fData;
+            env.ObjectName = headers[level]->Name + QStringLiteral(" (condition)");
+            if (headers[level]->Condition.trimmed().isEmpty())
+                throw ReportError(
+                    QStringLiteral("Band %1: kondisi grup kosong").arg(headers[level]->Name));
+            group.Key = compileHole(headers[level]->Condition, env);
+            fGroups.append(group);
+        }
+        for (const ReportBand& band : fTemplate.Bands) {
+            switch (band.Type) {
+            case ReportBandType::ReportTitle:
+                if (!fTitle) fTitle = compileBand(band, ReportScope::Report, -1);
+                break;
+            case ReportBandType::PageHeader:
+                if (!fPageHeader) fPageHeader = compileBand(band, ReportScope::Page, -1);
+                break;
+            case ReportBandType::ColumnHeader:
+                if (!fColumnHeader) fColumnHeader = compileBand(band, ReportScope::Page, -1);
+                break;
+            case ReportBandType::MasterData:
+                if (!fMasterData) fMasterData = compileBand(band, ReportScope::Report, levels - 1);
+                break;
+            case ReportBandType::ReportSummary:
+                if (!fSummary) fSummary = compileBand(band, ReportScope::Report, -1);
+                break;
+            case ReportBandType::PageFooter:
+                if (!fPageFooter) fPageFooter = compileBand(band, ReportScope::Page, -1);
+                break;
+            default:
+                break;
+            }
+        }
+    }
+
+    // ---------------------------------------------------------------- aggregates
+
+    void computeGroups()
+    {
+        const int levels = int(fGroups.size());
+        fGroupInstance = QList<QList<int>>(levels, QList<int>(fRows, 0));
+        fGroupRanges = QList<QList<QPair<int, int>>>(levels);
+        fGroupStart = QList<int>(fRows, levels);
+        QList<QVariant> previous(levels);
+        ReportEvalContext context = fContext;
+        for (int row = 0; row < fRows; ++row) {
+            context.Row = row;
+            int changed = row == 0 ? 0 : levels;
+            for (int level = 0; level < levels; ++level) {
+                const QVariant key = fGroups[level].Key.evaluate(context);
+                if (changed == levels && (key != previous[level])) changed = level;
+                previous[level] = key;
+            }
+            fGroupStart[row] = changed;
+            for (int level = 0; level < levels; ++level) {
+                QList<QPair<int, int>>& ranges = fGroupRanges[level];
+                if (level >= changed)
+                    ranges.append({row, row});
+                else
+                    ranges.last().second = row;
+                fGroupInstance[level][row] = int(ranges.size()) - 1;
+            }
+        }
+    }
+
+    void computeAggregates()
+    {
+        fAggregateValues.resize(fAggregates.size());
+        for (int id = 0; id < fAggregates.size(); ++id) {
+            const ReportAggregate& aggregate = fAggregates.at(id);
+            QList<QVariant>& values = fAggregateValues[id];
+            if (aggregate.Scope == ReportScope::Group) {
+                for (const auto& range : fGroupRanges.at(aggregate.Level))
+                    values.append(ReportExpression::accumulate(aggregate, range.first, range.second,
+                                                               fContext));
+            } else {
+                values.append(ReportExpression::accumulate(aggregate, 0, fRows - 1, fContext));
+            }
+        }
+    }
+
+    // ---------------------------------------------------------------- pages
+
+    const ReportPageSetup& page() const { return fTemplate.Page; }
+    bool roll() const { return page().isRoll(); }
+
+    double limit() const
+    {
+        if (roll()) return std::numeric_limits<double>::max();
+        return page().pageHeight() - page().MarginBottom -
+               (fPageFooter ? fPageFooter->Band->Height : 0);
+    }
+
+    void startPage(int row)
+    {
+        fDocument.Pages.append(ReportPageOut());
+        fDocument.Pages.last().Size = QSizeF(page().pageWidth(), page().pageHeight());
+        fPageFirstRow.append(-1);
+        fPageLastRow.append(-1);
+        fY = page().MarginTop;
+        fContext.Page = int(fDocument.Pages.size());
+        fInHeaders = true;
+        if (fPageHeader) place(*fPageHeader, row, false);
+        if (fDocument.Pages.size() == 1 && fTitle) place(*fTitle, row, false);
+        if (fColumnHeader) place(*fColumnHeader, row, false);
+        for (int level = 0; level < fOpenLevels; ++level)
+            if (fGroups[level].Header->Band->RepeatHeader)
+                place(*fGroups[level].Header, row, false);
+        fInHeaders = false;
+        fPageHasContent = false;
+    }
+
+    void finishPage(int row)
+    {
+        if (fPageFooter) {
+            if (!roll()) fY = page().pageHeight() - page().MarginBottom - fPageFooter->Band->Height;
+            fInHeaders = true;
+            place(*fPageFooter, row, false);
+            fInHeaders = false;
+        }
+        if (roll()) fDocument.Pages.last().Size.setHeight(fY + page().MarginBottom);
+    }
+
+    void breakPage(int row)
+    {
+        finishPage(fLastRow);
+        startPage(row);
+    }
+
+    // Texts of one object at the current row, laid into its rectangle (band coordinates).
+    ReportItem makeItem(const CompiledObject& co, int row, double* grownBottom)
+    {
+        const ReportObject& object = *co.Object;
+        ReportItem item;
+        item.Type = object.Type;
+        item.Rect = object.Geometry;
+        item.Object = object.Name;
+        item.Row = row;
+        item.Color = object.Color;
+        item.Fill = object.Fill;
+        item.Frame = object.Frame;
+        item.LineWidth = object.LineWidth;
+        item.Align = object.Align;
+        item.Font = co.Font;
+        *grownBottom = object.Geometry.bottom();
+        switch (object.Type) {
+        case ReportObjectType::Text: {
+            QString text;
+            if (co.Text.needsPage()) {
+                fDeferredPending = true;
+            } else {
+                text = co.Text.evaluate(fContext, object.Format);
+                if (co.Text.isSingleHole()) item.Value = co.Text.singleValue(fContext);
+            }
+            layoutText(item, object, text, grownBottom);
+            break;
+        }
+        case ReportObjectType::Picture: {
+            QImage image = co.FileImage;
+            if (co.Source.isValid()) {
+                const QImage fromSource = imageOf(co.Source.evaluate(fContext));
+                if (!fromSource.isNull()) image = fromSource;
+            }
+            item.Image = image;
+            if (!image.isNull() && object.KeepAspect && image.width() > 0 && image.height() > 0) {
+                QSizeF size(image.width(), image.height());
+                size.scale(object.Geometry.size(), Qt::KeepAspectRatio);
+                item.Rect =
+                    QRectF(object.Geometry.x() + (object.Geometry.width() - size.width()) / 2,
+                           object.Geometry.y() + (object.Geometry.height() - size.height()) / 2,
+                           size.width(), size.height());
+            }
+            break;
+        }
+        case ReportObjectType::CheckBox:
+            item.Checked =
+                co.Checked.isValid() && ReportExpression::truth(co.Checked.evaluate(fContext));
+            break;
+        default:
+            break;
+        }
+        return item;
+    }
+
+    void layoutText(ReportItem& item, const ReportObject& object, const QString& text,
+                    double* grownBottom)
+    {
+        const double innerWidth = qMax(0.1, object.Geometry.width() - 2 * ReportTextMeasure::kPadX);
+        item.LineHeight = fMeasure.lineHeight(item.Font);
+        item.Lines = text.isEmpty()
+                         ? QStringList()
+                         : fMeasure.breakLines(item.Font, text, innerWidth, object.WordWrap);
+        const double needed = item.Lines.size() * item.LineHeight + 2 * ReportTextMeasure::kPadY;
+        if (object.CanGrow && needed > object.Geometry.height()) {
+            item.Rect.setHeight(needed);
+            *grownBottom = object.Geometry.top() + needed;
+        }
+        fitLines(item);
+    }
+
+    // Drops the lines that do not fit and places the rest by the vertical alignment.
+    static void fitLines(ReportItem& item)
+    {
+        const double room = item.Rect.height() - 2 * ReportTextMeasure::kPadY;
+        int fit = item.LineHeight > 0 ? int((room + 0.01) / item.LineHeight) : 0;
+        fit = qMax(fit, 1);
+        if (item.Lines.size() > fit) item.Lines = item.Lines.mid(0, fit);
+        const double used = item.Lines.size() * item.LineHeight;
+        if (item.Align & Qt::AlignBottom)
+            item.TextTop = item.Rect.height() - ReportTextMeasure::kPadY - used;
+        else if (item.Align & Qt::AlignVCenter)
+            item.TextTop = (item.Rect.height() - used) / 2;
+        else
+            item.TextTop = ReportTextMeasure::kPadY;
+        item.TextTop = qMax(0.0, item.TextTop);
+    }
+
+    QImage imageOf(const QVariant& value)
+    {
+        if (value.typeId() == QMetaType::QImage) return value.value<QImage>();
+        if (value.typeId() == QMetaType::QByteArray) {
+            const QByteArray bytes = value.toByteArray();
+            if (bytes.isEmpty()) return QImage();
+            const QString key = QString::number(quintptr(bytes.constData())) + QLatin1Char(':') +
+                                QString::number(bytes.size());
+            auto it = fImages.find(key);
+            if (it == fImages.end()) it = fImages.insert(key, QImage::fromData(bytes));
+            return it.value();
+        }
+        if (value.typeId() == QMetaType::QString && !value.toString().isEmpty()) {
+            const QString path = QDir::isAbsolutePath(value.toString()) || fBaseDir.isEmpty()
+                                     ? value.toString()
+                                     : QDir(fBaseDir).filePath(value.toString());
+            auto it = fImages.find(path);
+            if (it == fImages.end()) it = fImages.insert(path, QImage(path));
+            return it.value();
+        }
+        return QImage();
+    }
+
+    // Places a band at the current row; breaks the page first when it does not fit.
+    void place(CompiledBand& band, int row, bool mayBreak, double keepWith = 0)
+    {
+        fContext.Row = row;
+        if (band.Visible.isValid() && !ReportExpression::truth(band.Visible.evaluate(fContext)))
+            return;
+        if (mayBreak && band.Band->NewPageBefore && fPageHasContent) breakPage(row);
+        if (mayBreak && fBreakPending) {
+            fBreakPending = false;
+            if (fPageHasContent) breakPage(row);
+        }
+        fContext.Row = row;
+        QList<ReportItem> items;
+        QList<int> deferred;
+        double height = band.Band->Height;
+        auto makeItems = [&] {
+            items.clear();
+            deferred.clear();
+            height = band.Band->Height;
+            for (const CompiledObject& co : band.Objects) {
+                double bottom = 0;
+                fDeferredPending = false;
+                items.append(makeItem(co, row, &bottom));
+                if (fDeferredPending) deferred.append(int(items.size()) - 1);
+                if (band.Band->CanGrow) height = qMax(height, bottom);
+            }
+        };
+        makeItems();
+        if (mayBreak && fPageHasContent && fY + height + keepWith > limit()) {
+            breakPage(row);
+            fContext.Row = row;
+            makeItems(); // PAGE has changed
+        }
+        ReportPageOut& out = fDocument.Pages.last();
+        const int serial = fBandSerial++;
+        const double bottomLimit = fInHeaders ? std::numeric_limits<double>::max() : limit();
+        for (int i = 0; i < items.size(); ++i) {
+            ReportItem& item = items[i];
+            item.Band = band.Band->Type;
+            item.BandSerial = serial;
+            // Objects never reach below their band (nor into the page footer).
+            const double bandBottom = qMin(height, bottomLimit - fY);
+            if (item.Rect.bottom() > bandBottom && item.Type != ReportObjectType::Line) {
+                item.Rect.setBottom(qMax(item.Rect.top(), bandBottom));
+                if (item.Type == ReportObjectType::Text) fitLines(item);
+            }
+            item.Rect.translate(page().MarginLeft, fY);
+            if (deferred.contains(i))
+                fDeferred.append({int(fDocument.Pages.size()) - 1, int(out.Items.size()),
+                                  &band.Objects.at(i), row, fContext.Line});
+            out.Items.append(std::move(item));
+        }
+        fY += height;
+        if (!fInHeaders) fPageHasContent = true;
+        if (band.Band->NewPageAfter) fBreakPending = true;
+    }
+
+    void layout()
+    {
+        const int levels = int(fGroups.size());
+        startPage(fRows > 0 ? 0 : -1);
+        for (int row = 0; row < fRows; ++row) {
+            const int changed = fGroupStart.at(row);
+            if (row > 0) {
+                for (int level = levels - 1; level >= changed; --level)
+                    closeGroup(level, row - 1);
+            }
+            for (int level = changed; level < levels; ++level) {
+                fContext.Line = 0;
+                fOpenLevels = level;
+                const double keep = fGroups[level].Header->Band->KeepTogether && fMasterData
+                                        ? fMasterData->Band->Height
+                                        : 0;
+                place(*fGroups[level].Header, row, true, keep);
+                fOpenLevels = level + 1;
+            }
+            fContext.Line += 1;
+            if (fMasterData) {
+                place(*fMasterData, row, true);
+                const int page = int(fDocument.Pages.size()) - 1;
+                if (fPageFirstRow[page] < 0) fPageFirstRow[page] = row;
+                fPageLastRow[page] = row;
+            }
+            fLastRow = row;
+        }
+        for (int level = levels - 1; level >= 0 && fRows > 0; --level)
+            closeGroup(level, fRows - 1);
+        fOpenLevels = 0;
+        if (fSummary) place(*fSummary, fRows - 1, true);
+        finishPage(fRows - 1);
+    }
+
+    void closeGroup(int level, int row)
+    {
+        fOpenLevels = level + 1;
+        if (fGroups[level].Footer) place(*fGroups[level].Footer, row, true);
+        fOpenLevels = level;
+    }
+
+    void resolveDeferred()
+    {
+        ReportEvalContext context = fContext;
+        context.Pages = int(fDocument.Pages.size());
+        for (const Deferred& entry : fDeferred) {
+            ReportItem& item = fDocument.Pages[entry.Page].Items[entry.Item];
+            context.Page = entry.Page + 1;
+            context.Row = entry.Row;
+            context.Line = entry.Line;
+            context.PageFirstRow = fPageFirstRow.at(entry.Page);
+            context.PageLastRow = fPageLastRow.at(entry.Page);
+            const ReportObject& object = *entry.Object->Object;
+            const QString text = entry.Object->Text.evaluate(context, object.Format);
+            if (entry.Object->Text.isSingleHole())
+                item.Value = entry.Object->Text.singleValue(context);
+            const double innerWidth =
+                qMax(0.1, object.Geometry.width() - 2 * ReportTextMeasure::kPadX);
+            item.Lines = text.isEmpty()
+                             ? QStringList()
+                             : fMeasure.breakLines(item.Font, text, innerWidth, object.WordWrap);
+            fitLines(item);
+        }
+    }
+
+    const ReportTemplate& fTemplate;
+    const ReportData& fData;
+    QString fBaseDir;
+    ReportFormat fFormat;
+    ReportEvalContext fContext;
+    ReportTextMeasure fMeasure;
+    int fRows = 0;
+
+    std::vector<std::unique_ptr<CompiledBand>> fBands;
+    CompiledBand* fTitle = nullptr;
+    CompiledBand* fPageHeader = nullptr;
+    CompiledBand* fColumnHeader = nullptr;
+    CompiledBand* fMasterData = nullptr;
+    CompiledBand* fSummary = nullptr;
+    CompiledBand* fPageFooter = nullptr;
+    QList<Group> fGroups;
+    QStringList fGroupNames;
+
+    QList<ReportAggregate> fAggregates;
+    QList<QList<QVariant>> fAggregateValues;
+    QList<QList<int>> fGroupInstance;
+    QList<QList<QPair<int, int>>> fGroupRanges;
+    QList<int> fGroupStart;
+
+    ReportDocument fDocument;
+    QList<int> fPageFirstRow;
+    QList<int> fPageLastRow;
+    QList<Deferred> fDeferred;
+    QHash<QString, QImage> fImages;
+    double fY = 0;
+    int fOpenLevels = 0;
+    int fLastRow = -1;
+    int fBandSerial = 0;
+    bool fInHeaders = false;
+    bool fPageHasContent = false;
+    bool fBreakPending = false;
+    bool fDeferredPending = false;
+};
+
+ReportLayout::ReportLayout(const ReportTemplate& report, const ReportData& data)
+    : fTemplate(report), fData(data)
+{
+}
+
+ReportLayout::~ReportLayout() = default;
+
+ReportDocument ReportLayout::run()
+{
+    Impl impl(fTemplate, fData, fBaseDir, fNow);
+    return impl.run();
+}

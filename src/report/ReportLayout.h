@@ -1,0 +1,37 @@
+#pragma once
+// Lays a template out over its data in one pass: pages of primitives. Group and report
+// aggregates are computed before the pass; texts that need the page count or the rows of
+// their page are filled in when the last page is done.
+//
+// Page order: page header, (first page) report title, column header, repeated group
+// headers; rows with their group headers and footers; the report summary after the last
+// row; the page footer at the bottom of every page. A receipt roll is one page whose
+// height is that of its content.
+
+#include "ReportData.h"
+#include "ReportDocument.h"
+#include "ReportTemplate.h"
+
+#include <QDateTime>
+
+class ReportLayout
+{
+public:
+    ReportLayout(const ReportTemplate& report, const ReportData& data);
+    ~ReportLayout();
+
+    // Folder for picture files named relatively in the template.
+    void setBaseDir(const QString& dir) { fBaseDir = dir; }
+    // The value of DATE, TIME and NOW (default: the current time).
+    void setNow(const QDateTime& now) { fNow = now; }
+
+    // Throws ReportError.
+    ReportDocument run();
+
+private:
+    class Impl;
+    const ReportTemplate& fTemplate;
+    const ReportData& fData;
+    QString fBaseDir;
+    QDateTime fNow;
+};

@@ -1,0 +1,178 @@
+#include "ReportPainter.h"
+
+#include "ReportError.h"
+#include "ReportTextMeasure.h"
+
+#include <QPageLayout>
+#include <QPainter>
+#include <QPrinter>
+
+namespace {
+
+// The fonts of one page scaled for the device, so that each is made and set only once.
+class FontCache
+{
+public:
+    FontCache(QPainter& painter, double pxPerMm)
+        : fPainter(painter), fFactor(pxPerMm * 25.4 / painter.device()->logicalDpiY())
+    {
+    }
+
+    void use(const QFont& font)
+    {
+        for (int i = 0; i < fFonts.size(); ++i)
+            if (fFonts.at(i).first == font) return set(i);
+        // Point sizes are device-relative: scale so that a point is 1/72 inch of the page
+        // at this zoom on whatever resolution the device has.
+        QFont scaled = font;
+        scaled.setPointSizeF(font.pointSizeF() * fFactor);
+        fFonts.append({font, scaled});
+        set(int(fFonts.size()) - 1);
+    }
+
+private:
+    void set(int index)
+    {
+        if (index == fCurrent) return;
+        fPainter.setFont(fFonts.at(index).second);
+        fCurrent = index;
+    }
+
+    QPainter& fPainter;
+    double fFactor;
+    QList<QPair<QFont, QFont>> fFonts;
+    int fCurrent = -1;
+};
+
+void drawText(QPainter& painter, FontCache& fonts, const ReportItem& item, const QRectF& rect,
+              double pxPerMm)
+{
+    if (item.Lines.isEmpty()) return;
+    fonts.use(item.Font);
+    painter.setPen(item.Color);
+    Qt::Alignment horizontal = item.Align & (Qt::AlignRight | Qt::AlignHCenter);
+    if (!horizontal) horizontal = Qt::AlignLeft;
+    const double padX = ReportTextMeasure::kPadX * pxPerMm;
+    const double lineHeight = item.LineHeight * pxPerMm;
+    double y = rect.top() + item.TextTop * pxPerMm;
+    for (const QString& line : item.Lines) {
+        const QRectF lineRect(rect.left() + padX, y, qMax(1.0, rect.width() - 2 * padX),
+                              lineHeight);
+        painter.drawText(lineRect,
+                         int(horizontal | Qt::AlignVCenter | Qt::TextDontClip | Qt::TextSingleLine),
+                         line);
+        y += lineHeight;
+    }
+}
+
+void drawFrame(QPainter& painter, const ReportFrame& frame, const QRectF& rect, double pxPerMm)
+{
+    if (!frame.any()) return;
+    QPen pen(frame.Color);
+    pen.setWidthF(qMax(0.5, frame.Width * pxPerMm));
+    pen.setCapStyle(Qt::SquareCap);
+    painter.setPen(pen);
+    if (frame.Left) painter.drawLine(rect.topLeft(), rect.bottomLeft());
+    if (frame.Top) painter.drawLine(rect.topLeft(), rect.topRight());
+    if (frame.Right) painter.drawLine(rect.topRight(), rect.bottomRight());
+    if (frame.Bottom) painter.drawLine(rect.bottomLeft(), rect.bottomRight());
+}
+
+} // namespace
+
+void ReportPainter::paintPage(QPainter& painter, const ReportPageOut& page, const QPointF& origin,
+                              double pxPerMm, const QRectF& clip)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    FontCache fonts(painter, pxPerMm);
+    for (const ReportItem& item : page.Items) {
+        const QRectF rect(origin.x() + item.Rect.x() * pxPerMm,
+                          origin.y() + item.Rect.y() * pxPerMm, item.Rect.width() * pxPerMm,
+                          item.Rect.height() * pxPerMm);
+        if (clip.isValid() && !clip.intersects(rect.adjusted(-2, -2, 2, 2))) continue;
+        if (item.Fill.isValid() && item.Type != ReportObjectType::Line)
+            painter.fillRect(rect, item.Fill);
+        switch (item.Type) {
+        case ReportObjectType::Text:
+            drawText(painter, fonts, item, rect, pxPerMm);
+            break;
+        case ReportObjectType::Picture:
+            if (!item.Image.isNull()) painter.drawImage(rect, item.Image);
+            break;
+        case ReportObjectType::Line:
+        case ReportObjectType::Rect: {
+            QPen pen(item.Color);
+            pen.setWidthF(qMax(0.5, item.LineWidth * pxPerMm));
+            painter.setPen(pen);
+            painter.setBrush(Qt::NoBrush);
+            if (item.Type == ReportObjectType::Line)
+                painter.drawLine(rect.topLeft(), rect.bottomRight());
+            else
+                painter.drawRect(rect);
+            break;
+        }
+        case ReportObjectType::CheckBox: {
+            const double side = qMin(rect.width(), rect.height());
+            const QRectF box(rect.left(), rect.top() + (rect.height() - side) / 2, side, side);
+            QPen pen(item.Color);
+            pen.setWidthF(qMax(0.5, 0.25 * pxPerMm));
+            painter.setPen(pen);
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(box);
+            if (item.Checked) {
+                const QRectF in = box.adjusted(side * 0.2, side * 0.2, -side * 0.2, -side * 0.2);
+                painter.drawLine(in.topLeft(), in.bottomRight());
+                painter.drawLine(in.bottomLeft(), in.topRight());
+            }
+            break;
+        }
+        }
+        drawFrame(painter, item.Frame, rect, pxPerMm);
+    }
+    painter.restore();
+}
+
+QImage ReportPainter::renderPage(const ReportPageOut& page, double dpi)
+{
+    const double pxPerMm = dpi / 25.4;
+    QImage image(qMax(1, qRound(page.Size.width() * pxPerMm)),
+                 qMax(1, qRound(page.Size.height() * pxPerMm)), QImage::Format_RGB32);
+    const int dotsPerMeter = qRound(dpi / 0.0254);
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    paintPage(painter, page, QPointF(0, 0), pxPerMm);
+    painter.end();
+    return image;
+}
+
+void ReportPainter::print(const ReportDocument& document, QPrinter& printer, int from, int to)
+{
+    if (document.Pages.isEmpty()) return;
+    const int first = from > 0 ? from - 1 : 0;
+    const int last =
+        to > 0 ? qMin(to, int(document.Pages.size())) - 1 : int(document.Pages.size()) - 1;
+    printer.setFullPage(true);
+    printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    auto setSize = [&](const ReportPageOut& page) {
+        printer.setPageOrientation(QPageLayout::Portrait);
+        printer.setPageSize(
+            QPageSize(page.Size, QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
+    };
+    setSize(document.Pages.at(first));
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw ReportError(QStringLiteral("Printer tidak dapat dipakai untuk mencetak"));
+    for (int i = first; i <= last; ++i) {
+        if (i > first) {
+            setSize(document.Pages.at(i));
+            printer.newPage();
+        }
+        const double pxPerMm = printer.resolution() / 25.4;
+        paintPage(painter, document.Pages.at(i), QPointF(0, 0), pxPerMm);
+    }
+    painter.end();
+}

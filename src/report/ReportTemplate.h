@@ -1,0 +1,136 @@
+#pragma once
+// The template model: a page set-up and bands holding objects. Positions and sizes are in
+// millimetres (objects relative to their band), font sizes in points.
+
+#include <QColor>
+#include <QList>
+#include <QRectF>
+#include <QString>
+
+enum class ReportBandType
+{
+    ReportTitle,
+    PageHeader,
+    ColumnHeader,
+    GroupHeader,
+    MasterData,
+    GroupFooter,
+    ReportSummary,
+    PageFooter
+};
+
+enum class ReportObjectType
+{
+    Text,
+    Picture,
+    Line,
+    Rect,
+    CheckBox
+};
+
+struct ReportFrame
+{
+    bool Left = false;
+    bool Top = false;
+    bool Right = false;
+    bool Bottom = false;
+    double Width = 0.2; // mm
+    QColor Color = Qt::black;
+
+    bool any() const { return Left || Top || Right || Bottom; }
+    bool operator==(const ReportFrame&) const = default;
+};
+
+struct ReportObject
+{
+    ReportObjectType Type = ReportObjectType::Text;
+    QString Name;
+    QRectF Geometry; // mm, relative to the band's top left; a line runs from the top left
+                     // to the bottom right corner of this rectangle
+    // Text: literal text with [expression] holes.
+    QString Text;
+    QString FontFamily = QStringLiteral("DejaVu Sans");
+    double FontSize = 9;
+    bool Bold = false;
+    bool Italic = false;
+    bool Underline = false;
+    QColor Color = Qt::black;
+    QColor Fill; // invalid: transparent
+    Qt::Alignment Align = Qt::AlignLeft | Qt::AlignTop;
+    bool WordWrap = true;
+    bool CanGrow = false;
+    QString Format; // applied to the values of the holes: "#,##0.00" or "dd mmmm yyyy"
+    ReportFrame Frame;
+    // Picture: an expression (field, variable) or a file name.
+    QString Source;
+    QString File;
+    bool KeepAspect = true;
+    // Line and rectangle.
+    double LineWidth = 0.2; // mm
+    // Check box: an expression whose truth ticks the box.
+    QString Checked;
+
+    bool operator==(const ReportObject&) const = default;
+};
+
+struct ReportBand
+{
+    ReportBandType Type = ReportBandType::MasterData;
+    QString Name;
+    double Height = 6; // mm
+    bool CanGrow = false;
+    bool KeepTogether = false; // a group header stays with the first row under it
+    bool NewPageBefore = false;
+    bool NewPageAfter = false;
+    QString Visible;           // expression; empty: always
+    QString Condition;         // group header: the key expression
+    QString Group;             // group footer: the name of its group header
+    bool RepeatHeader = false; // group header: printed again after a page break
+    QList<ReportObject> Objects;
+
+    bool operator==(const ReportBand&) const = default;
+};
+
+struct ReportPageSetup
+{
+    QString Size = QStringLiteral("A4"); // A4, A5, Letter, Custom, Roll
+    double Width = 210;                  // mm (portrait); a roll's paper width
+    double Height = 297;                 // mm; ignored for a roll
+    bool Landscape = false;
+    double MarginLeft = 10;
+    double MarginTop = 10;
+    double MarginRight = 10;
+    double MarginBottom = 10;
+
+    bool isRoll() const { return Size.compare(QLatin1String("Roll"), Qt::CaseInsensitive) == 0; }
+    double pageWidth() const { return Landscape && !isRoll() ? Height : Width; }
+    double pageHeight() const { return Landscape && !isRoll() ? Width : Height; }
+    double bodyWidth() const { return pageWidth() - MarginLeft - MarginRight; }
+    // Sets Width and Height from a named size (A4, A5, Letter); unknown names keep them.
+    void applySize(const QString& size);
+
+    bool operator==(const ReportPageSetup&) const = default;
+};
+
+struct ReportTemplate
+{
+    QString Title;
+    ReportPageSetup Page;
+    QString DecimalSeparator = QStringLiteral(",");
+    QString ThousandSeparator = QStringLiteral(".");
+    QList<ReportBand> Bands;
+
+    bool operator==(const ReportTemplate&) const = default;
+
+    // The names of all objects, to make new unique ones.
+    QString uniqueObjectName(const QString& prefix) const;
+    QString uniqueBandName(const QString& prefix) const;
+    const ReportBand* band(ReportBandType type) const;
+};
+
+QString bandTypeName(ReportBandType type);
+bool bandTypeFromName(const QString& name, ReportBandType* type);
+QString objectTypeName(ReportObjectType type);
+bool objectTypeFromName(const QString& name, ReportObjectType* type);
+// Bands in the order a page shows them (for the designer and for a new template).
+int bandTypeOrder(ReportBandType type);

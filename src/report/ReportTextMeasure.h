@@ -1,0 +1,47 @@
+#pragma once
+// Measures and breaks text once, at a fixed resolution that belongs to no device, so that
+// screen, printer, PDF and images all show the same lines.
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QImage>
+#include <QStringList>
+#include <array>
+#include <memory>
+
+class ReportTextMeasure
+{
+public:
+    ReportTextMeasure();
+
+    // mm
+    double width(const QFont& font, const QString& text);
+    double lineHeight(const QFont& font);
+    // Breaks text into lines no wider than width mm (at spaces; words longer than a line
+    // are cut); without wrap only at line feeds.
+    QStringList breakLines(const QFont& font, const QString& text, double width, bool wrap);
+
+    static constexpr double kPadX = 0.5; // mm inside a text's rectangle
+    static constexpr double kPadY = 0.3;
+
+private:
+    struct Metrics
+    {
+        explicit Metrics(const QFont& font, QPaintDevice* device) : Fm(font, device)
+        {
+            Advances.fill(-1);
+        }
+        QFontMetricsF Fm;
+        std::array<double, 256> Advances; // per Latin-1 character, -1 until measured
+    };
+    Metrics& metrics(const QFont& font);
+    // Whether text fits in limit pixels; decided from the characters' advances when that is
+    // certain (shaping only narrows Latin text), by shaping the text otherwise.
+    static bool fits(Metrics& metrics, const QString& text, double limit);
+
+    QImage fDevice;
+    QHash<QString, std::shared_ptr<Metrics>> fMetrics;
+    Metrics* fLast = nullptr;
+    QFont fLastFont;
+};

@@ -1,0 +1,217 @@
+// Exports open in the tools that read them: the PDF with pdftotext, the XLSX and ODT as
+// zips with their parts, the CSV with one line per dataset row, images per page.
+
+#include "ReportError.h"
+#include "ReportExport.h"
+#include "ReportLayout.h"
+#include "ReportPainter.h"
+#include "ReportTestData.h"
+
+#include <QPrinter>
+#include <QProcess>
+#include <QtTest>
+
+using namespace reporttest;
+
+namespace {
+
+QByteArray run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0)
+        return QByteArray("FAILED: ") + process.readAllStandardError();
+    return process.readAllStandardOutput();
+}
+
+} // namespace
+
+class TestReportExport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void pdfReadsBack();
+    void receiptPdfHasTheRollSize();
+    void printerToPdf();
+    void xlsxIsAWorkbook();
+    void csvHasOneLinePerRow();
+    void odtIsATextDocument();
+    void imagesPerPage();
+    void unknownExtension();
+    void unwritableFileIsAnError();
+
+private:
+    ReportDocument fReport;
+    ReportDocument fReceipt;
+    ReportMemorySource fRows;
+    ReportMemorySource fCompany;
+    ReportMemorySource fReceiptRow;
+    QString fDir;
+};
+
+void TestReportExport::initTestCase()
+{
+    fDir = scratchDir();
+    fRows = hires(150, 3);
+    fCompany = company();
+    ReportData data;
+    data.setMain(&fRows, QStringLiteral("LapOperasional"));
+    data.addDataset(QStringLiteral("Company"), &fCompany);
+    setStandardVariables(data);
+    const ReportTemplate report = sampleTemplate(QStringLiteral("LapRekapPerSopir.fr3"));
+    ReportLayout layout(report, data);
+    layout.setNow(fixedNow());
+    fReport = layout.run();
+    QVERIFY(fReport.Pages.size() > 2);
+
+    fReceiptRow = receiptRow();
+    ReportData receiptData;
+    receiptData.setMain(&fReceiptRow, QStringLiteral("Nota"));
+    setStandardVariables(receiptData);
+    const ReportTemplate receipt = sampleTemplate(QStringLiteral("NotaSewa.fr3"));
+    ReportLayout receiptLayout(receipt, receiptData);
+    receiptLayout.setNow(fixedNow());
+    fReceipt = receiptLayout.run();
+}
+
+void TestReportExport::pdfReadsBack()
+{
+    const QString file = fDir + QStringLiteral("/rekap.pdf");
+    ReportExport::pdf(fReport, file);
+    const QString text = QString::fromUtf8(
+        run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")}));
+    QVERIFY2(text.contains(QStringLiteral("Laporan Rekap Per Sopir")), qPrintable(text.left(400)));
+    QVERIFY(text.contains(QStringLiteral("Periode 01 Januari 2026 s/d 31 Januari 2026")));
+    QVERIFY(text.contains(QStringLiteral("TOTAL KESELURUHAN: 150 sewa")));
+    QVERIFY(text.contains(QStringLiteral("KDL/260101/100-001")));
+    QVERIFY(text.contains(QStringLiteral("Halaman %1 dari %1").arg(fReport.Pages.size())));
+    const QString info = QString::fromUtf8(run(QStringLiteral("pdfinfo"), {file}));
+    QVERIFY2(info.contains(
+                 QRegularExpression(QStringLiteral("Pages:\\s+%1\\b").arg(fReport.Pages.size()))),
+             qPrintable(info));
+    QVERIFY2(info.contains(QStringLiteral("595 x 842 pts (A4)")), qPrintable(info));
+}
+
+void TestReportExport::receiptPdfHasTheRollSize()
+{
+    const QString file = fDir + QStringLiteral("/nota.pdf");
+    ReportExport::pdf(fReceipt, file);
+    const QString info = QString::fromUtf8(run(QStringLiteral("pdfinfo"), {file}));
+    // 80 mm = 226.77 pt (the PDF writer rounds to whole points); the height follows the content.
+    const QRegularExpressionMatch size =
+        QRegularExpression(QStringLiteral("Page size:\\s+(\\d+) x (\\d+) pts")).match(info);
+    QVERIFY2(size.hasMatch(), qPrintable(info));
+    QCOMPARE(size.captured(1).toInt(), 227);
+    QVERIFY(qAbs(size.captured(2).toDouble() - fReceipt.Pages.first().Size.height() * 72 / 25.4) <=
+            1);
+    const QString text =
+        QString::fromUtf8(run(QStringLiteral("pdftotext"), {file, QStringLiteral("-")}));
+    QVERIFY(text.contains(QStringLiteral("dua ratus ribu")));
+    QVERIFY(text.contains(QStringLiteral("Rp 200.000")));
+}
+
+void TestReportExport::printerToPdf()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    const QString file = fDir + QStringLiteral("/printed.pdf");
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+    ReportPainter::print(fReport, printer, 2, 3);
+    const QString info = QString::fromUtf8(run(QStringLiteral("pdfinfo"), {file}));
+    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\b"))), qPrintable(info));
+    const QString text =
+        QString::fromUtf8(run(QStringLiteral("pdftotext"), {file, QStringLiteral("-")}));
+    QVERIFY(text.contains(QStringLiteral("Halaman 2 dari")));
+    QVERIFY(!text.contains(QStringLiteral("Halaman 1 dari")));
+}
+
+void TestReportExport::xlsxIsAWorkbook()
+{
+    const QString file = fDir + QStringLiteral("/rekap.xlsx");
+    ReportExport::xlsx(fReport, file);
+    const QString list =
+        QString::fromUtf8(run(QStringLiteral("unzip"), {QStringLiteral("-l"), file}));
+    QVERIFY2(list.contains(QStringLiteral("xl/worksheets/sheet1.xml")), qPrintable(list));
+    const QString sheet = QString::fromUtf8(
+        run(QStringLiteral("unzip"),
+            {QStringLiteral("-p"), file, QStringLiteral("xl/worksheets/sheet1.xml")}));
+    // Amounts stay numbers: the first row's fare is a numeric cell.
+    QVERIFY2(sheet.contains(QStringLiteral("<v>75000</v>")), qPrintable(sheet.left(600)));
+    const QString strings =
+        QString::fromUtf8(run(QStringLiteral("unzip"), {QStringLiteral("-p"), file,
+                                                        QStringLiteral("xl/sharedStrings.xml")}));
+    QVERIFY(strings.contains(QStringLiteral("KDL/260101/100-001")));
+    QVERIFY(strings.contains(QStringLiteral("TOTAL KESELURUHAN: 150 sewa")));
+}
+
+void TestReportExport::csvHasOneLinePerRow()
+{
+    const QString file = fDir + QStringLiteral("/rekap.csv");
+    ReportExport::csv(fReport, file);
+    QFile in(file);
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    const QStringList lines =
+        QString::fromUtf8(in.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), fRows.rowCount() + 1); // column header + rows
+    QCOMPARE(lines.first(), QStringLiteral("No,No. Sewa,Tanggal,Taksi,Tujuan,Tarif,Add On,Total"));
+    QCOMPARE(lines.at(1),
+             QStringLiteral(
+                 "1,KDL/260101/100-001,01/01/2026 06:00,100,Surabaya & Sidoarjo,75.000,0,75.000"));
+    for (int i = 1; i < lines.size(); ++i)
+        QVERIFY2(lines.at(i).contains(fRows.value(i - 1, 0).toString()), qPrintable(lines.at(i)));
+}
+
+void TestReportExport::odtIsATextDocument()
+{
+    const QString file = fDir + QStringLiteral("/rekap.odt");
+    ReportExport::odt(fReport, file);
+    const QString list =
+        QString::fromUtf8(run(QStringLiteral("unzip"), {QStringLiteral("-l"), file}));
+    QVERIFY2(list.contains(QStringLiteral("content.xml")) &&
+                 list.contains(QStringLiteral("META-INF/manifest.xml")),
+             qPrintable(list));
+    QVERIFY(list.indexOf(QStringLiteral("mimetype")) < list.indexOf(QStringLiteral("content.xml")));
+    QCOMPARE(run(QStringLiteral("unzip"), {QStringLiteral("-p"), file, QStringLiteral("mimetype")}),
+             QByteArray("application/vnd.oasis.opendocument.text"));
+    const QString content = QString::fromUtf8(
+        run(QStringLiteral("unzip"), {QStringLiteral("-p"), file, QStringLiteral("content.xml")}));
+    QVERIFY(content.contains(QStringLiteral("Surabaya &amp; Sidoarjo")));
+    QCOMPARE(content.count(QStringLiteral("text:style-name=\"PageBreak\"")),
+             fReport.Pages.size() - 1);
+}
+
+void TestReportExport::imagesPerPage()
+{
+    const QStringList files =
+        ReportExport::images(fReport, fDir + QStringLiteral("/rekap.png"), "PNG", 50);
+    QCOMPARE(files.size(), fReport.Pages.size());
+    QVERIFY(files.first().endsWith(QStringLiteral("rekap-1.png")));
+    const QImage page(files.first());
+    QCOMPARE(page.size(), QSize(qRound(210 * 50 / 25.4), qRound(297 * 50 / 25.4)));
+    const QString jpeg = fDir + QStringLiteral("/nota.jpg");
+    QCOMPARE(ReportExport::images(fReceipt, jpeg, "JPEG", 100), QStringList{jpeg});
+    QVERIFY(!QImage(jpeg).isNull());
+}
+
+void TestReportExport::unknownExtension()
+{
+    QVERIFY(!ReportExport::byExtension(fReport, fDir + QStringLiteral("/rekap.doc")));
+    QVERIFY(ReportExport::byExtension(fReport, fDir + QStringLiteral("/again.csv")));
+    QVERIFY(QFile::exists(fDir + QStringLiteral("/again.csv")));
+}
+
+void TestReportExport::unwritableFileIsAnError()
+{
+    QVERIFY_THROWS_EXCEPTION(ReportError,
+                             ReportExport::csv(fReport, QStringLiteral("/nonexistent/dir/x.csv")));
+    QVERIFY_THROWS_EXCEPTION(
+        ReportError, ReportExport::xlsx(fReport, QStringLiteral("/nonexistent/dir/x.xlsx")));
+    QVERIFY_THROWS_EXCEPTION(ReportError,
+                             ReportExport::pdf(fReport, QStringLiteral("/nonexistent/dir/x.pdf")));
+}
+
+QTEST_MAIN(TestReportExport)
+#include "tst_reportexport.moc"

@@ -1,0 +1,421 @@
+// Layout invariants on generated data, the receipt roll, and the template file round trip.
+
+#include "ReportError.h"
+#include "ReportLayout.h"
+#include "ReportTestData.h"
+#include "ReportXml.h"
+
+#include <QtTest>
+
+using namespace reporttest;
+
+namespace {
+
+ReportDocument layOut(const ReportTemplate& report, ReportMemorySource& main, const QString& alias,
+                      ReportMemorySource* companySource = nullptr)
+{
+    ReportData data;
+    data.setMain(&main, alias);
+    if (companySource) data.addDataset(QStringLiteral("Company"), companySource);
+    setStandardVariables(data);
+    ReportLayout layout(report, data);
+    layout.setNow(fixedNow());
+    return layout.run();
+}
+
+const ReportItem* find(const ReportPageOut& page, const QString& object)
+{
+    for (const ReportItem& item : page.Items)
+        if (item.Object == object) return &item;
+    return nullptr;
+}
+
+} // namespace
+
+class TestReportLayout : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void groupedReportInvariants_data();
+    void groupedReportInvariants();
+    void emptyDatasetStillLaysOutHeaders();
+    void receiptRollIsAsTallAsItsContent();
+    void visibilityAndNewPage();
+    void tallBandDoesNotLoop();
+    void xmlRoundTrip();
+    void xmlErrorsNameTheLine();
+    void documentedExampleWorks();
+    void numbersAreNeverCut();
+    void listPrintoutOfPositions();
+    void landscapePage();
+    void driverReceipt();
+    void endOfShiftReceipt();
+};
+
+void TestReportLayout::groupedReportInvariants_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("drivers");
+    QTest::newRow("one row") << 1 << 1;
+    QTest::newRow("one driver, many pages") << 180 << 1;
+    QTest::newRow("few drivers") << 137 << 3;
+    QTest::newRow("many small groups") << 400 << 60;
+}
+
+void TestReportLayout::groupedReportInvariants()
+{
+    QFETCH(int, rows);
+    QFETCH(int, drivers);
+    const ReportTemplate report = sampleTemplate(QStringLiteral("LapRekapPerSopir.fr3"));
+    ReportMemorySource main = hires(rows, drivers);
+    ReportMemorySource companySource = company();
+    const ReportDocument document =
+        layOut(report, main, QStringLiteral("LapOperasional"), &companySource);
+    QVERIFY(!document.Pages.isEmpty());
+
+    const ReportPageSetup& setup = report.Page;
+    const double footerTop =
+        setup.pageHeight() - setup.MarginBottom - report.band(ReportBandType::PageFooter)->Height;
+    const double eps = 0.001;
+    int dataRows = 0;
+    double groupSum = 0;
+    double grandSum = 0;
+    int groupsClosed = 0;
+    QString openDriver;
+    for (int p = 0; p < document.Pages.size(); ++p) {
+        const ReportPageOut& page = document.Pages.at(p);
+        QCOMPARE(page.Size, QSizeF(210, 297));
+        double firstDataTop = 1e9;
+        double groupHeaderTop = 1e9;
+        for (const ReportItem& item : page.Items) {
+            // Nothing outside the page body.
+            QVERIFY2(
+                item.Rect.left() >= setup.MarginLeft - eps &&
+                    item.Rect.right() <= setup.pageWidth() - setup.MarginRight + eps &&
+                    item.Rect.top() >= setup.MarginTop - eps &&
+                    item.Rect.bottom() <= setup.pageHeight() - setup.MarginBottom + eps,
+                qPrintable(
+                    QStringLiteral("%1 outside the body on page %2").arg(item.Object).arg(p + 1)));
+            // Nothing reaches into the page footer.
+            if (item.Band != ReportBandType::PageFooter)
+                QVERIFY2(item.Rect.bottom() <= footerTop + eps,
+                         qPrintable(item.Object + " overlaps the page footer"));
+            if (item.Band == ReportBandType::MasterData)
+                firstDataTop = qMin(firstDataTop, item.Rect.top());
+            if (item.Band == ReportBandType::GroupHeader)
+                groupHeaderTop = qMin(groupHeaderTop, item.Rect.top());
+        }
+        // Page and column headers on every page; the page numbers count the pages.
+        QVERIFY(find(page, QStringLiteral("txtJudul")));
+        QVERIFY(find(page, QStringLiteral("hdrTarif")));
+        QCOMPARE(find(page, QStringLiteral("txtHalaman"))->text(),
+                 QStringLiteral("Halaman %1 dari %2").arg(p + 1).arg(document.Pages.size()));
+
+        // A driver continued from the previous page gets the group header again above its rows.
+        const ReportItem* firstName = nullptr;
+        for (const ReportItem& item : page.Items)
+            if (item.Band == ReportBandType::MasterData &&
+                item.Object == QLatin1String("txtNoSewa")) {
+                firstName = &item;
+                break;
+            }
+        if (p > 0 && firstName) {
+            const QString driver = main.value(firstName->Row, 2).toString();
+            if (driver == openDriver)
+                QVERIFY2(groupHeaderTop < firstDataTop,
+                         "group header not repeated after the break");
+        }
+
+        for (const ReportItem& item : page.Items) {
+            if (item.Object == QLatin1String("txtTotal")) {
+                QCOMPARE(item.Row, dataRows); // every row once, in order
+                ++dataRows;
+                groupSum += item.Value.toDouble();
+                grandSum += item.Value.toDouble();
+                openDriver = main.value(item.Row, 2).toString();
+            } else if (item.Object == QLatin1String("txtSubTotal")) {
+                QCOMPARE(item.Value.toDouble(), groupSum);
+                groupSum = 0;
+                ++groupsClosed;
+            } else if (item.Object == QLatin1String("txtGrandTotal")) {
+                QCOMPARE(item.Value.toDouble(), grandSum);
+            } else if (item.Object == QLatin1String("txtSopir") && item.Row >= 0) {
+                // A group header is never left alone at the foot of a page.
+                bool rowFollows = false;
+                for (const ReportItem& other : page.Items)
+                    if (other.Band == ReportBandType::MasterData &&
+                        other.Rect.top() >= item.Rect.bottom() - eps)
+                        rowFollows = true;
+                QVERIFY2(rowFollows, "group header without a row under it");
+            }
+        }
+    }
+    QCOMPARE(dataRows, rows);
+    QCOMPARE(groupsClosed, drivers);
+    QVERIFY(find(document.Pages.last(), QStringLiteral("txtGrandTotal")));
+}
+
+void TestReportLayout::emptyDatasetStillLaysOutHeaders()
+{
+    const ReportTemplate report = sampleTemplate(QStringLiteral("LapRekapPerSopir.fr3"));
+    ReportMemorySource main = hires(0, 1);
+    ReportMemorySource companySource = company();
+    const ReportDocument document =
+        layOut(report, main, QStringLiteral("LapOperasional"), &companySource);
+    QCOMPARE(document.Pages.size(), 1);
+    QCOMPARE(find(document.Pages.first(), QStringLiteral("txtGrandTotal"))->text(),
+             QStringLiteral("0"));
+}
+
+void TestReportLayout::receiptRollIsAsTallAsItsContent()
+{
+    const ReportTemplate report = sampleTemplate(QStringLiteral("NotaSewa.fr3"));
+    ReportMemorySource row = receiptRow();
+    const ReportDocument shortText = layOut(report, row, QStringLiteral("Nota"));
+    QCOMPARE(shortText.Pages.size(), 1);
+    const ReportPageOut& page = shortText.Pages.first();
+    QCOMPARE(page.Size.width(), 80.0);
+    double expected = report.Page.MarginTop + report.Page.MarginBottom;
+    for (const ReportBand& band : report.Bands)
+        expected += band.Height;
+    QCOMPARE(page.Size.height(), expected);
+    double bottom = 0;
+    for (const ReportItem& item : page.Items)
+        bottom = qMax(bottom, item.Rect.bottom());
+    QVERIFY(bottom <= page.Size.height() - report.Page.MarginBottom + 0.001);
+
+    // A long total in words makes the roll longer by the lines it needs.
+    ReportMemorySource longRow(row.fieldNames());
+    QVariantList values;
+    for (int f = 0; f < row.fieldNames().size(); ++f)
+        values << row.value(0, f);
+    values[row.fieldIndex(QStringLiteral("terbilang"))] = QStringLiteral(
+        "sembilan ratus sembilan puluh sembilan juta sembilan ratus sembilan puluh sembilan ribu "
+        "sembilan ratus sembilan puluh sembilan koma tujuh puluh lima sen");
+    longRow.addRow(values);
+    const ReportDocument longText = layOut(report, longRow, QStringLiteral("Nota"));
+    QVERIFY(longText.Pages.first().Size.height() > page.Size.height());
+    const ReportItem* words = find(longText.Pages.first(), QStringLiteral("txtTerbilang"));
+    QVERIFY(words->Lines.size() >= 3);
+    QVERIFY(find(longText.Pages.first(), QStringLiteral("txtTerimaKasih"))->Rect.top() >=
+            words->Rect.bottom() - 0.001);
+}
+
+void TestReportLayout::visibilityAndNewPage()
+{
+    ReportTemplate report;
+    ReportBand data;
+    data.Type = ReportBandType::MasterData;
+    data.Name = QStringLiteral("Data");
+    data.Height = 5;
+    data.Visible = QStringLiteral("[tarif > 100000]");
+    ReportObject text;
+    text.Name = QStringLiteral("txt");
+    text.Geometry = QRectF(0, 0, 50, 5);
+    text.Text = QStringLiteral("[nosewa]");
+    data.Objects << text;
+    ReportBand header;
+    header.Type = ReportBandType::GroupHeader;
+    header.Name = QStringLiteral("gh");
+    header.Condition = QStringLiteral("[namasopir]");
+    header.NewPageBefore = true;
+    report.Bands << header << data;
+    ReportMemorySource main = hires(40, 4);
+    const ReportDocument document = layOut(report, main, QStringLiteral("L"));
+    QCOMPARE(document.Pages.size(), 4); // one page per driver
+    int shown = 0;
+    for (int r = 0; r < main.rowCount(); ++r)
+        shown += main.value(r, main.fieldIndex("tarif")).toDouble() > 100000;
+    int items = 0;
+    for (const ReportPageOut& page : document.Pages)
+        items += int(page.Items.size());
+    QCOMPARE(items, shown);
+}
+
+void TestReportLayout::tallBandDoesNotLoop()
+{
+    ReportTemplate report;
+    report.Page.applySize(QStringLiteral("A5"));
+    ReportBand data;
+    data.Type = ReportBandType::MasterData;
+    data.Name = QStringLiteral("Data");
+    data.Height = 400; // taller than the page
+    ReportObject text;
+    text.Name = QStringLiteral("txt");
+    text.Geometry = QRectF(0, 0, 50, 390);
+    text.Text = QStringLiteral("[nosewa]");
+    data.Objects << text;
+    report.Bands << data;
+    ReportMemorySource main = hires(3, 1);
+    const ReportDocument document = layOut(report, main, QStringLiteral("L"));
+    QCOMPARE(document.Pages.size(), 3);
+    for (const ReportPageOut& page : document.Pages)
+        QVERIFY(page.Items.first().Rect.bottom() <= 210 - report.Page.MarginBottom + 0.001);
+}
+
+void TestReportLayout::xmlRoundTrip()
+{
+    for (const QString& name :
+         {QStringLiteral("NotaSewa.fr3"), QStringLiteral("LapRekapPerSopir.fr3"),
+          QStringLiteral("DataJabatan.fr3"), QStringLiteral("NotaDriver.fr3"),
+          QStringLiteral("NotaRekapEndShift.fr3")}) {
+        const ReportTemplate loaded = sampleTemplate(name);
+        QVERIFY(!loaded.Bands.isEmpty());
+        const QByteArray xml = ReportXml::toXml(loaded);
+        const ReportTemplate again = ReportXml::fromXml(xml, name);
+        QVERIFY2(again == loaded, qPrintable(name));
+        QCOMPARE(ReportXml::toXml(again), xml);
+    }
+    const ReportTemplate receipt = sampleTemplate(QStringLiteral("NotaSewa.fr3"));
+    QVERIFY(receipt.Page.isRoll());
+    QCOMPARE(receipt.Page.Width, 80.0);
+    const ReportTemplate report = sampleTemplate(QStringLiteral("LapRekapPerSopir.fr3"));
+    QCOMPARE(report.Bands.at(2).Condition, QStringLiteral("[LapOperasional.\"namasopir\"]"));
+    QVERIFY(report.Bands.at(2).RepeatHeader);
+}
+
+void TestReportLayout::xmlErrorsNameTheLine()
+{
+    const QByteArray bad =
+        "<report>\n<page size=\"A4\"/>\n<band type=\"nonsense\" name=\"x\"/>\n</report>\n";
+    try {
+        ReportXml::fromXml(bad, QStringLiteral("Rusak.fr3"));
+        QFAIL("no error");
+    } catch (const ReportError& error) {
+        QVERIFY2(error.message().contains("Rusak.fr3") && error.message().contains("baris 3") &&
+                     error.message().contains("nonsense"),
+                 qPrintable(error.message()));
+    }
+    QVERIFY_THROWS_EXCEPTION(ReportError,
+                             ReportXml::load(QStringLiteral("/nonexistent/NotaSewa.fr3")));
+    QVERIFY_THROWS_EXCEPTION(
+        ReportError,
+        ReportXml::fromXml(
+            "<report><page size=\"Roll\" width=\"58\" left=\"30\" right=\"30\"/></report>"));
+}
+
+void TestReportLayout::documentedExampleWorks()
+{
+    QFile doc(QStringLiteral(SORVANA_SOURCE_DIR "/docs/report-format.md"));
+    QVERIFY(doc.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(doc.readAll());
+    const int start = int(text.indexOf(QStringLiteral("<?xml")));
+    const int end = int(text.indexOf(QStringLiteral("</report>"), start));
+    QVERIFY(start > 0 && end > start);
+    const ReportTemplate report =
+        ReportXml::fromXml(text.mid(start, end - start + 9).toUtf8(), "report-format.md");
+    ReportMemorySource rows({"nama"});
+    for (int i = 0; i < 70; ++i)
+        rows.addRow({QStringLiteral("Jabatan %1").arg(i + 1)});
+    ReportMemorySource companySource = company();
+    const ReportDocument document = layOut(report, rows, QStringLiteral("Data"), &companySource);
+    QCOMPARE(document.Pages.size(), 2);
+    QCOMPARE(find(document.Pages.last(), QStringLiteral("txtJumlah"))->text(),
+             QStringLiteral("70 jabatan"));
+    QCOMPARE(find(document.Pages.last(), QStringLiteral("txtHal"))->text(),
+             QStringLiteral("Halaman 2 dari 2"));
+}
+
+void TestReportLayout::numbersAreNeverCut()
+{
+    ReportTemplate report;
+    ReportBand data;
+    data.Type = ReportBandType::MasterData;
+    data.Name = QStringLiteral("Data");
+    data.Height = 10;
+    ReportObject amount;
+    amount.Name = QStringLiteral("txtJumlah");
+    amount.Geometry = QRectF(0, 0, 12, 5);
+    amount.Align = Qt::AlignRight | Qt::AlignVCenter;
+    amount.Text = QStringLiteral("[1234567890]");
+    amount.Format = QStringLiteral("#,##0");
+    ReportObject words = amount;
+    words.Name = QStringLiteral("txtKata");
+    words.Geometry = QRectF(20, 0, 12, 10);
+    words.Text = QStringLiteral("Seribuduaratustigapuluhempat");
+    data.Objects << amount << words;
+    report.Bands << data;
+    ReportMemorySource rows({"x"});
+    rows.addRow({1});
+    const ReportDocument document = layOut(report, rows, QStringLiteral("D"));
+    // Too wide for its box, the amount stays whole on one line; a long word is cut.
+    QCOMPARE(find(document.Pages.first(), QStringLiteral("txtJumlah"))->Lines,
+             QStringList{QStringLiteral("1.234.567.890")});
+    QVERIFY(find(document.Pages.first(), QStringLiteral("txtKata"))->Lines.size() > 1);
+}
+
+void TestReportLayout::listPrintoutOfPositions()
+{
+    const ReportTemplate report = sampleTemplate(QStringLiteral("DataJabatan.fr3"));
+    ReportMemorySource rows({"idjabatan", "nama", "tgledit"});
+    for (int i = 0; i < 12; ++i)
+        rows.addRow({i + 1, QStringLiteral("Jabatan %1").arg(i + 1), QDateTime()});
+    ReportMemorySource companySource = company();
+    const ReportDocument document = layOut(report, rows, QStringLiteral("Jabatan"), &companySource);
+    QCOMPARE(document.Pages.size(), 1);
+    QCOMPARE(find(document.Pages.first(), QStringLiteral("txtJumlah"))->text(),
+             QStringLiteral("Jumlah: 12 jabatan"));
+    QCOMPARE(find(document.Pages.first(), QStringLiteral("txtNama"))->text(),
+             QStringLiteral("Jabatan 1"));
+}
+
+void TestReportLayout::landscapePage()
+{
+    ReportTemplate report = sampleTemplate(QStringLiteral("DataJabatan.fr3"));
+    report.Page.Landscape = true;
+    const QByteArray xml = ReportXml::toXml(report);
+    QVERIFY(xml.contains("orientation=\"landscape\""));
+    report = ReportXml::fromXml(xml);
+    ReportMemorySource rows({"nama"});
+    for (int i = 0; i < 40; ++i)
+        rows.addRow({QStringLiteral("Jabatan %1").arg(i + 1)});
+    ReportMemorySource companySource = company();
+    const ReportDocument document = layOut(report, rows, QStringLiteral("Jabatan"), &companySource);
+    QCOMPARE(document.Pages.first().Size, QSizeF(297, 210));
+    QCOMPARE(document.Pages.size(), 2); // 40 rows do not fit on one landscape page
+    for (const ReportPageOut& page : document.Pages)
+        for (const ReportItem& item : page.Items)
+            QVERIFY(item.Rect.bottom() <= 200.001);
+}
+
+void TestReportLayout::driverReceipt()
+{
+    // The driver receipt reads the same row as the passenger receipt; only the template differs.
+    const ReportTemplate report = sampleTemplate(QStringLiteral("NotaDriver.fr3"));
+    ReportMemorySource row = receiptRow();
+    const ReportDocument document = layOut(report, row, QStringLiteral("Nota"));
+    QCOMPARE(document.Pages.size(), 1);
+    const ReportPageOut& page = document.Pages.first();
+    QCOMPARE(page.Size.width(), 80.0);
+    QCOMPARE(find(page, QStringLiteral("txtBBMJenis"))->text(),
+             QStringLiteral("6 liter Pertalite"));
+    QCOMPARE(find(page, QStringLiteral("txtBBMHarga"))->text(),
+             QStringLiteral("x Rp 6.800 = Rp 40.800"));
+    QCOMPARE(find(page, QStringLiteral("txtBersih"))->text(), QStringLiteral("Rp 144.200"));
+    QCOMPARE(find(page, QStringLiteral("txtTtdSopir"))->text(), QStringLiteral("Hendra Saputra"));
+}
+
+void TestReportLayout::endOfShiftReceipt()
+{
+    const ReportTemplate report = sampleTemplate(QStringLiteral("NotaRekapEndShift.fr3"));
+    ReportMemorySource row({"idgantishift", "tglawal", "jamawal", "tglakhir", "jamakhir",
+                            "saldoawal", "jumlahkas", "catatan", "namauser", "namaterminal",
+                            "namashift", "namanextuser", "bayar2", "saldoakhir2", "TotalBBM",
+                            "Total", "Supir"});
+    // A shift without hires: the sums are Null and show as 0.
+    row.addRow({7, QDate(2026, 1, 18), QStringLiteral("06:00:00"), QDate(2026, 1, 18),
+                QStringLiteral("14:00:00"), 500000.0, 500000.0, QStringLiteral("Aman"),
+                QStringLiteral("Sri Wahyuni"), QStringLiteral("T1A"), QStringLiteral("Pagi"),
+                QStringLiteral("Budi"), QVariant(), 500000.0, QVariant(), QVariant(), QVariant()});
+    const ReportDocument document = layOut(report, row, QStringLiteral("Nota"));
+    const ReportPageOut& page = document.Pages.first();
+    QCOMPARE(find(page, QStringLiteral("txtMulai"))->text(),
+             QStringLiteral(": 18/01/2026 06:00:00"));
+    QCOMPARE(find(page, QStringLiteral("txtTotal"))->text(), QStringLiteral("Rp 0"));
+    QCOMPARE(find(page, QStringLiteral("txtSaldoAkhir"))->text(), QStringLiteral("Rp 500.000"));
+    QCOMPARE(find(page, QStringLiteral("txtTerima"))->text(), QStringLiteral("Budi"));
+}
+
+QTEST_MAIN(TestReportLayout)
+#include "tst_reportlayout.moc"
