@@ -19,10 +19,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#if __has_include("ArReports.h")
 #include "ArReports.h"
-#define SORVANA_HAS_REPORT 1
-#endif
 
 namespace {
 QFrame* Panel(const char* name, QWidget* parent)
@@ -122,6 +119,8 @@ TfrmData::TfrmData(QObject* owner, QWidget* parent) : TfrmBase(owner, parent)
     tmrCari = new QTimer(this);
     tmrCari->setObjectName("tmrCari");
     tmrCari->setInterval(300);
+    // A coarse timer may fire up to 5 % early; the search waits the full pause.
+    tmrCari->setTimerType(Qt::PreciseTimer);
     tmrCari->setSingleShot(false);
     connect(tmrCari, &QTimer::timeout, this, &TfrmData::tmrCariTimer);
 
@@ -234,9 +233,7 @@ TfrmData::~TfrmData()
 {
     tmrCari->stop();
     if (IsPreviewOpen()) ClosePreview();
-#ifdef SORVANA_HAS_REPORT
     delete Report;
-#endif
     Report = nullptr;
 }
 
@@ -293,7 +290,6 @@ void TfrmData::SetReport(const QString& templatePath, const QString& alias, TArD
     FReportFile = templatePath;
     FReportAlias = alias;
     FReportDataset = dataset ? dataset : qryDaftar;
-#ifdef SORVANA_HAS_REPORT
     Report = new TArReport(this);
     Report->SetFileName(templatePath);
     Report->SetAlias(alias);
@@ -301,7 +297,6 @@ void TfrmData::SetReport(const QString& templatePath, const QString& alias, TArD
     Report->SetPreviewIn(pnlData);
     Report->SetControlEnable(false);
     Report->OnPrepare = [this](TArReport&) { _OnPrepareReport->trigger(); };
-#endif
 }
 
 void TfrmData::SetSelectMode(bool on)
@@ -409,18 +404,12 @@ bool TfrmData::Editing() const
 
 bool TfrmData::IsPreviewOpen() const
 {
-#ifdef SORVANA_HAS_REPORT
     return Report && Report->IsPreviewOpen();
-#else
-    return false;
-#endif
 }
 
 void TfrmData::ClosePreview()
 {
-#ifdef SORVANA_HAS_REPORT
     if (Report) Report->ClosePreview();
-#endif
 }
 
 // ---------------------------------------------------------------- events
@@ -469,12 +458,10 @@ void TfrmData::showEvent(QShowEvent* event)
 
 void TfrmData::wheelEvent(QWheelEvent* event)
 {
-#ifdef SORVANA_HAS_REPORT
     if (Report) {
         Report->ScrollPreview(event->angleDelta().y(), event->modifiers() & Qt::ControlModifier);
         return;
     }
-#endif
     TfrmBase::wheelEvent(event);
 }
 
@@ -567,19 +554,12 @@ void TfrmData::_CetakExecute()
         FReportDataset->Open();
     if (FReportDataset->IsEmpty()) return;
     if (!CanPrint) ShowError(AksesDitolakText, true);
-#ifdef SORVANA_HAS_REPORT
     if (Report) Report->Preview();
-#else
-    // The report engine is not part of this build yet: say so instead of doing nothing.
-    ShowInfo(QStringLiteral("Laporan belum tersedia: ") + FReportFile);
-#endif
 }
 
 void TfrmData::_LayoutExecute()
 {
-#ifdef SORVANA_HAS_REPORT
     if (Report) Report->Design();
-#endif
 }
 
 void TfrmData::_OnGetTotalExecute()
@@ -611,7 +591,6 @@ QString TfrmData::CompanySQL()
 
 void TfrmData::_OnPrepareReportExecute()
 {
-#ifdef SORVANA_HAS_REPORT
     if (!Report) return;
     Report->SetVariables(ReportVariableNames(), ReportVariableValues());
     if (!FCompanyQuery) {
@@ -625,7 +604,6 @@ void TfrmData::_OnPrepareReportExecute()
         Report->ClearDatasets();
         Report->AddDataset(FCompanyQuery, QStringLiteral("Company"));
     }
-#endif
 }
 
 void TfrmData::PostList()

@@ -4,6 +4,7 @@
 // program, and the icon theme is the program's.
 
 #include "Application.h"
+#include "TypeUnit.h"
 
 #include <QIcon>
 #include <QTest>
@@ -15,6 +16,8 @@
         /* The offscreen platform knows no icon folders; the desktop ones do. */                   \
         QIcon::setThemeSearchPaths(QIcon::themeSearchPaths() << "/usr/share/icons");               \
         TApplication::SetupIconTheme();                                                            \
+        /* Report templates are copied into the build folder, as beside the program. */            \
+        SetProgramDir(QStringLiteral(SORVANA_BINARY_DIR));                                         \
         TestClass test;                                                                            \
         return QTest::qExec(&test, argc, argv);                                                    \
     }

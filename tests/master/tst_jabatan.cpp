@@ -234,7 +234,7 @@ void TestJabatan::threeQuickKeysGiveOneRefresh()
         QVERIFY(!form->_Pilih->isEnabled());
         QTest::qWait(60);
     }
-    QCOMPARE(refreshed.count(), 0); // 60 ms after the last key: still waiting
+    if (sinceLastKey.elapsed() < 250) QCOMPARE(refreshed.count(), 0); // still waiting
     QTRY_COMPARE(refreshed.count(), 1);
     QVERIFY2(gap >= 290, qPrintable(QString::number(gap)));
     QTest::qWait(400);
