@@ -13,25 +13,15 @@ namespace apptest {
 
 namespace {
 const char* const kConnection = "apptest";
-
-QString Script(const QString& name)
-{
-    QFile file(QStringLiteral(SORVANA_SOURCE_DIR "/sql/") + name);
-    if (!file.open(QIODevice::ReadOnly)) qFatal("cannot read %s", qPrintable(file.fileName()));
-    return QString::fromUtf8(file.readAll());
-}
 } // namespace
 
 QSqlDatabase SeededDatabase(TArDB* db)
 {
     const QString name = testsupport::DatabaseNameForThisProgram();
     QSqlDatabase con = testsupport::FreshDatabase(name, QLatin1String(kConnection));
-    // The scripts were written for the lenient mode, as the program runs them.
-    testsupport::RunClient(
-        name, QStringLiteral("SET sql_mode='NO_ENGINE_SUBSTITUTION';\n") +
-                  Script("CreateDatabase.sql") + QStringLiteral("\nSET FOREIGN_KEY_CHECKS=0;\n") +
-                  Script("Kosongkan.sql") + QStringLiteral("\n") + Script("IsiMaster.sql") +
-                  QStringLiteral("\nSET FOREIGN_KEY_CHECKS=1;\n"));
+    testsupport::RunScripts(name,
+                            {QStringLiteral("CreateDatabase.sql"), QStringLiteral("Kosongkan.sql"),
+                             QStringLiteral("IsiMaster.sql")});
     if (db) ConnectModule(db);
     return con;
 }
@@ -52,17 +42,7 @@ void Exec(const QString& sql)
 
 QStringList Rows(const QString& sql)
 {
-    QSqlQuery query(QSqlDatabase::database(QLatin1String(kConnection)));
-    if (!query.exec(sql)) RaiseDBError(query.lastError(), sql);
-    QStringList rows;
-    while (query.next()) {
-        QStringList columns;
-        for (int i = 0; i < query.record().count(); ++i)
-            columns << (query.value(i).isNull() ? QStringLiteral("NULL")
-                                                : query.value(i).toString());
-        rows << columns.join(u'|');
-    }
-    return rows;
+    return testsupport::QueryRows(QSqlDatabase::database(QLatin1String(kConnection)), sql);
 }
 
 QString Value(const QString& sql)

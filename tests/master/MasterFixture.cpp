@@ -25,11 +25,7 @@ QSqlDatabase SchemaDatabase()
 {
     const QString name = testsupport::DatabaseNameForThisProgram();
     QSqlDatabase db = testsupport::FreshDatabase(name);
-    QFile script(QStringLiteral(SORVANA_SOURCE_DIR "/sql/CreateDatabase.sql"));
-    if (!script.open(QIODevice::ReadOnly)) qFatal("cannot read %s", qPrintable(script.fileName()));
-    // The script was written for the lenient mode, as the program runs it.
-    testsupport::RunClient(name, QStringLiteral("SET sql_mode='NO_ENGINE_SUBSTITUTION';\n") +
-                                     QString::fromUtf8(script.readAll()));
+    testsupport::RunScripts(name, {QStringLiteral("CreateDatabase.sql")});
     Module()->FDBCon = db;
     return db;
 }
@@ -41,17 +37,7 @@ void Exec(const QString& sql)
 
 QStringList Rows(const QString& sql)
 {
-    QSqlQuery query(Module()->FDBCon);
-    if (!query.exec(sql)) RaiseDBError(query.lastError(), sql);
-    QStringList rows;
-    while (query.next()) {
-        QStringList columns;
-        for (int i = 0; i < query.record().count(); ++i)
-            columns << (query.value(i).isNull() ? QStringLiteral("NULL")
-                                                : query.value(i).toString());
-        rows << columns.join(u'|');
-    }
-    return rows;
+    return testsupport::QueryRows(Module()->FDBCon, sql);
 }
 
 void LoginWithRights(int menu, THakSet rights)

@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTest>
 
 namespace testsupport {
@@ -70,9 +72,16 @@ QByteArray RunClient(const QString& database, const QString& sql)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("MYSQL_PWD", server.Password);
     client.setProcessEnvironment(env);
-    QStringList args = {"--no-defaults", "--protocol=TCP", "-h", server.Host,
-                        "-P", QString::number(server.Port), "-u", server.User,
-                        "--batch", "--default-character-set=utf8mb4"};
+    QStringList args = {"--no-defaults",
+                        "--protocol=TCP",
+                        "-h",
+                        server.Host,
+                        "-P",
+                        QString::number(server.Port),
+                        "-u",
+                        server.User,
+                        "--batch",
+                        "--default-character-set=utf8mb4"};
     if (!database.isEmpty()) args << database;
     client.start("mariadb", args);
     if (!client.waitForStarted()) qFatal("mariadb client does not start");
@@ -80,9 +89,35 @@ QByteArray RunClient(const QString& database, const QString& sql)
     client.closeWriteChannel();
     client.waitForFinished(-1);
     const QByteArray err = client.readAllStandardError();
-    if (client.exitCode() != 0)
-        qFatal("mariadb client failed: %s", err.constData());
+    if (client.exitCode() != 0) qFatal("mariadb client failed: %s", err.constData());
     return client.readAllStandardOutput();
+}
+
+void RunScripts(const QString& database, const QStringList& scriptFiles)
+{
+    QString sql =
+        QStringLiteral("SET sql_mode='NO_ENGINE_SUBSTITUTION';\nSET FOREIGN_KEY_CHECKS=0;\n");
+    for (const QString& name : scriptFiles) {
+        QFile file(QStringLiteral(SORVANA_SOURCE_DIR "/sql/") + name);
+        if (!file.open(QIODevice::ReadOnly)) qFatal("cannot read %s", qPrintable(file.fileName()));
+        sql += QString::fromUtf8(file.readAll()) + QStringLiteral("\n");
+    }
+    RunClient(database, sql + QStringLiteral("SET FOREIGN_KEY_CHECKS=1;\n"));
+}
+
+QStringList QueryRows(QSqlDatabase db, const QString& sql)
+{
+    QSqlQuery query(db);
+    if (!query.exec(sql)) RaiseDBError(query.lastError(), sql);
+    QStringList rows;
+    while (query.next()) {
+        QStringList columns;
+        for (int i = 0; i < query.record().count(); ++i)
+            columns << (query.value(i).isNull() ? QStringLiteral("NULL")
+                                                : query.value(i).toString());
+        rows << columns.join(u'|');
+    }
+    return rows;
 }
 
 QString PrivateServerScript()
