@@ -342,24 +342,16 @@ void ReportDesigner::changed(bool record)
     fCanvas->update();
 }
 
-void ReportDesigner::undo()
-{
-    if (fUndo.isEmpty()) return;
-    fRedo.append(fTemplate);
-    fTemplate = fUndo.takeLast();
-    fModified = true;
-    fMergeKey.clear();
-    if (!bandAt(fBand) || (fObject >= 0 && !selectedObjectPtr())) fBand = fObject = -1;
-    fCanvas->relayout();
-    updatePanel();
-    updateActions();
-}
+void ReportDesigner::undo() { stepHistory(fUndo, fRedo); }
 
-void ReportDesigner::redo()
+void ReportDesigner::redo() { stepHistory(fRedo, fUndo); }
+
+// Takes the newest template of one history and keeps the current one in the other.
+void ReportDesigner::stepHistory(QList<ReportTemplate>& from, QList<ReportTemplate>& to)
 {
-    if (fRedo.isEmpty()) return;
-    fUndo.append(fTemplate);
-    fTemplate = fRedo.takeLast();
+    if (from.isEmpty()) return;
+    to.append(fTemplate);
+    fTemplate = from.takeLast();
     fModified = true;
     fMergeKey.clear();
     if (!bandAt(fBand) || (fObject >= 0 && !selectedObjectPtr())) fBand = fObject = -1;

@@ -84,6 +84,7 @@ private:
     void objectEdited();
     void bandEdited();
     bool confirmClose();
+    void stepHistory(QList<ReportTemplate>& from, QList<ReportTemplate>& to);
 
     ReportTemplate fTemplate;
     QString fFileName;
