@@ -32,6 +32,14 @@ TfrmMenuUtama* gMenuUtama = nullptr;
 const QString kCaption = QStringLiteral("Manajemen Operasional Sorvana - Main Menu");
 const QColor kBackground(222, 179, 2);
 
+void PaintBand(QWidget* widget)
+{
+    QPalette pal = widget->palette();
+    pal.setColor(QPalette::Window, kBackground);
+    widget->setPalette(pal);
+    widget->setAutoFillBackground(true);
+}
+
 QIcon ThemeIcon(const QStringList& names)
 {
     for (const QString& name : names)
@@ -128,9 +136,8 @@ TfrmMenuUtama::TfrmMenuUtama(QWidget* parent) : QMainWindow(parent)
     setObjectName("frmMenuUtama");
     setWindowTitle(kCaption);
     setMinimumSize(980, 680);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, kBackground);
-    setPalette(pal);
+    // The band colour goes on the ribbon strip, the status bar and the MDI background only:
+    // on the window itself it would spread to every dialog and message box it owns.
 
     FMdiArea = new QMdiArea(this);
     FMdiArea->setObjectName("imgBg"); // the background picture is painted by the MDI area
@@ -157,6 +164,7 @@ TfrmMenuUtama::TfrmMenuUtama(QWidget* parent) : QMainWindow(parent)
         {160, {"user-identity", "im-user", "system-users"}, QColor(0, 0, 255)},
     };
     statusBar()->setObjectName("statMain");
+    PaintBand(statusBar());
     statusBar()->setSizeGripEnabled(false);
     for (const PanelDef& def : defs) {
         auto* panel = new TStatusPanel(def.width, ThemeIcon(def.icons), def.color, this);
@@ -256,6 +264,7 @@ void TfrmMenuUtama::CreateRibbon()
 {
     pagerMenu = new TRibbon(this);
     pagerMenu->setObjectName("pagerMenu");
+    PaintBand(pagerMenu);
     struct Button
     {
         const char* Name;

@@ -10,7 +10,9 @@
 #include "TestServer.h"
 #include "TypeUnit.h"
 
+#include <QDialog>
 #include <QDir>
+#include <QStatusBar>
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
@@ -92,7 +94,12 @@ void TestMenuUtama::windowProperties()
     TfrmMenuUtama w;
     QCOMPARE(w.windowTitle(), QString("Manajemen Operasional Sorvana - Main Menu"));
     QCOMPARE(w.minimumSize(), QSize(980, 680));
-    QCOMPARE(w.palette().color(QPalette::Window), QColor(222, 179, 2));
+    QCOMPARE(w.statusBar()->palette().color(QPalette::Window), QColor(222, 179, 2));
+    QCOMPARE(w.findChild<QWidget*>("pagerMenu")->palette().color(QPalette::Window),
+             QColor(222, 179, 2));
+    // Dialogs and message boxes owned by the window keep the desktop's colours.
+    QDialog owned(&w);
+    QCOMPARE(owned.palette().color(QPalette::Window), QApplication::palette().color(QPalette::Window));
     QCOMPARE(w.tmrMain->interval(), 1000);
     QVERIFY(!w.tmrMain->isActive());
     QCOMPARE(w._About->shortcut(), QKeySequence(Qt::Key_F1));
