@@ -17,7 +17,10 @@
 class ReportLayout
 {
 public:
+    // The layout keeps references to both: temporaries would dangle, so they do not compile.
     ReportLayout(const ReportTemplate& report, const ReportData& data);
+    ReportLayout(ReportTemplate&&, const ReportData&) = delete;
+    ReportLayout(const ReportTemplate&, ReportData&&) = delete;
     ~ReportLayout();
 
     // Folder for picture files named relatively in the template.

@@ -1,5 +1,6 @@
 #include "ReportTestData.h"
 
+#include "ReportLayout.h"
 #include "ReportXml.h"
 
 #include <QBuffer>
@@ -158,6 +159,19 @@ QString scratchDir()
                         QString::number(QCoreApplication::applicationPid());
     QDir().mkpath(dir);
     return dir;
+}
+
+ReportDocument layDriverReport(const ReportMemorySource& rows, const ReportMemorySource& company)
+{
+    ReportData data;
+    data.setMain(&rows, QStringLiteral("LapOperasional"));
+    data.addDataset(QStringLiteral("Company"), &company);
+    setStandardVariables(data);
+    // The layout keeps references to the template and the data: both must outlive it.
+    const ReportTemplate report = sampleTemplate(QStringLiteral("LapRekapPerSopir.fr3"));
+    ReportLayout layout(report, data);
+    layout.setNow(fixedNow());
+    return layout.run();
 }
 
 } // namespace reporttest

@@ -29,6 +29,8 @@ void setStandardVariables(ReportData& data);
 // A sample template from report/ in the source tree.
 QString templatePath(const QString& name);
 ReportTemplate sampleTemplate(const QString& name);
+// The A4 per-driver sample laid out over the given hires and company, at the fixed clock.
+ReportDocument layDriverReport(const ReportMemorySource& rows, const ReportMemorySource& company);
 
 // Compares text with tests/report/golden/<name>; SORVANA_UPDATE_GOLDEN=1 rewrites the file.
 // Returns an empty string when equal, else the first differing line.

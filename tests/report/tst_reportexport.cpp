@@ -57,14 +57,7 @@ void TestReportExport::initTestCase()
     fDir = scratchDir();
     fRows = hires(150, 3);
     fCompany = company();
-    ReportData data;
-    data.setMain(&fRows, QStringLiteral("LapOperasional"));
-    data.addDataset(QStringLiteral("Company"), &fCompany);
-    setStandardVariables(data);
-    const ReportTemplate report = sampleTemplate(QStringLiteral("LapRekapPerSopir.fr3"));
-    ReportLayout layout(report, data);
-    layout.setNow(fixedNow());
-    fReport = layout.run();
+    fReport = layDriverReport(fRows, fCompany);
     QVERIFY(fReport.Pages.size() > 2);
 
     fReceiptRow = receiptRow();

@@ -49,14 +49,7 @@ void TestReportWidgets::initTestCase()
 {
     fRows = hires(120, 3);
     fCompany = company();
-    ReportData data;
-    data.setMain(&fRows, QStringLiteral("LapOperasional"));
-    data.addDataset(QStringLiteral("Company"), &fCompany);
-    setStandardVariables(data);
-    const ReportTemplate report = sampleTemplate(QStringLiteral("LapRekapPerSopir.fr3"));
-    ReportLayout layout(report, data);
-    layout.setNow(fixedNow());
-    fDocument = layout.run();
+    fDocument = layDriverReport(fRows, fCompany);
     QVERIFY(fDocument.Pages.size() >= 3);
 }
 
