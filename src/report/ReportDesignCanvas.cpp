@@ -120,14 +120,7 @@ void ReportDesignCanvas::paintEvent(QPaintEvent*)
 
         ReportPageOut items;
         for (const ReportObject& object : band.Objects) {
-            ReportItem item;
-            item.Type = object.Type;
-            item.Rect = object.Geometry;
-            item.Color = object.Color;
-            item.Fill = object.Fill;
-            item.Frame = object.Frame;
-            item.LineWidth = object.LineWidth;
-            item.Align = object.Align;
+            ReportItem item = ReportItem::FromObject(object);
             item.Font = QFont(object.FontFamily);
             item.Font.setPointSizeF(object.FontSize);
             item.Font.setBold(object.Bold);

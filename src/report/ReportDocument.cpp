@@ -1,5 +1,19 @@
 #include "ReportDocument.h"
 
+ReportItem ReportItem::FromObject(const ReportObject& object)
+{
+    ReportItem item;
+    item.Type = object.Type;
+    item.Rect = object.Geometry;
+    item.Object = object.Name;
+    item.Color = object.Color;
+    item.Fill = object.Fill;
+    item.Frame = object.Frame;
+    item.LineWidth = object.LineWidth;
+    item.Align = object.Align;
+    return item;
+}
+
 QString ReportDocument::dump() const
 {
     QString out;

@@ -35,6 +35,9 @@ struct ReportItem
     QVariant Value;      // the value when the text is one single expression
 
     QString text() const { return Lines.join(QLatin1Char('\n')); }
+
+    // An item with the object's kind, place and drawing style (font left to the caller).
+    static ReportItem FromObject(const ReportObject& object);
 };
 
 // Every member is a relocatable Qt value, so pages can grow their item lists by moving memory.

@@ -320,16 +320,8 @@ private:
     ReportItem makeItem(const CompiledObject& co, int row, double* grownBottom)
     {
         const ReportObject& object = *co.Object;
-        ReportItem item;
-        item.Type = object.Type;
-        item.Rect = object.Geometry;
-        item.Object = object.Name;
+        ReportItem item = ReportItem::FromObject(object);
         item.Row = row;
-        item.Color = object.Color;
-        item.Fill = object.Fill;
-        item.Frame = object.Frame;
-        item.LineWidth = object.LineWidth;
-        item.Align = object.Align;
         item.Font = co.Font;
         *grownBottom = object.Geometry.bottom();
         switch (object.Type) {
