@@ -263,9 +263,10 @@ QString Quoted(const QString& text)
 // GetValue on the given connection, also where the database module does not exist.
 QVariant ValueOf(QSqlDatabase& db, const QString& sql, int code)
 {
+    EnsureOpen(db);
     QSqlQuery query(db);
     query.setForwardOnly(true);
-    if (!query.exec(sql)) RaiseDBError(query.lastError(), sql);
+    if (!query.exec(sql)) RaiseDBError(query.lastError(), sql, db);
     if (!query.next()) return DefaultOfCode(code);
     return ConvertByCode(query.value(0), code);
 }
@@ -273,9 +274,10 @@ QVariant ValueOf(QSqlDatabase& db, const QString& sql, int code)
 QStringList ColumnsOf(QSqlDatabase& db, const QString& table)
 {
     const QString sql = QStringLiteral("desc ") + table;
+    EnsureOpen(db);
     QSqlQuery query(db);
     query.setForwardOnly(true);
-    if (!query.exec(sql)) RaiseDBError(query.lastError(), sql);
+    if (!query.exec(sql)) RaiseDBError(query.lastError(), sql, db);
     QStringList columns;
     while (query.next())
         columns << query.value(0).toString();

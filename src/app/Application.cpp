@@ -1,6 +1,7 @@
 #include "Application.h"
 
 #include "ArDBModule.h"
+#include "DialogService.h"
 
 #include <QAbstractItemView>
 #include <QDir>
@@ -8,7 +9,12 @@
 #include <QKeyEvent>
 #include <QWheelEvent>
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    Q_INIT_RESOURCE(app); // the resources of a static library are not registered by themselves
+    setWindowIcon(QIcon(QStringLiteral(":/icons/sorvana.png")));
+    InstallDialogMessageService();
+}
 
 bool TApplication::WheelToArrowKey(QObject* receiver, QEvent* event)
 {
@@ -30,6 +36,8 @@ bool TApplication::WheelToArrowKey(QObject* receiver, QEvent* event)
     return true;
 }
 
+// Handlers run their bodies through Guarded; this is the last resort for event handlers
+// (key presses, paints) that have no guard of their own.
 bool TApplication::notify(QObject* receiver, QEvent* event)
 {
     try {

@@ -2,7 +2,6 @@
 
 #include "ArDBModule.h"
 #include "CommonUnit.h"
-#include "MenuUtamaUnit.h"
 #include "TypeUnit.h"
 
 #include <QFormLayout>
@@ -18,7 +17,7 @@ TfrmGantiPassword::TfrmGantiPassword(QWidget* parent) : TfrmDialog(nullptr, pare
 {
     setObjectName("frmGantiPassword");
     setWindowTitle(QStringLiteral("Ganti Password"));
-    if (TfrmMenuUtama* menu = frmMenuUtama()) SetTitleFromAction(menu->_GantiPassword);
+    SetTitleFromAction(QStringLiteral("_GantiPassword"));
 
     auto* layout = new QHBoxLayout(pnlData);
     layout->setContentsMargins(16, 16, 16, 16);

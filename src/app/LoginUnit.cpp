@@ -140,8 +140,9 @@ void TfrmLogin::btnOKClick()
     CurrentUser.IdShift = QVariant();
     // An error here reaches the error display and the dialog stays open for another try.
     ApplyLoginPatches();
-    TakeOverLatestShift();
+    // Marked first: the login has succeeded even when the shift state cannot be read.
     SetModalResult(mrOk);
+    TakeOverLatestShift();
 }
 
 bool ShowLogin()

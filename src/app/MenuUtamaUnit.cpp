@@ -1,15 +1,17 @@
 #include "MenuUtamaUnit.h"
 
 #include "AboutUnit.h"
+#include "ActionCatalog.h"
 #include "ArDBModule.h"
+#include "ArGuard.h"
 #include "ArDataSet.h"
 #include "CommonUnit.h"
 #include "DBUpgrade.h"
 #include "GantiPasswordUnit.h"
 #include "GridUnit.h"
-#include "JabatanUnit.h"
 #include "LoginUnit.h"
 #include "RibbonUnit.h"
+#include "ScreenRegistry.h"
 #include "StatusPanel.h"
 #include "TypeUnit.h"
 
@@ -29,6 +31,8 @@
 
 namespace {
 TfrmMenuUtama* gMenuUtama = nullptr;
+// The program's name reaches the title bar from here only: an application display name
+// would be appended to it by the toolkit.
 const QString kCaption = QStringLiteral("Manajemen Operasional Sorvana - Main Menu");
 const QColor kBackground(222, 179, 2);
 
@@ -38,73 +42,6 @@ void PaintBand(QWidget* widget)
     pal.setColor(QPalette::Window, kBackground);
     widget->setPalette(pal);
     widget->setAutoFillBackground(true);
-}
-
-QIcon ThemeIcon(const QStringList& names)
-{
-    for (const QString& name : names)
-        if (QIcon::hasThemeIcon(name)) return QIcon::fromTheme(name);
-    return QIcon();
-}
-
-// When an action may be used.
-enum TEnable
-{
-    enAlways,
-    enLoggedOut,
-    enLoggedIn,
-    enRight, // by the rights of its menu
-};
-
-struct TActionDef
-{
-    const char* Name;
-    const char* Caption;
-    const char* Category;
-    int ImageIndex;
-    QStringList Icons; // theme names, first found wins
-    TEnable Enable;
-    int Menu = 0;
-    THakSet Rights = {};
-    bool Visible = true;
-};
-
-// The action list, in list order.
-const QList<TActionDef>& ActionDefs()
-{
-    // clang-format off
-    static const QList<TActionDef> defs = {
-        {"_Login", "Login", "1. Pengguna", 11, {"preferences-system-login", "system-log-in"}, enLoggedOut},
-        {"_Logout", "Logout", "1. Pengguna", 12, {"preferences-system-windows-effect-logout", "system-log-out"}, enLoggedIn},
-        {"_UserLevel", "Level Pengguna", "1. Pengguna", 17, {"preferences-system-users", "system-users"}, enRight, 2, {haStatus}},
-        {"_User", "Pengguna", "1. Pengguna", 18, {"preferences-desktop-user", "user-identity"}, enRight, 1, {haStatus}},
-        {"_GantiPassword", "Ganti Password", "1. Pengguna", 16, {"preferences-desktop-user-password", "dialog-password"}, enLoggedIn},
-        {"_Setting", "Perusahaan", "1. Pengguna", 22, {"institution", "view-institution"}, enRight, 3, {haStatus}},
-        {"_SettingDB", "Database", "1. Pengguna", 23, {"kexi", "folder-database", "server-database"}, enAlways},
-        {"_Keluar", "Keluar", "1. Pengguna", 13, {"application-exit", "system-shutdown"}, enAlways},
-        {"_Karyawan", "Karyawan", "2. Master", 25, {"kaddressbook", "office-address-book", "user-identity"}, enRight, 5, {haStatus}},
-        {"_Pemilik", "Pemilik", "2. Master", 26, {"x-office-contact", "view-pim-contacts"}, enRight, 7, {haStatus}},
-        {"_Sopir", "Pengemudi", "2. Master", 28, {"kuser", "user-identity"}, enRight, 6, {haStatus}},
-        {"_Shift", "Shift", "2. Master", 67, {"org.kde.plasma.analogclock", "preferences-system-time", "clock"}, enRight, 11, {haStatus}},
-        {"_BahanBakar", "Bahan Bakar", "2. Master", 68, {"preferences-system-power-management", "battery-good"}, enRight, 9, {haStatus}},
-        {"_JenisKendaraan", "Jenis Taksi", "2. Master", 70, {"view-list-details", "view-list-text"}, enRight, 8, {haStatus}},
-        {"_Kendaraan", "Taksi", "2. Master", 27, {"car", "applications-system"}, enRight, 10, {haStatus}},
-        {"_Zona", "Zona", "2. Master", 64, {"puremaps", "applications-internet", "globe"}, enRight, 12, {haStatus}},
-        {"_Tujuan", "Tujuan", "2. Master", 66, {"routeplanning", "mark-location", "go-jump"}, enRight, 12, {haStatus}},
-        {"_Tarif", "Tarif", "2. Master", 65, {"kmymoney", "taxes-finances"}, enRight, 13, {haStatus}},
-        {"_Pembagian", "Pembagian", "2. Master", 29, {"office-chart-pie"}, enRight, 14, {haStatus}},
-        {"_Terminal", "Terminal", "2. Master", 69, {"computer", "network-workgroup"}, enRight, 15, {haStatus}},
-        {"_Pelanggan", "Pelanggan", "2. Master", 30, {"system-users", "view-pim-contacts"}, enRight, 16, {haStatus}},
-        {"_Sewa", "Catat Sewa", "4. Operasional", 36, {"financial-list", "accessories-text-editor"}, enRight, 17, {haStatus, haTambah}},
-        {"_DataSewa", "Data Sewa", "4. Operasional", 36, {"financial-list", "accessories-text-editor"}, enRight, 17, {haStatus}},
-        {"_GantiShift", "Ganti Shift", "4. Operasional", 62, {"financial-schedule", "system-switch-user"}, enRight, 17, {haStatus}},
-        {"_LapOperasional", "Laporan", "4. Operasional", 60, {"financial-report", "office-report"}, enRight, 19, {haStatus}},
-        {"_About", "Tentang Program", "9. Panduan", 14, {"help-about"}, enAlways},
-        {"_Jabatan", "Jabatan", "2. Master", 24, {"view-list-tree"}, enRight, 4, {haStatus}, false},
-        {"_Reminder", "Pengingat", "1. Pengguna", 57, {"kalarm", "appointment-reminder"}, enLoggedIn, 0, {}, false},
-    };
-    // clang-format on
-    return defs;
 }
 
 // A time of day from a TIME column, which arrives as text ("08:00:00") or as a time.
@@ -133,6 +70,7 @@ QIcon MainImage(int index)
 TfrmMenuUtama::TfrmMenuUtama(QWidget* parent) : QMainWindow(parent)
 {
     gMenuUtama = this;
+    SetScreenHost(this);
     setObjectName("frmMenuUtama");
     setWindowTitle(kCaption);
     setMinimumSize(980, 680);
@@ -176,7 +114,7 @@ TfrmMenuUtama::TfrmMenuUtama(QWidget* parent) : QMainWindow(parent)
     tmrMain = new QTimer(this);
     tmrMain->setObjectName("tmrMain");
     tmrMain->setInterval(1000);
-    connect(tmrMain, &QTimer::timeout, this, &TfrmMenuUtama::tmrMainTimer);
+    connect(tmrMain, &QTimer::timeout, this, GuardedSlot(this, [this] { tmrMainTimer(); }));
 
     CreateActions();
     CreateRibbon();
@@ -196,6 +134,7 @@ TfrmMenuUtama::TfrmMenuUtama(QWidget* parent) : QMainWindow(parent)
 TfrmMenuUtama::~TfrmMenuUtama()
 {
     LogoImage.clear();
+    if (ScreenHost() == this) SetScreenHost(nullptr);
     if (gMenuUtama == this) gMenuUtama = nullptr;
 }
 
@@ -257,7 +196,6 @@ void TfrmMenuUtama::CreateActions()
     });
     SetActionHandler("_Keluar", [this] { close(); });
     SetActionHandler("_About", [this] { _AboutExecute(); });
-    SetActionHandler("_Jabatan", [] { ShowDataJabatan(); });
 }
 
 void TfrmMenuUtama::CreateRibbon()
@@ -334,8 +272,10 @@ void TfrmMenuUtama::SetActionHandler(const QString& actionName, std::function<vo
 
 void TfrmMenuUtama::RunHandler(const QString& actionName)
 {
-    const auto it = FHandlers.constFind(actionName);
-    if (it != FHandlers.constEnd() && *it) (*it)();
+    // Handlers of the window itself first, then the screen registered for the action.
+    std::function<void()> handler = FHandlers.value(actionName);
+    if (!handler) handler = ScreenRoutine(actionName);
+    if (handler) Guarded(this, handler);
 }
 
 void TfrmMenuUtama::RunAction(QAction* action)

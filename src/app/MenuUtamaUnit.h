@@ -11,6 +11,8 @@
 #include <QMainWindow>
 #include <QMap>
 
+#include "ScreenHost.h"
+
 #include <functional>
 
 class QMdiArea;
@@ -18,14 +20,15 @@ class QTimer;
 class TRibbon;
 class TStatusPanel;
 
-class TfrmMenuUtama : public QMainWindow
+class TfrmMenuUtama : public QMainWindow, public IScreenHost
 {
     Q_OBJECT
 public:
     explicit TfrmMenuUtama(QWidget* parent = nullptr);
     ~TfrmMenuUtama() override;
 
-    QMdiArea* MdiArea() const { return FMdiArea; }
+    QMdiArea* MdiArea() const override { return FMdiArea; }
+    QWidget* HostWindow() override { return this; }
     QTimer* tmrMain = nullptr;
     TRibbon* pagerMenu = nullptr;
 
@@ -64,7 +67,7 @@ public:
     // The main icon list: 32 x 32 pictures by their numbers; screens show the picture of the
     // action that opens them in their title band.
     QMap<int, QIcon> ilMain;
-    QAction* ActionByName(const QString& name) const;
+    QAction* ActionByName(const QString& name) const override;
 
     QString PanelText(int index) const;
     void SetPanelText(int index, const QString& text);
@@ -95,9 +98,8 @@ public:
     // panel, the schema upgrade and the login.
     std::function<void()> AfterConnected;
 
-    // What an action opens. Actions without a handler (their screens are not built yet)
-    // do nothing. _Reminder's handler is the reminder check, _GantiShift's the shift-change
-    // entry point.
+    // What an action opens, when the window handles it itself; other actions open the
+    // screen registered for them (ScreenRegistry), and actions with neither do nothing.
     void SetActionHandler(const QString& actionName, std::function<void()> handler);
     // Runs an action as a click would: nothing happens while it is disabled.
     static void RunAction(QAction* action);

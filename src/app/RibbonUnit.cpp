@@ -22,8 +22,9 @@ QFrame[ribbonSeparator="true"] { color: #d4c28e; }
 
 QBoxLayout* ButtonRow(QFrame* group)
 {
-    // The group's column holds the button row first, then the caption.
-    return static_cast<QBoxLayout*>(group->layout()->itemAt(0)->layout());
+    // The group's column (after its separator, if any) holds the button row first, then
+    // the caption.
+    return group->layout()->findChild<QBoxLayout*>(QStringLiteral("buttons"));
 }
 } // namespace
 
@@ -50,20 +51,26 @@ QWidget* TRibbon::AddPage(const QString& name, const QString& caption)
 QFrame* TRibbon::AddGroup(QWidget* page, const QString& name, const QString& caption)
 {
     auto* pageLayout = static_cast<QHBoxLayout*>(page->layout());
-    const int stretchAt = pageLayout->count() - 1;
-    if (stretchAt > 0) {
-        auto* line = new QFrame(page);
-        line->setFrameShape(QFrame::VLine);
-        line->setFrameShadow(QFrame::Plain);
-        line->setProperty("ribbonSeparator", true);
-        pageLayout->insertWidget(stretchAt, line);
-    }
+    const bool first = pageLayout->count() <= 1; // only the closing stretch so far
 
     auto* group = new QFrame(page);
     group->setObjectName(name);
-    auto* column = new QVBoxLayout(group);
+    // The separator before a group belongs to it, so a hidden group takes its line along
+    // and no two lines ever stand side by side.
+    auto* outer = new QHBoxLayout(group);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    if (!first) {
+        auto* line = new QFrame(group);
+        line->setFrameShape(QFrame::VLine);
+        line->setFrameShadow(QFrame::Plain);
+        line->setProperty("ribbonSeparator", true);
+        outer->addWidget(line);
+    }
+    auto* column = new QVBoxLayout;
     column->setContentsMargins(4, 0, 4, 0);
     column->setSpacing(1);
+    outer->addLayout(column, 1);
     auto* row = new QHBoxLayout;
     row->setObjectName(QStringLiteral("buttons"));
     row->setSpacing(2);

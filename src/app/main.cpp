@@ -19,7 +19,6 @@ int main(int argc, char** argv)
 
     TApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Manajemen Operasional Sorvana"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Manajemen Operasional Sorvana"));
     TApplication::SetupIconTheme();
     SetProgramDir(QCoreApplication::applicationDirPath());
 

@@ -1,7 +1,9 @@
 #include "BaseForm.h"
+#include "ArGuard.h"
 
 #include "GridUnit.h"
-#include "MenuUtamaUnit.h"
+#include "ActionCatalog.h"
+#include "ScreenHost.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -138,7 +140,7 @@ TfrmBase::TfrmBase(QObject* owner, QWidget* parent) : QWidget(parent), FOwner(ow
     closeLayout->addWidget(btnClose, 0, Qt::AlignCenter);
     titleLayout->addWidget(pnlClose);
     SetButtonGlyph(btnClose, 0);
-    connect(btnClose, &QToolButton::clicked, this, [this] { btnCloseClick(); });
+    connect(btnClose, &QToolButton::clicked, this, GuardedSlot(this, [this] { btnCloseClick(); }));
     root->addWidget(pnlTitle);
 
     FClient = new QWidget(this);
@@ -215,6 +217,15 @@ void TfrmBase::SetTitleFromAction(QAction* action)
     SetTitle(pnlTitle, windowTitle(), action ? action->icon() : QIcon());
 }
 
+void TfrmBase::SetTitleFromAction(const QString& actionName)
+{
+    // Without a main window the picture comes from the action list itself; an unknown
+    // name throws either way.
+    const QIcon icon = ActionIcon(actionName);
+    TitleAction = HostAction(actionName);
+    SetTitle(pnlTitle, windowTitle(), TitleAction ? TitleAction->icon() : icon);
+}
+
 QString TfrmBase::TitleText() const
 {
     return lblTitle->text();
@@ -223,9 +234,9 @@ QString TfrmBase::TitleText() const
 void TfrmBase::SetWindowStateSafe(Qt::WindowStates state)
 {
     if (state == windowState()) return;
-    if (TfrmMenuUtama* menu = frmMenuUtama(); menu && menu->MdiArea()) {
+    if (QMdiArea* area = HostMdiArea()) {
         // The MDI area maximises a new child by itself while another one is maximised.
-        for (QMdiSubWindow* sub : menu->MdiArea()->subWindowList())
+        for (QMdiSubWindow* sub : area->subWindowList())
             if (sub->isMaximized()) return;
     }
     setWindowState(state);
@@ -239,14 +250,14 @@ QMdiSubWindow* TfrmBase::SubWindow() const
 void TfrmBase::ShowMdi()
 {
     QMdiSubWindow* sub = SubWindow();
-    TfrmMenuUtama* menu = frmMenuUtama();
-    if (!sub && menu && menu->MdiArea()) {
+    QMdiArea* area = HostMdiArea();
+    if (!sub && area) {
         // A new child joins a maximised one maximised, as the MDI frame does.
         bool maximised = windowState() & Qt::WindowMaximized;
-        for (QMdiSubWindow* other : menu->MdiArea()->subWindowList())
+        for (QMdiSubWindow* other : area->subWindowList())
             maximised = maximised || other->isMaximized();
         setWindowState(Qt::WindowNoState);
-        sub = menu->MdiArea()->addSubWindow(this);
+        sub = area->addSubWindow(this);
         sub->setWindowIcon(TitleAction ? TitleAction->icon() : windowIcon());
         sub->resize(size());
         if (maximised)
@@ -271,7 +282,7 @@ void TfrmBase::BringToFront()
 
 int TfrmBase::ShowModal()
 {
-    QWidget* owner = frmMenuUtama();
+    QWidget* owner = ScreenHost() ? ScreenHost()->HostWindow() : nullptr;
     if (!owner) owner = QApplication::activeWindow();
     auto* host = new QDialog(owner);
     host->setObjectName(objectName() + QStringLiteral("Host"));
@@ -395,8 +406,8 @@ bool TfrmBase::KeyPreview(QWidget* focus, QKeyEvent* event)
             GridEnter(focus);
             return true;
         }
-        // Memos keep their line breaks; a focused button is pressed.
-        if (qobject_cast<QPlainTextEdit*>(focus) || qobject_cast<QTextEdit*>(focus)) return false;
+        // A memo takes no line break from Enter either: the key moves on as in every other
+        // field. A focused button is pressed.
         auto* button = qobject_cast<QAbstractButton*>(focus);
         if (button && !(event->modifiers() & Qt::ShiftModifier)) {
             if (button->isEnabled()) button->click();

@@ -8,6 +8,8 @@
 // closes; a modal one is destroyed by whoever called ShowModal, after it has read what it
 // needs (a picker reads the current row first).
 
+#include "DialogService.h"
+
 #include <QDialog>
 #include <QIcon>
 #include <QPointer>
@@ -72,6 +74,8 @@ public:
     // picture at its left. Only pnlTitle is a title band in this program.
     void SetTitle(QFrame* panel, const QString& caption, const QIcon& icon = QIcon());
     void SetTitleFromAction(QAction* action);
+    // The same by the action's object name ("_Jabatan"); an unknown name throws.
+    void SetTitleFromAction(const QString& actionName);
     QString TitleText() const;
 
     void SetWindowStateSafe(Qt::WindowStates state);

@@ -1,4 +1,12 @@
 #include "DataDtlForm.h"
+#include "ArGuard.h"
+
+#include "DialogService.h"
+
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 
 #include "ArDBControls.h"
 #include "ArDataSet.h"
@@ -68,14 +76,15 @@ TfrmDataDtl::TfrmDataDtl(QObject* owner, QWidget* parent) : TfrmData(owner, pare
     actPost->setObjectName("actPost");
     actPost->setToolTip(QStringLiteral("Simpan"));
     actPost->setIcon(Glyph(8));
-    connect(actPost, &QAction::triggered, this, [this] {
-        if (Editing()) PostList();
-    });
+    connect(actPost, &QAction::triggered, this, GuardedSlot(this, [this] {
+                if (Editing()) PostList();
+            }));
     actCancel = new QAction(QStringLiteral("Batal"), this);
     actCancel->setObjectName("actCancel");
     actCancel->setToolTip(QStringLiteral("Batal"));
     actCancel->setIcon(Glyph(9));
-    connect(actCancel, &QAction::triggered, this, [this] { qryDaftar->Cancel(); });
+    connect(actCancel, &QAction::triggered, this,
+            GuardedSlot(this, [this] { qryDaftar->Cancel(); }));
     for (QToolButton* button : {btnPost, btnCancel}) {
         button->setDefaultAction(button == btnPost ? actPost : actCancel);
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
@@ -87,9 +96,10 @@ TfrmDataDtl::TfrmDataDtl(QObject* owner, QWidget* parent) : TfrmData(owner, pare
     actCancel->setEnabled(false);
 
     qryDaftar->BeforePost = [this](TArDataSet&) { qryDaftarBeforePost(); };
-    connect(qryDaftar, &TArDataSet::FieldChanged, this, [this](TArField* field) {
-        if (Editing()) FollowField(field);
-    });
+    connect(qryDaftar, &TArDataSet::FieldChanged, this,
+            GuardedSlot(this, [this](TArField* field) {
+                if (Editing()) FollowField(field);
+            }));
     pnlDetail->installEventFilter(this);
     DetailVisible = !pnlDetail->isHidden();
 }
@@ -131,6 +141,15 @@ void TfrmDataDtl::dsDaftarStateChange()
     actPost->setEnabled(Editing());
     actCancel->setEnabled(Editing());
     SwitchEditState();
+    // Typing starts in the first field as soon as a row is added or edited.
+    QWidget* first = FirstEdit();
+    if (Editing() && first && isVisible() && first->isEnabled() && first->isVisible())
+        first->setFocus();
+}
+
+QWidget* TfrmDataDtl::FirstEdit() const
+{
+    return FRequired.isEmpty() ? FLastFieldFirst : FRequired.first().Control;
 }
 
 void TfrmDataDtl::dsDaftarDataChange()
@@ -172,6 +191,45 @@ void TfrmDataDtl::qryDaftarBeforePost()
     for (int i = 0; i < FTimeEdits.size(); ++i)
         if (TArField* field = FTimeEdits[i]->Field(); field && field->IsNull())
             PickerChanged(i, true);
+    for (const TRequired& r : FRequired) {
+        bool empty = false;
+        if (auto* edit = qobject_cast<QLineEdit*>(r.Control))
+            empty = edit->text().trimmed().isEmpty();
+        else if (auto* memo = qobject_cast<QPlainTextEdit*>(r.Control))
+            empty = memo->toPlainText().trimmed().isEmpty();
+        else if (TArField* field = qryDaftar->FindField(r.Field))
+            empty = field->IsNull() || field->AsString().trimmed().isEmpty();
+        CheckRequired(r.Control, r.Caption, empty);
+    }
+}
+
+QFormLayout* TfrmDataDtl::DetailLayout()
+{
+    if (!FDetailLayout) {
+        FDetailLayout = new QFormLayout(pnlDtl);
+        FDetailLayout->setContentsMargins(0, 0, 0, 0);
+    }
+    return FDetailLayout;
+}
+
+void TfrmDataDtl::AddFieldRow(const QString& caption, const QString& name, QWidget* control,
+                              const QString& field, TFieldRule rule)
+{
+    auto* label = new QLabel(caption, pnlDtl);
+    label->setObjectName(QStringLiteral("lbl") + name.mid(3));
+    label->setBuddy(control);
+    DetailLayout()->addRow(label, control);
+    if (rule == Required) FRequired.append({control, caption, field});
+    if (!FLastFieldFirst) FLastFieldFirst = control;
+    if (FLastField) setTabOrder(FLastField, control);
+    setTabOrder(control, btnPost);
+    setTabOrder(btnPost, btnCancel);
+    FLastField = control;
+}
+
+QLabel* TfrmDataDtl::FieldLabel(const QString& controlName) const
+{
+    return pnlDtl->findChild<QLabel*>(QStringLiteral("lbl") + controlName.mid(3));
 }
 
 // ---------------------------------------------------------------- edit switch
@@ -302,7 +360,7 @@ void TfrmDataDtl::AttachPickers(const QList<TDBEdit*>& edits, bool time)
         }
         QWidget::setTabOrder(edit, picker);
         connect(picker, &QDateTimeEdit::dateTimeChanged, this,
-                [this, index, time] { PickerChanged(index, time); });
+                GuardedSlot(this, [this, index, time] { PickerChanged(index, time); }));
         own << edit;
         pickers << picker;
     }

@@ -10,6 +10,8 @@
 #include <functional>
 
 class QDateTimeEdit;
+class QFormLayout;
+class QLabel;
 class QToolButton;
 #include "ArDBControls.h"
 
@@ -48,14 +50,43 @@ public:
     // The edit switch of the panel; runs on every state change.
     void SwitchEditState();
 
+    // One labelled, data-bound control on the edit panel, in one line:
+    //   edtNama = AddField<TDBEdit>("Nama Jabatan", "edtNama", "nama", Required);
+    // The label ("lbl" + the name after its prefix) is the control's buddy, the tab order
+    // follows the calls, and required fields are checked in that order before every post
+    // with caption + " harus diisi".
+    enum TFieldRule
+    {
+        Optional,
+        Required
+    };
+    template <class C = TDBEdit>
+    C* AddField(const QString& caption, const QString& name, const QString& field,
+                TFieldRule rule = Optional)
+    {
+        auto* control = new C(pnlDtl);
+        control->setObjectName(name);
+        control->SetDataSet(qryDaftar);
+        control->SetDataField(field);
+        AddFieldRow(caption, name, control, field, rule);
+        return control;
+    }
+    // Any other widget as a labelled row (field may be empty when nothing is checked).
+    void AddFieldRow(const QString& caption, const QString& name, QWidget* control,
+                     const QString& field = QString(), TFieldRule rule = Optional);
+    QFormLayout* DetailLayout();
+    QLabel* FieldLabel(const QString& controlName) const;
+    // The first required field, else the first field added.
+    QWidget* FirstEdit() const override;
+
 protected:
     void _InsertExecute() override;
     void _EditExecute() override;
     void _DeleteExecute() override;
     void dsDaftarStateChange() override;
     void dsDaftarDataChange() override;
-    // Before a post: the pickers fill in empty date and time fields; screens add their
-    // checks after calling this.
+    // Before a post: the pickers fill in empty date and time fields and the required fields
+    // are checked; screens add their own checks after calling this.
     virtual void qryDaftarBeforePost();
     bool KeyPreview(QWidget* focus, QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -68,6 +99,16 @@ private:
     void FollowField(TArField* field);
     void SwitchControls(QWidget* container, bool editing);
 
+    struct TRequired
+    {
+        QWidget* Control;
+        QString Caption;
+        QString Field;
+    };
+    QList<TRequired> FRequired;
+    QFormLayout* FDetailLayout = nullptr;
+    QWidget* FLastField = nullptr;
+    QWidget* FLastFieldFirst = nullptr; // the first field added
     QList<TDBEdit*> FDateEdits, FTimeEdits;
     QList<QDateTimeEdit*> FDatePickers, FTimePickers;
     std::function<void()> FOnDelete;

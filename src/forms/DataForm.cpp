@@ -1,5 +1,7 @@
 #include "DataForm.h"
 
+#include "ArGuard.h"
+
 #include "ArConnection.h"
 #include "ArDBModule.h"
 #include "ArDataFormat.h"
@@ -55,7 +57,16 @@ TfrmData::TfrmData(QObject* owner, QWidget* parent) : TfrmBase(owner, parent)
     qryDaftar->setObjectName("qryDaftar");
     if (ArDB()) qryDaftar->SetConnection(ArDB()->FDBCon);
 
-    // ---------------------------------------------------------- search and button band
+    BuildSearchBand();
+    BuildGrid();
+    BuildActions();
+    BindButtons();
+    BuildPopupMenu();
+    ConnectEvents();
+}
+
+void TfrmData::BuildSearchBand()
+{
     pnlBottom = Panel("pnlBottom", Client());
     pnlBottom->setFixedHeight(45);
     auto* bottom = new QHBoxLayout(pnlBottom);
@@ -92,8 +103,10 @@ TfrmData::TfrmData(QObject* owner, QWidget* parent) : TfrmBase(owner, parent)
         buttons->addWidget(b);
     bottom->addWidget(pnlButton);
     ClientLayout()->addWidget(pnlBottom);
+}
 
-    // ---------------------------------------------------------- grid and footer
+void TfrmData::BuildGrid()
+{
     pnlData = new QWidget(Client());
     pnlData->setObjectName("pnlData");
     auto* data = new QHBoxLayout(pnlData);
@@ -122,9 +135,11 @@ TfrmData::TfrmData(QObject* owner, QWidget* parent) : TfrmBase(owner, parent)
     // A coarse timer may fire up to 5 % early; the search waits the full pause.
     tmrCari->setTimerType(Qt::PreciseTimer);
     tmrCari->setSingleShot(false);
-    connect(tmrCari, &QTimer::timeout, this, &TfrmData::tmrCariTimer);
+    connect(tmrCari, &QTimer::timeout, this, GuardedSlot(this, [this] { tmrCariTimer(); }));
+}
 
-    // ---------------------------------------------------------- actions
+void TfrmData::BuildActions()
+{
     _Refresh = MakeAction("_Refresh", "Refresh", Qt::Key_F5, 4, &TfrmData::_RefreshExecute);
     _Insert = MakeAction("_Insert", "&Tambah", Qt::Key_Insert, 1, &TfrmData::_InsertExecute);
     _Edit = MakeAction("_Edit", "&Ubah", Qt::Key_F2, 2, &TfrmData::_EditExecute);
@@ -151,7 +166,10 @@ TfrmData::TfrmData(QObject* owner, QWidget* parent) : TfrmBase(owner, parent)
     _Layout->setToolTip(QStringLiteral("Atur Layout Laporan"));
     _Cetak->setVisible(false);
     _Pilih->setVisible(false);
+}
 
+void TfrmData::BindButtons()
+{
     // Buttons follow their actions' enabled and visible states.
     const QList<QPair<QPushButton*, QAction*>> bound = {{btnTambah, _Insert},   {btnUbah, _Edit},
                                                         {btnHapus, _Delete},    {btnCetak, _Cetak},
@@ -173,7 +191,10 @@ TfrmData::TfrmData(QObject* owner, QWidget* parent) : TfrmBase(owner, parent)
                                                     : 8);
     }
     SetSelectMode(false);
+}
 
+void TfrmData::BuildPopupMenu()
+{
     pmDaftar = new QMenu(this);
     pmDaftar->setObjectName("pmDaftar");
     pmDaftar->addAction(_Refresh);
@@ -182,18 +203,22 @@ TfrmData::TfrmData(QObject* owner, QWidget* parent) : TfrmBase(owner, parent)
     pmDaftar->addSeparator();
     pmDaftar->addAction(_Cetak);
     dbgDaftar->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(dbgDaftar, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-        focusNextPrevChild(true);
-        pmDaftar->popup(dbgDaftar->viewport()->mapToGlobal(pos));
-    });
+    connect(dbgDaftar, &QWidget::customContextMenuRequested, this,
+            GuardedSlot(this, [this](const QPoint& pos) {
+                focusNextPrevChild(true);
+                pmDaftar->popup(dbgDaftar->viewport()->mapToGlobal(pos));
+            }));
+}
 
-    // ---------------------------------------------------------- grid and dataset events
-    connect(dbgDaftar, &TArDBGrid::TitleClick, this, [this](const QString& field) {
-        if (!field.isEmpty() && qryDaftar->Active()) ToggleSort(qryDaftar, field);
-    });
-    connect(dbgDaftar, &TArDBGrid::RowDoubleClicked, this, [this] {
-        if (!RunIfEnabled(_Pilih)) RunIfEnabled(_Edit);
-    });
+void TfrmData::ConnectEvents()
+{
+    connect(dbgDaftar, &TArDBGrid::TitleClick, this,
+            GuardedSlot(this, [this](const QString& field) {
+                if (!field.isEmpty() && qryDaftar->Active()) ToggleSort(qryDaftar, field);
+            }));
+    connect(dbgDaftar, &TArDBGrid::RowDoubleClicked, this, GuardedSlot(this, [this] {
+                if (!RunIfEnabled(_Pilih)) RunIfEnabled(_Edit);
+            }));
     dbgDaftar->OnTabKey = [this] { return RunIfEnabled(_Pilih); };
     connect(dbgDaftar->horizontalHeader(), &QHeaderView::sectionResized, this,
             [this] { LayoutFooter(); });
@@ -218,12 +243,19 @@ TfrmData::TfrmData(QObject* owner, QWidget* parent) : TfrmBase(owner, parent)
     qryDaftar->AfterDelete = [this](TArDataSet&) { _OnGetTotal->trigger(); };
     qryDaftar->AfterCancel = [this](TArDataSet&) { _OnGetTotal->trigger(); };
     qryDaftar->AfterPost = [this](TArDataSet&) { qryDaftarAfterPost(); };
-    connect(qryDaftar, &TArDataSet::StateChanged, this, [this] { dsDaftarStateChange(); });
+    connect(qryDaftar, &TArDataSet::StateChanged, this,
+            GuardedSlot(this, [this] { dsDaftarStateChange(); }));
     for (auto signal :
          {&TArDataSet::DataChanged, &TArDataSet::CurrentChanged, &TArDataSet::RowsChanged})
-        connect(qryDaftar, signal, this, [this] { dsDaftarDataChange(); });
+        connect(qryDaftar, signal, this, GuardedSlot(this, [this] { dsDaftarDataChange(); }));
 
     edtKeyword->installEventFilter(this);
+    // Every change the user makes starts the pause: typing, pasting, cutting, undoing and
+    // the clear button, which key releases alone would miss.
+    connect(edtKeyword, &QLineEdit::textEdited, this, GuardedSlot(this, [this] {
+                _Pilih->setEnabled(false);
+                tmrCari->start();
+            }));
     setTabOrder(edtKeyword, btnRefresh);
     setTabOrder(btnRefresh, btnPilih);
     setTabOrder(btnPilih, dbgDaftar);
@@ -246,7 +278,8 @@ QAction* TfrmData::MakeAction(const QString& name, const QString& caption, const
     action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     if (glyph >= 0) action->setIcon(Glyph(glyph));
     if (handler)
-        connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+        connect(action, &QAction::triggered, this,
+                GuardedSlot(this, [this, handler] { (this->*handler)(); }));
     addAction(action);
     return action;
 }
@@ -477,8 +510,7 @@ bool TfrmData::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == edtKeyword && event->type() == QEvent::KeyRelease) {
         _Pilih->setEnabled(false);
-        tmrCari->stop();
-        tmrCari->start();
+        tmrCari->start(); // restarts a running pause
     }
     return TfrmBase::eventFilter(watched, event);
 }

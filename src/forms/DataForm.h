@@ -136,6 +136,14 @@ protected:
     void DeleteRow();
 
 private:
+    // The constructor's steps, in order.
+    void BuildSearchBand();
+    void BuildGrid();
+    void BuildActions();
+    void BindButtons();
+    void BuildPopupMenu();
+    void ConnectEvents();
+
     QAction* MakeAction(const QString& name, const QString& caption, const QKeySequence& key,
                         int glyph, void (TfrmData::*handler)());
     void BuildFooter();

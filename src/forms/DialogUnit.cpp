@@ -1,4 +1,5 @@
 #include "DialogUnit.h"
+#include "ArGuard.h"
 
 #include <QDialog>
 #include <QFrame>
@@ -38,8 +39,9 @@ TfrmDialog::TfrmDialog(QObject* owner, QWidget* parent) : TfrmBase(owner, parent
     SetButtonGlyph(btnOK, 8);
     SetButtonGlyph(btnBatal, 9);
     ClientLayout()->addWidget(pnlButton);
-    connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
-    connect(btnBatal, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
+    connect(btnOK, &QPushButton::clicked, this, GuardedSlot(this, [this] { btnOKClick(); }));
+    connect(btnBatal, &QPushButton::clicked, this,
+            GuardedSlot(this, [this] { SetModalResult(mrCancel); }));
 
     SetClientSize(411, 250);
 }

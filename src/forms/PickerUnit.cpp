@@ -2,24 +2,9 @@
 
 #include "ArDBModule.h"
 #include "ArDataSet.h"
-#include "MenuUtamaUnit.h"
 
 #include <QAction>
 #include <QLineEdit>
-
-QAction* FindMenuAction(const QString& caption)
-{
-    TfrmMenuUtama* menu = frmMenuUtama();
-    if (!menu) return nullptr;
-    QList<QAction*> actions = menu->actlstn;
-    if (actions.isEmpty()) actions = menu->findChildren<QAction*>();
-    for (QAction* action : actions) {
-        QString text = action->text();
-        text.remove(u'&');
-        if (text.compare(caption, Qt::CaseInsensitive) == 0) return action;
-    }
-    return nullptr;
-}
 
 namespace picker_detail {
 

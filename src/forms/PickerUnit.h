@@ -16,10 +16,6 @@
 
 class QAction;
 
-// The main window's action with that caption ("Jabatan"), for the screens' title icons;
-// nullptr without a main window or such an action.
-QAction* FindMenuAction(const QString& caption);
-
 // Where a pick routine puts the focus when it opens with a new row.
 inline const QString kNewDataKeyword = QStringLiteral("NewData");
 

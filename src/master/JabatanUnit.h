@@ -6,9 +6,6 @@
 
 #include <QPointer>
 
-class QLabel;
-#include "ArDBControls.h"
-
 // A picked position; IdJabatan is Null when nothing was picked.
 struct TDataJabatan
 {
@@ -22,14 +19,7 @@ class TfrmDataJabatan : public TfrmDataDtl
 public:
     explicit TfrmDataJabatan(QObject* owner = nullptr, QWidget* parent = nullptr);
 
-    QLabel* lblNama = nullptr;
     TDBEdit* edtNama = nullptr;
-
-    QWidget* FirstEdit() const override;
-
-protected:
-    void dsDaftarStateChange() override;
-    void qryDaftarBeforePost() override;
 };
 
 // The menu's screen, while it is open.

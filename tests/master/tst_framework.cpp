@@ -273,8 +273,9 @@ void TestFramework::onDeleteReplacesPlainDelete()
     form._Delete->trigger();
     QCOMPARE(calls, 1);
     QCOMPARE(Rows("select count(*) from uji"), QStringList{"1"});
-    // "No" to the question: the handler does not run.
-    QVERIFY_THROWS_EXCEPTION(EAbort, form._Delete->trigger());
+    // "No" to the question: the handler does not run, and the silent abort ends at the
+    // action's guard instead of travelling through the signal.
+    form._Delete->trigger();
     QCOMPARE(calls, 1);
 }
 

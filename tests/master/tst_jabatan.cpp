@@ -428,7 +428,7 @@ void TestJabatan::rightsRefused()
     QVERIFY(act);
     act->setEnabled(true);
     act->setVisible(true);
-    QVERIFY_THROWS_EXCEPTION(EAbort, act->trigger());
+    act->trigger(); // the refusal ends at the action's guard
     QCOMPARE(FMessages->LastText(), QString("Anda tidak diperkenankan mengakses menu ini"));
     QCOMPARE(FMessages->Shown.last().Kind, QString("error"));
     QCOMPARE(form->qryDaftar->State(), dsBrowse);

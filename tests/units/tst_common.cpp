@@ -1,5 +1,6 @@
 #include "ArDBModule.h"
 #include "CommonUnit.h"
+#include "DialogService.h"
 #include "ScriptedMessages.h"
 #include "TestServer.h"
 

@@ -94,22 +94,32 @@ void TArDBGrid::FitColumns()
 {
     if (!FModel) return;
     QHeaderView* header = horizontalHeader();
-    bool anyWidth = false;
+    // Every column stays resizable by the user: columns without a set width share the
+    // room the others leave, instead of being stretched (a stretched column cannot be
+    // dragged).
+    QList<int> autoColumns;
+    int used = 0;
     for (int i = 0; i < FModel->columnCount(); ++i) {
+        header->setSectionResizeMode(i, QHeaderView::Interactive);
+        if (isColumnHidden(i)) continue;
         int width = -1;
         for (const TArColumn& column : FColumns)
             if (column.FieldName.compare(FieldNameAt(i), Qt::CaseInsensitive) == 0)
                 width = column.Width;
-        if (width > 0) {
-            anyWidth = true;
-            header->setSectionResizeMode(i, QHeaderView::Interactive);
-            header->resizeSection(i, width);
-        } else {
-            header->setSectionResizeMode(i, anyWidth ? QHeaderView::Interactive
-                                                     : QHeaderView::Stretch);
+        if (width <= 0) {
+            autoColumns << i;
+            width = qMax(header->sectionSizeHint(i), sizeHintForColumn(i));
         }
+        header->resizeSection(i, width);
+        used += width;
     }
-    // Columns fill the grid: the last one takes what is left.
+    const int room = viewport()->width() - used;
+    if (room > 0 && !autoColumns.isEmpty()) {
+        const int extra = room / int(autoColumns.size());
+        for (int i : autoColumns)
+            header->resizeSection(i, header->sectionSize(i) + extra);
+    }
+    // The last column takes what is left when the grid grows.
     header->setStretchLastSection(true);
 }
 

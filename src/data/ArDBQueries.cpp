@@ -3,7 +3,8 @@
 #include "ArDataSet.h"
 
 namespace {
-TArDataSet* NewQuery(const QString& sql, QSqlDatabase* con, bool readOnly)
+TArDataSet* NewQuery(const QString& sql, QSqlDatabase* con, bool readOnly,
+                     const QVariantList& values = QVariantList())
 {
     if (!ArDB() && !con) return nullptr;
     QSqlDatabase& db = con ? *con : ArDB()->FDBCon;
@@ -11,6 +12,7 @@ TArDataSet* NewQuery(const QString& sql, QSqlDatabase* con, bool readOnly)
     dataset->SetConnection(db);
     dataset->SetReadOnly(readOnly);
     dataset->SetSQL(sql);
+    dataset->SetParams(values);
     if (!sql.isEmpty()) dataset->Open();
     return dataset.release();
 }
@@ -22,6 +24,11 @@ TArDataSet* OpenReadOnlyQuery(const QString& sql, QSqlDatabase* con)
 }
 
 TArDataSet* OpenQuery(const QString& sql, QSqlDatabase* con) { return NewQuery(sql, con, false); }
+
+TArDataSet* OpenQuery(const QString& sql, const QVariantList& values, QSqlDatabase* con)
+{
+    return NewQuery(sql, con, false, values);
+}
 
 void RefreshDataSet(TArDataSet* dataset, int mode)
 {
@@ -42,9 +49,7 @@ void RefreshDataSet(TArDataSet* dataset, int mode)
             firstValue = dataset->Fields(0)->Value();
         dataset->Refresh();
     } else {
-        QSqlDatabase db = QSqlDatabase::database(dataset->ConnectionName(), false);
-        if (db.isValid() && !db.isOpen()) OpenConnection(db);
-        dataset->Open();
+        dataset->Open(); // a closed connection is opened again by the load
     }
 
     switch (mode) {

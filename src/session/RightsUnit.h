@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "MenuIds.h"
+
 class QSqlDatabase;
 
 // The five rights, in the order of the columns of user_hakakses.

@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QSqlDatabase>
 #include <QVariant>
+#include <QVariantList>
 #include <exception>
 
 class QTimer;
@@ -60,7 +61,20 @@ public:
     // Returns false when there was no row (the value keeps the code's default).
     bool GetValue(const QString& sql, int code, QVariant& value, QSqlDatabase* con = nullptr);
     QVariant GetValue(const QString& sql, int code, QSqlDatabase* con = nullptr);
+    // With values bound to the statement's "?" markers in order.
+    bool GetValue(const QString& sql, int code, const QVariantList& values, QVariant& value,
+                  QSqlDatabase* con = nullptr);
+    QVariant GetValue(const QString& sql, int code, const QVariantList& values,
+                      QSqlDatabase* con = nullptr);
     QDateTime RefreshServerTime(QSqlDatabase* con = nullptr);
+
+    // Opens the main connection again with the whole after-connect step. A server that
+    // cannot be reached is reported as a lost connection (2006), since the program was
+    // connected before.
+    void Reconnect();
+    // The idle check of the main window: a lost main connection is closed, a closed one is
+    // tried again (with a short connect timeout). True when connected afterwards.
+    bool CheckConnection();
 
     // The main connection unless another is given.
     QSqlDatabase& Con(QSqlDatabase* con) { return con ? *con : FDBCon; }
@@ -87,8 +101,12 @@ QVariant ConvertByCode(const QVariant& value, int code);
 // New dataset owned by the caller, opened when sql is not empty; nullptr without a module.
 TArDataSet* OpenReadOnlyQuery(const QString& sql, QSqlDatabase* con = nullptr);
 TArDataSet* OpenQuery(const QString& sql, QSqlDatabase* con = nullptr);
+// The same with values bound to the statement's "?" markers in order.
+TArDataSet* OpenQuery(const QString& sql, const QVariantList& values,
+                      QSqlDatabase* con = nullptr);
 // Runs one statement; false when there is no connection. Errors throw EDatabaseError.
 bool ExecSQL(const QString& sql, QSqlDatabase* con = nullptr);
+bool ExecSQL(const QString& sql, const QVariantList& values, QSqlDatabase* con = nullptr);
 
 // Re-runs the dataset's query keeping the position: 0 by bookmark, 1 by the first field's
 // value, 2 to the first row, any other as the refresh left it.
@@ -96,7 +114,10 @@ void RefreshDataSet(TArDataSet* dataset, int mode);
 // Sorts the loaded rows by a field; a second call on the same field flips the direction.
 void ToggleSort(TArDataSet* dataset, const QString& fieldName);
 
-// Shows a database error in Indonesian words; false (and nothing shown) for other errors.
+// A database error in Indonesian words, chosen by its MySQL number; empty for other errors.
+QString DBErrorText(const std::exception& error);
+// Shows DBErrorText as a warning; false (and nothing shown) for other errors. It never
+// reconnects: the next statement on a lost connection does (EnsureOpen).
 bool TranslateDBError(QObject* sender, const std::exception& error, QSqlDatabase* con = nullptr);
 // The application-wide error display.
 void ReportException(QObject* sender, const std::exception& error);

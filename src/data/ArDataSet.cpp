@@ -94,24 +94,35 @@ void TArDataSet::LoadRows()
     if (FSQL.trimmed().isEmpty()) throw EDatabaseError(0, QStringLiteral("Perintah SQL kosong"));
     QSqlDatabase db = Database();
     if (!db.isValid()) throw EDatabaseError(0, QStringLiteral("Koneksi database tidak ada"));
-    if (!db.isOpen()) OpenConnection(db);
     std::vector<TLoadedField> fields;
     TRows rows;
-    void* handle = nullptr;
-    if (NativeLoading() && db.driver()) {
-        const QVariant h = db.driver()->handle();
-        // The driver registers the pointer as "MYSQL*" or, with newer headers, "st_mysql*".
-        if (h.isValid() &&
-            (qstrcmp(h.typeName(), "MYSQL*") == 0 || qstrcmp(h.typeName(), "st_mysql*") == 0))
-            handle = *static_cast<void* const*>(h.constData());
-    }
     const quint64 firstSerial = FNextSerial;
     QByteArray search;
     std::vector<qsizetype> offsets;
-    if (handle)
-        LoadNative(handle, fields, rows, search, offsets);
-    else
-        LoadQt(db, fields, rows);
+    RunRead(db, [&] {
+        fields.clear();
+        rows.clear();
+        search.clear();
+        offsets.clear();
+        FNextSerial = firstSerial;
+        // The handle is read anew each time: a reconnect gives the connection a new one.
+        void* handle = nullptr;
+        if (NativeLoading() && FParams.isEmpty() && db.driver()) {
+            const QVariant h = db.driver()->handle();
+            // The driver registers the pointer as "MYSQL*" or, with newer headers, "st_mysql*".
+            if (h.isValid() && (qstrcmp(h.typeName(), "MYSQL*") == 0 ||
+                                qstrcmp(h.typeName(), "st_mysql*") == 0))
+                handle = *static_cast<void* const*>(h.constData());
+        }
+        try {
+            if (handle)
+                LoadNative(handle, fields, rows, search, offsets);
+            else
+                LoadQt(db, fields, rows);
+        } catch (const EDatabaseError& e) {
+            RethrowDBError(e, db);
+        }
+    });
     // Only now, with everything read, the old rows go.
     FView.clear();
     FRows.swap(rows);

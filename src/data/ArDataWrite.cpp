@@ -39,12 +39,13 @@ QVariant BindValue(const TArField& field, const QVariant& v)
     return v;
 }
 
-void Exec(QSqlQuery& q, const QString& sql, const QVariantList& values)
+// Writes are never retried: after a lost connection nobody knows whether they ran.
+void Exec(QSqlDatabase& db, QSqlQuery& q, const QString& sql, const QVariantList& values)
 {
-    if (!q.prepare(sql)) RaiseDBError(q.lastError(), sql);
+    if (!q.prepare(sql)) RaiseDBError(q.lastError(), sql, db);
     for (int i = 0; i < values.size(); ++i)
         q.bindValue(i, values[i]);
-    if (!q.exec()) RaiseDBError(q.lastError(), sql);
+    if (!q.exec()) RaiseDBError(q.lastError(), sql, db);
 }
 
 } // namespace
@@ -53,6 +54,7 @@ void TArDataSet::ReadTableInfo()
 {
     if (FTableInfoRead || FUpdateTable.isEmpty()) return;
     QSqlDatabase db = Database();
+    EnsureOpen(db);
     QSqlQuery q(db);
     const int dot = FUpdateTable.indexOf(QLatin1Char('.'));
     const QString schema = dot < 0 ? QString() : FUpdateTable.left(dot);
@@ -62,7 +64,7 @@ void TArDataSet::ReadTableInfo()
         "IS NULL FROM information_schema.COLUMNS "
         "WHERE TABLE_SCHEMA = COALESCE(?, DATABASE()) AND TABLE_NAME = ? "
         "ORDER BY ORDINAL_POSITION");
-    Exec(q, sql,
+    Exec(db, q, sql,
          {schema.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(schema), table});
     FTableColumns.clear();
     FTableKeys.clear();
@@ -123,8 +125,10 @@ void TArDataSet::WriteInsert(TArRecord* r)
     const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                             .arg(QuoteTable(FUpdateTable), names.join(QLatin1Char(',')),
                                  marks.join(QLatin1Char(',')));
-    QSqlQuery q(Database());
-    Exec(q, sql, values);
+    QSqlDatabase db = Database();
+    EnsureOpen(db);
+    QSqlQuery q(db);
+    Exec(db, q, sql, values);
     TakeInsertId(r, q.lastInsertId());
 }
 
@@ -154,8 +158,10 @@ void TArDataSet::WriteUpdate(TArRecord* r)
     const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
                             .arg(QuoteTable(FUpdateTable), sets.join(QStringLiteral(", ")),
                                  where.join(QStringLiteral(" AND ")));
-    QSqlQuery q(Database());
-    Exec(q, sql, values);
+    QSqlDatabase db = Database();
+    EnsureOpen(db);
+    QSqlQuery q(db);
+    Exec(db, q, sql, values);
 }
 
 void TArDataSet::WriteDelete(TArRecord* r)
@@ -174,8 +180,10 @@ void TArDataSet::WriteDelete(TArRecord* r)
     }
     const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2")
                             .arg(QuoteTable(FUpdateTable), where.join(QStringLiteral(" AND ")));
-    QSqlQuery q(Database());
-    Exec(q, sql, values);
+    QSqlDatabase db = Database();
+    EnsureOpen(db);
+    QSqlQuery q(db);
+    Exec(db, q, sql, values);
 }
 
 void TArDataSet::RunDeclared(const QString& sql, TArRecord* r, bool isInsert)
@@ -220,8 +228,10 @@ void TArDataSet::RunDeclared(const QString& sql, TArRecord* r, bool isInsert)
         text += QLatin1Char('?');
         i = end;
     }
-    QSqlQuery q(Database());
-    Exec(q, text, values);
+    QSqlDatabase db = Database();
+    EnsureOpen(db);
+    QSqlQuery q(db);
+    Exec(db, q, text, values);
     if (isInsert) TakeInsertId(r, q.lastInsertId());
 }
 

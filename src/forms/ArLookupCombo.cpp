@@ -1,4 +1,5 @@
 #include "ArLookupCombo.h"
+#include "ArGuard.h"
 
 #include "ArDataModel.h"
 #include "ArDataSet.h"
@@ -24,15 +25,16 @@ TArLookupCombo::TArLookupCombo(QWidget* parent) : QComboBox(parent)
     QFont bold = FView->horizontalHeader()->font();
     bold.setBold(true);
     FView->horizontalHeader()->setFont(bold);
-    connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
-        FilterList(text);
-        if (!text.isEmpty() && isVisible()) showPopup(); // drops down by itself
-    });
-    connect(this, qOverload<int>(&QComboBox::activated), this, [this](int row) {
-        if (row < 0) return;
-        const QModelIndex source = FProxy->mapToSource(FProxy->index(row, 0));
-        ChooseRow(source.row());
-    });
+    connect(lineEdit(), &QLineEdit::textEdited, this,
+            GuardedSlot(this, [this](const QString& text) {
+                FilterList(text);
+                if (!text.isEmpty() && isVisible()) showPopup(); // drops down by itself
+            }));
+    connect(this, qOverload<int>(&QComboBox::activated), this, GuardedSlot(this, [this](int row) {
+                if (row < 0) return;
+                const QModelIndex source = FProxy->mapToSource(FProxy->index(row, 0));
+                ChooseRow(source.row());
+            }));
 }
 
 void TArLookupCombo::SetListSource(TArDataSet* list, const QString& keyField,
@@ -143,10 +145,11 @@ void TArLookupCombo::SetDataSource(TArDataSet* dataSet, const QString& fieldName
     for (auto signal :
          {&TArDataSet::CurrentChanged, &TArDataSet::StateChanged, &TArDataSet::RowsChanged})
         connect(dataSet, signal, this, &TArLookupCombo::FollowField);
-    connect(dataSet, &TArDataSet::FieldChanged, this, [this](TArField* field) {
-        if (field && field->FieldName().compare(FDataField, Qt::CaseInsensitive) == 0)
-            FollowField();
-    });
+    connect(dataSet, &TArDataSet::FieldChanged, this,
+            GuardedSlot(this, [this](TArField* field) {
+                if (field && field->FieldName().compare(FDataField, Qt::CaseInsensitive) == 0)
+                    FollowField();
+            }));
     FollowField();
 }
 

@@ -1,5 +1,6 @@
 #include "ArDBModule.h"
 
+#include "ArGuard.h"
 #include "IniFile.h"
 
 #include <QCoreApplication>
@@ -12,6 +13,13 @@
 namespace {
 TArDB* gArDB = nullptr;
 const QString kMainConnection = QStringLiteral("sorvana_main");
+
+bool ReopenMain(QSqlDatabase& db)
+{
+    if (!gArDB || db.connectionName() != kMainConnection) return false;
+    gArDB->Reconnect();
+    return true;
+}
 } // namespace
 
 TArDB* ArDB() { return gArDB; }
@@ -27,11 +35,15 @@ TArDB::TArDB(QObject* parent) : QObject(parent)
     connect(FTimer, &QTimer::timeout, this, [this] { FServerTime = FServerTime.addSecs(1); });
     FTimer->start();
     gArDB = this;
+    SetReopenHook(&ReopenMain);
 }
 
 TArDB::~TArDB()
 {
-    if (gArDB == this) gArDB = nullptr;
+    if (gArDB == this) {
+        gArDB = nullptr;
+        SetReopenHook(nullptr);
+    }
     if (FDBCon.isOpen()) FDBCon.close();
     FDBCon = QSqlDatabase();
     QSqlDatabase::removeDatabase(kMainConnection);
@@ -70,7 +82,7 @@ void TArDB::SaveSetting(const QString& fileName, const QString& section, QSqlDat
 
 void TArDB::DoAfterConnect(QSqlDatabase& db)
 {
-    if (&db != &FDBCon) return;
+    if (db.connectionName() != FDBCon.connectionName()) return;
     RefreshServerTime(&db);
     emit AfterConnect();
 }
@@ -82,6 +94,41 @@ bool TArDB::Connect(QSqlDatabase* con)
     OpenConnection(db);
     DoAfterConnect(db);
     return db.isOpen();
+}
+
+void TArDB::Reconnect()
+{
+    FDBCon.close();
+    try {
+        OpenConnection(FDBCon);
+    } catch (const EDatabaseError& e) {
+        if (IsConnectFailure(e.Number()) || IsConnectionLost(e.Number()))
+            throw EDatabaseError(2006, e.Message(), e.Statement());
+        throw;
+    }
+    DoAfterConnect(FDBCon);
+}
+
+bool TArDB::CheckConnection()
+{
+    if (!FDBCon.isValid() || FDBCon.databaseName().isEmpty()) return false;
+    if (FDBCon.isOpen()) {
+        // Inside a transaction the connection is busy with the user's own work.
+        if (InTransaction(FDBCon)) return true;
+        QSqlQuery query(FDBCon);
+        if (query.exec(QStringLiteral("SELECT 1"))) return true;
+        FDBCon.close();
+    }
+    // A server that went away quietly must not hold the window for long.
+    const QString options = FDBCon.connectOptions();
+    FDBCon.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=2"));
+    try {
+        Reconnect();
+    } catch (const std::exception&) {
+        FDBCon.close();
+    }
+    FDBCon.setConnectOptions(options);
+    return FDBCon.isOpen();
 }
 
 bool TArDB::ConnectTo(const QString& host, const QString& user, const QString& password,
@@ -145,28 +192,52 @@ QVariant ConvertByCode(const QVariant& value, int code)
 
 bool TArDB::GetValue(const QString& sql, int code, QVariant& value, QSqlDatabase* con)
 {
-    value = DefaultOfCode(code);
-    QSqlDatabase& db = Con(con);
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    if (!query.exec(sql)) RaiseDBError(query.lastError(), sql);
-    if (!query.next()) return false;
-    const QSqlRecord record = query.record();
-    if (record.count() == 1) {
-        value = ConvertByCode(query.value(0), code);
-    } else {
-        QVariantList row;
-        for (int i = 0; i < record.count(); ++i) row.append(ConvertByCode(query.value(i), code));
-        value = row;
-    }
-    return true;
+    return GetValue(sql, code, QVariantList(), value, con);
 }
 
 QVariant TArDB::GetValue(const QString& sql, int code, QSqlDatabase* con)
 {
     QVariant value;
-    GetValue(sql, code, value, con);
+    GetValue(sql, code, QVariantList(), value, con);
     return value;
+}
+
+QVariant TArDB::GetValue(const QString& sql, int code, const QVariantList& values,
+                         QSqlDatabase* con)
+{
+    QVariant value;
+    GetValue(sql, code, values, value, con);
+    return value;
+}
+
+bool TArDB::GetValue(const QString& sql, int code, const QVariantList& values, QVariant& value,
+                     QSqlDatabase* con)
+{
+    value = DefaultOfCode(code);
+    QSqlDatabase& db = Con(con);
+    return RunRead(db, [&]() -> bool {
+        QSqlQuery query(db);
+        query.setForwardOnly(true);
+        if (values.isEmpty()) {
+            if (!query.exec(sql)) RaiseDBError(query.lastError(), sql, db);
+        } else {
+            if (!query.prepare(sql)) RaiseDBError(query.lastError(), sql, db);
+            for (int i = 0; i < values.size(); ++i)
+                query.bindValue(i, values[i]);
+            if (!query.exec()) RaiseDBError(query.lastError(), sql, db);
+        }
+        if (!query.next()) return false;
+        const QSqlRecord record = query.record();
+        if (record.count() == 1) {
+            value = ConvertByCode(query.value(0), code);
+        } else {
+            QVariantList row;
+            for (int i = 0; i < record.count(); ++i)
+                row.append(ConvertByCode(query.value(i), code));
+            value = row;
+        }
+        return true;
+    });
 }
 
 QDateTime TArDB::RefreshServerTime(QSqlDatabase* con)
@@ -177,70 +248,85 @@ QDateTime TArDB::RefreshServerTime(QSqlDatabase* con)
 
 bool ExecSQL(const QString& sql, QSqlDatabase* con)
 {
+    return ExecSQL(sql, QVariantList(), con);
+}
+
+bool ExecSQL(const QString& sql, const QVariantList& values, QSqlDatabase* con)
+{
     if (!gArDB && !con) return false;
     QSqlDatabase& db = con ? *con : gArDB->FDBCon;
     if (!db.isValid()) return false;
-    ExecOn(db, sql);
+    // A write is never sent twice: after a lost connection nobody knows whether it ran.
+    if (values.isEmpty())
+        ExecOn(db, sql);
+    else
+        ExecOn(db, sql, values);
     return true;
+}
+
+QString DBErrorText(const std::exception& error)
+{
+    const auto* dbError = dynamic_cast<const EDatabaseError*>(&error);
+    if (!dbError) return QString();
+    const QString crlf = QStringLiteral("\r\n");
+    QString message = dbError->Message().trimmed();
+    if (message.isEmpty()) message = DescribeStatement(dbError->Statement());
+    if (message.isEmpty()) message = QStringLiteral("Perintah ke database gagal");
+    const int number = dbError->Number();
+    if (IsConnectionLost(number)) return QStringLiteral("Database terputus, sedang mencoba koneksi ulang");
+    if (IsConnectFailure(number)) return QStringLiteral("Tidak dapat terkonesi dengan database");
+    switch (number) {
+    case 1048:
+        return QStringLiteral("Data masih kosong") + crlf + QStringLiteral("Pesan : ") + message;
+    case 1062:
+        return QStringLiteral("Terjadi duplikasi data") + crlf + QStringLiteral("Pesan : ") + message;
+    case 1451:
+        return QStringLiteral("Data tidak dapat dihapus karena sudah digunakan dalam proses");
+    case 0:
+        return QStringLiteral("Terjadi kesalahan ") + crlf + QStringLiteral("Pesan : ") + message;
+    default:
+        return QStringLiteral("Terjadi kesalahan ") + crlf + QStringLiteral("Pesan : ") + message +
+               crlf + QStringLiteral("Kode : ") + QString::number(number);
+    }
 }
 
 bool TranslateDBError(QObject* sender, const std::exception& error, QSqlDatabase* con)
 {
     Q_UNUSED(sender);
-    const auto* dbError = dynamic_cast<const EDatabaseError*>(&error);
-    if (!dbError) return false;
-    const QString crlf = QStringLiteral("\r\n");
-    const QString message = dbError->Message();
-    QString text;
-    switch (dbError->Number()) {
-    case 18: case 2002: case 2003:
-        text = QStringLiteral("Tidak dapat terkonesi dengan database");
-        break;
-    case 1048:
-        text = QStringLiteral("Data masih kosong") + crlf + QStringLiteral("Pesan : ") + message;
-        break;
-    case 1062:
-        text = QStringLiteral("Terjadi duplikasi data") + crlf + QStringLiteral("Pesan : ") + message;
-        break;
-    case 1451:
-        text = QStringLiteral("Data tidak dapat dihapus karena sudah digunakan dalam proses");
-        break;
-    case 2006: case 2013: {
-        // The server went away (or restarted): reconnect at once; if that fails the
-        // connection stays closed and the next dataset opened on it tries again.
-        QSqlDatabase* db = con ? con : (gArDB ? &gArDB->FDBCon : nullptr);
-        if (db) {
-            try {
-                ReopenConnection(*db);
-                if (gArDB && db == &gArDB->FDBCon) {
-                    gArDB->RefreshServerTime(db);
-                    emit gArDB->AfterConnect();
-                }
-            } catch (const std::exception&) {
-                db->close();
-            }
-        }
-        text = QStringLiteral("Database terputus, sedang mencoba koneksi ulang");
-        break;
-    }
-    case 0:
-        text = QStringLiteral("Terjadi kesalahan ") + crlf + QStringLiteral("Pesan : ") + message;
-        break;
-    default:
-        text = QStringLiteral("Terjadi kesalahan ") + crlf + QStringLiteral("Pesan : ") + message +
-               crlf + QStringLiteral("Kode : ") + QString::number(dbError->Number());
-    }
+    Q_UNUSED(con);
+    const QString text = DBErrorText(error);
+    if (text.isEmpty()) return false;
     MessageService()->Warning(text);
     return true;
 }
 
 void ReportException(QObject* sender, const std::exception& error)
 {
+    Q_UNUSED(sender);
     if (dynamic_cast<const EAbort*>(&error)) return;
-    if (TranslateDBError(sender, error)) return;
-    if (const auto* e = dynamic_cast<const Exception*>(&error)) {
-        MessageService()->Warning(e->Message());
-        return;
+    QString text = DBErrorText(error);
+    if (text.isEmpty()) {
+        if (const auto* e = dynamic_cast<const Exception*>(&error))
+            text = e->Message();
+        else
+            text = QString::fromLocal8Bit(error.what());
     }
-    MessageService()->Warning(QString::fromLocal8Bit(error.what()));
+    if (text.trimmed().isEmpty()) text = QStringLiteral("Terjadi kesalahan");
+    MessageService()->Warning(text);
 }
+
+namespace guard_detail {
+void ReportSafely(QObject* sender, const std::exception& error) noexcept
+{
+    try {
+        ReportException(sender, error);
+    } catch (...) {
+        // Nothing more can be shown; the handler has ended either way.
+    }
+}
+
+void ReportUnknown(QObject* sender) noexcept
+{
+    ReportSafely(sender, Exception(QStringLiteral("Terjadi kesalahan yang tidak dikenal")));
+}
+} // namespace guard_detail

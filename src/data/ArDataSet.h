@@ -70,6 +70,9 @@ public:
     QString ConnectionName() const { return FConnectionName; }
     QSqlDatabase Database() const;
     void SetSQL(const QString& sql) { FSQL = sql; }
+    // Values bound to the statement's "?" markers in order (read through the driver).
+    void SetParams(const QVariantList& values) { FParams = values; }
+    QVariantList Params() const { return FParams; }
     QString SQL() const { return FSQL; }
     void SetReadOnly(bool readOnly);
     bool ReadOnly() const { return FReadOnly; }
@@ -238,6 +241,7 @@ private:
 
     QString FConnectionName;
     QString FSQL;
+    QVariantList FParams;
     bool FReadOnly = false;
     TDataSetState FState = dsInactive;
 

@@ -298,7 +298,14 @@ void TArDataSet::LoadQt(QSqlDatabase& db, std::vector<TLoadedField>& fields, TRo
 {
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    if (!q.exec(FSQL)) RaiseDBError(q.lastError(), FSQL);
+    if (FParams.isEmpty()) {
+        if (!q.exec(FSQL)) RaiseDBError(q.lastError(), FSQL, db);
+    } else {
+        if (!q.prepare(FSQL)) RaiseDBError(q.lastError(), FSQL, db);
+        for (int i = 0; i < FParams.size(); ++i)
+            q.bindValue(i, FParams[i]);
+        if (!q.exec()) RaiseDBError(q.lastError(), FSQL, db);
+    }
     if (!q.isSelect())
         throw EDatabaseError(0, QStringLiteral("Perintah SQL tidak menghasilkan data"), FSQL);
     const QSqlRecord rec = q.record();
@@ -374,5 +381,5 @@ void TArDataSet::LoadQt(QSqlDatabase& db, std::vector<TLoadedField>& fields, TRo
         }
         rows.push_back(std::move(record));
     }
-    if (q.lastError().isValid()) RaiseDBError(q.lastError(), FSQL);
+    if (q.lastError().isValid()) RaiseDBError(q.lastError(), FSQL, db);
 }

@@ -1,24 +1,14 @@
 #include "CommonUnit.h"
 
-#include <QAbstractButton>
-#include <QPushButton>
-#include <QApplication>
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileDialog>
-#include <QSysInfo>
 #include <QLocale>
-#include <QMessageBox>
-#include <QPrintDialog>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QProcess>
-#include <QStackedWidget>
-#include <QTabWidget>
+#include <QSysInfo>
 #include <QThread>
-#include <QWidget>
+#include <cstdio>
 
 // ---------------------------------------------------------------- exceptions
 
@@ -32,71 +22,54 @@ void Abort() { throw EAbort(); }
 // ---------------------------------------------------------------- messages
 
 namespace {
-TDialogMessageService gDialogs;
-TMessageService* gService = &gDialogs;
-
-QWidget* DialogParent() { return QApplication::activeWindow(); }
-
-int Ask(QMessageBox::Icon icon, const QString& title, const QString& message, bool question)
+// Without a windowing layer (the command-line tools, tests of the data layer) messages go to
+// the error output and questions are answered No, so nothing ever waits for a person.
+class TConsoleMessageService : public TMessageService
 {
-    QMessageBox box(icon, title, message, QMessageBox::NoButton, DialogParent());
-    if (question) {
-        box.addButton(QStringLiteral("&Ya"), QMessageBox::YesRole);
-        QAbstractButton* no = box.addButton(QStringLiteral("&Tidak"), QMessageBox::NoRole);
-        box.setEscapeButton(no);
-        box.exec();
-        return box.clickedButton() && box.clickedButton() != no ? 1 : 0;
+public:
+    bool Confirm(const QString& message) override
+    {
+        Print("Konfirmasi", message);
+        return false;
     }
-    box.addButton(QMessageBox::Ok);
-    box.exec();
-    return 0;
-}
+    void Info(const QString& message) override { Print("Informasi", message); }
+    void Warning(const QString& message) override { Print("Peringatan", message); }
+    void Error(const QString& message) override { Print("Kesalahan", message); }
+    QString OpenFileName(QWidget*, const QString&, const QString&, const QString&) override
+    {
+        return QString();
+    }
+    QString SaveFileName(QWidget*, const QString&, const QString&, const QString&) override
+    {
+        return QString();
+    }
+    QString ExistingDirectory(QWidget*, const QString&, const QString&) override
+    {
+        return QString();
+    }
+    QPrinter* DefaultPrinter() override { return nullptr; }
+    bool SetupPrinter(QWidget*, QPrinter&) override { return false; }
+
+private:
+    static void Print(const char* title, const QString& message)
+    {
+        std::fprintf(stderr, "%s: %s\n", title, message.toLocal8Bit().constData());
+    }
+};
+
+TConsoleMessageService gConsole;
+TMessageService* gDefault = &gConsole;
+TMessageService* gService = &gConsole;
 } // namespace
 
-bool TDialogMessageService::Confirm(const QString& message)
-{
-    return Ask(QMessageBox::Question, QStringLiteral("Konfirmasi"), message, true) == 1;
-}
-void TDialogMessageService::Info(const QString& message)
-{
-    Ask(QMessageBox::Information, QStringLiteral("Informasi"), message, false);
-}
-void TDialogMessageService::Warning(const QString& message)
-{
-    Ask(QMessageBox::Warning, QStringLiteral("Peringatan"), message, false);
-}
-void TDialogMessageService::Error(const QString& message)
-{
-    Ask(QMessageBox::Critical, QStringLiteral("Kesalahan"), message, false);
-}
-QString TDialogMessageService::OpenFileName(QWidget* parent, const QString& caption,
-                                            const QString& dir, const QString& filter)
-{
-    return QFileDialog::getOpenFileName(parent, caption, dir, filter);
-}
-QString TDialogMessageService::SaveFileName(QWidget* parent, const QString& caption,
-                                            const QString& dir, const QString& filter)
-{
-    return QFileDialog::getSaveFileName(parent, caption, dir, filter);
-}
-QString TDialogMessageService::ExistingDirectory(QWidget* parent, const QString& caption,
-                                                 const QString& dir)
-{
-    return QFileDialog::getExistingDirectory(parent, caption, dir);
-}
-QPrinter* TDialogMessageService::DefaultPrinter()
-{
-    auto* printer = new QPrinter(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
-    return printer;
-}
-bool TDialogMessageService::SetupPrinter(QWidget* parent, QPrinter& printer)
-{
-    QPrintDialog dialog(&printer, parent);
-    return dialog.exec() == QDialog::Accepted;
-}
-
 TMessageService* MessageService() { return gService; }
-void SetMessageService(TMessageService* service) { gService = service ? service : &gDialogs; }
+void SetMessageService(TMessageService* service) { gService = service ? service : gDefault; }
+void SetDefaultMessageService(TMessageService* service)
+{
+    const bool wasDefault = gService == gDefault;
+    gDefault = service ? service : &gConsole;
+    if (wasDefault) gService = gDefault;
+}
 
 bool Confirm(const QString& message) { return gService->Confirm(message); }
 void ShowInfo(const QString& message) { gService->Info(message); }
@@ -109,33 +82,6 @@ void ShowError(const QString& message, bool stop)
 {
     gService->Error(message);
     if (stop) Abort();
-}
-
-bool CheckRequired(QWidget* control, const QString& caption, bool empty)
-{
-    if (!empty) return true;
-    if (control) {
-        // Bring every page on the way up to the front, so a field on a hidden tab shows.
-        QWidget* child = control;
-        for (QWidget* parent = control->parentWidget(); parent; parent = parent->parentWidget()) {
-            if (auto* stack = qobject_cast<QStackedWidget*>(parent)) {
-                // A tab widget keeps its pages in a stack of its own: switch the tab, not
-                // the stack behind its back.
-                if (auto* tabs = qobject_cast<QTabWidget*>(stack->parentWidget()))
-                    tabs->setCurrentWidget(child);
-                else
-                    stack->setCurrentWidget(child);
-            }
-            child = parent;
-        }
-        if (QWidget* page = control->parentWidget()) {
-            page->setVisible(true);
-            page->raise();
-        }
-        control->setFocus(Qt::OtherFocusReason);
-    }
-    ShowWarning(caption + QStringLiteral(" harus diisi"), true);
-    return false; // not reached
 }
 
 // ---------------------------------------------------------------- SQL quoting

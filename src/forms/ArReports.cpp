@@ -1,5 +1,8 @@
 #include "ArReports.h"
 
+#include "ArGuard.h"
+#include <QEvent>
+
 #include "ArDataSet.h"
 #include "CommonUnit.h"
 #include "ReportData.h"
@@ -206,7 +209,8 @@ void TArReport::ShowPreview(const ReportDocument& document)
         // The screen's own print action has Ctrl+P.
         preview->setPrintShortcut(false);
         FPreview = preview;
-        connect(preview, &ReportPreview::closeRequested, this, &TArReport::ClosePreview);
+        connect(preview, &ReportPreview::closeRequested, this,
+                GuardedSlot(this, [this] { ClosePreview(); }));
         preview->setGeometry(
             FPreviewIn->contentsRect().translated(-FPreviewIn->contentsRect().topLeft()));
         preview->setDocument(document);
@@ -305,6 +309,19 @@ void TArReport::ClosePreview()
         preview->hide();
         preview->deleteLater();
     }
+}
+
+void TArReport::SetPreviewIn(QWidget* value)
+{
+    if (FPreviewIn) FPreviewIn->removeEventFilter(this);
+    FPreviewIn = value;
+    if (FPreviewIn) FPreviewIn->installEventFilter(this);
+}
+
+bool TArReport::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == FPreviewIn && event->type() == QEvent::Resize) FitPreview();
+    return QObject::eventFilter(watched, event);
 }
 
 void TArReport::FitPreview()

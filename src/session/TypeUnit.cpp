@@ -99,10 +99,11 @@ QSqlDatabase& Connection(QSqlDatabase* db)
 
 void ExecBound(QSqlDatabase& db, const QString& sql, const QString& name, const QVariant& value)
 {
+    EnsureOpen(db);
     QSqlQuery query(db);
-    if (!query.prepare(sql)) RaiseDBError(query.lastError(), sql);
+    if (!query.prepare(sql)) RaiseDBError(query.lastError(), sql, db);
     query.bindValue(name, value);
-    if (!query.exec()) RaiseDBError(query.lastError(), sql);
+    if (!query.exec()) RaiseDBError(query.lastError(), sql, db);
 }
 
 } // namespace
@@ -227,9 +228,10 @@ void LoadSettings(QSqlDatabase* db)
 
     QSqlDatabase& con = Connection(db);
     const QString sql = QStringLiteral("select nama, nilai from `setting` ");
+    EnsureOpen(con);
     QSqlQuery query(con);
     query.setForwardOnly(true);
-    if (!query.exec(sql)) RaiseDBError(query.lastError(), sql);
+    if (!query.exec(sql)) RaiseDBError(query.lastError(), sql, con);
     while (query.next()) {
         const QString name = query.value(0).toString();
         const QByteArray value = query.value(1).toByteArray();

@@ -49,7 +49,8 @@ public:
     bool DotMatrix() const { return FDotMatrix; }
     void SetDotMatrix(bool value) { FDotMatrix = value; }
     QWidget* PreviewIn() const { return FPreviewIn; }
-    void SetPreviewIn(QWidget* value) { FPreviewIn = value; }
+    // The panel an embedded preview fills; the preview follows the panel's size.
+    void SetPreviewIn(QWidget* value);
 
     TNotify OnPrepare;   // run by Prepare before the template is loaded
     TNotify OnAfterShow; // run at the end of Execute
@@ -78,6 +79,9 @@ public:
     ReportPreview* PreviewWidget() const { return FPreview; }
     // Pages of the last preview or print.
     int LastPageCount() const { return FLastPageCount; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     class TData;

@@ -1,40 +1,18 @@
 #pragma once
-// Small routines every screen uses: message dialogs behind a replaceable service, the
-// silent abort, the required-field check, SQL quoting, date helpers with Indonesian
-// names, environment look-ups, running external programs and the two password digests.
+// Small routines every layer uses: messages behind a replaceable service (the dialogs
+// themselves live with the widgets), SQL quoting, date helpers with Indonesian names,
+// environment look-ups, running external programs and the two password digests.
 
 #include <QByteArray>
 #include <QDateTime>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
-#include <stdexcept>
+
+#include "ArExceptions.h"
 
 class QWidget;
 class QPrinter;
-
-// ---------------------------------------------------------------- exceptions
-
-// An error with a message for the user (shown by ReportException as a warning).
-class Exception : public std::runtime_error
-{
-public:
-    explicit Exception(const QString& message);
-    QString Message() const { return FMessage; }
-
-private:
-    QString FMessage;
-};
-
-// The silent abort: ends the current user action; the application's error display never
-// shows it.
-class EAbort : public std::exception
-{
-public:
-    const char* what() const noexcept override { return "Operation aborted"; }
-};
-
-[[noreturn]] void Abort();
 
 // ---------------------------------------------------------------- messages and dialogs
 
@@ -61,36 +39,17 @@ public:
     virtual bool SetupPrinter(QWidget* parent, QPrinter& printer) = 0;
 };
 
-// The real dialogs; installed by default.
-class TDialogMessageService : public TMessageService
-{
-public:
-    bool Confirm(const QString& message) override;
-    void Info(const QString& message) override;
-    void Warning(const QString& message) override;
-    void Error(const QString& message) override;
-    QString OpenFileName(QWidget* parent, const QString& caption, const QString& dir,
-                         const QString& filter) override;
-    QString SaveFileName(QWidget* parent, const QString& caption, const QString& dir,
-                         const QString& filter) override;
-    QString ExistingDirectory(QWidget* parent, const QString& caption,
-                              const QString& dir) override;
-    QPrinter* DefaultPrinter() override;
-    bool SetupPrinter(QWidget* parent, QPrinter& printer) override;
-};
-
 TMessageService* MessageService();
-// Installs a service (not owned); nullptr restores the real dialogs.
+// Installs a service (not owned); nullptr restores the default one.
 void SetMessageService(TMessageService* service);
+// The service used when none is installed: the error output until the windowing layer
+// installs its dialogs (InstallDialogMessageService).
+void SetDefaultMessageService(TMessageService* service);
 
 bool Confirm(const QString& message);
 void ShowInfo(const QString& message);
 void ShowWarning(const QString& message, bool stop = false);
 void ShowError(const QString& message, bool stop = false);
-
-// When empty is true: brings the control's page to the front, focuses the control, warns
-// caption + " harus diisi" and aborts silently. Returns true otherwise.
-bool CheckRequired(QWidget* control, const QString& caption, bool empty);
 
 // ---------------------------------------------------------------- SQL quoting
 

@@ -1,0 +1,27 @@
+#include "ScreenRegistry.h"
+
+#include <QHash>
+
+namespace {
+// Built on first use: the rows are added while statics of other files initialise.
+QHash<QString, TShowRoutine>& Table()
+{
+    static QHash<QString, TShowRoutine> table;
+    return table;
+}
+} // namespace
+
+bool RegisterScreen(const QString& actionName, TShowRoutine show)
+{
+    Table().insert(actionName, std::move(show));
+    return true;
+}
+
+TShowRoutine ScreenRoutine(const QString& actionName) { return Table().value(actionName); }
+
+QStringList RegisteredScreens()
+{
+    QStringList names = Table().keys();
+    names.sort();
+    return names;
+}
