@@ -64,13 +64,11 @@ void TfrmGantiPassword::btnOKClick()
         return;
     }
     try {
-        // Digested as typed, as the login and the users screen do (QuoteSQL keeps
-        // backslashes literal).
-        const QString sql = QStringLiteral(" update `user` set pwd=md5(") +
-                            QuoteSQL(edtPwdBaru->text()) + QStringLiteral(") ") +
-                            QStringLiteral(" where iduser = ") +
-                            QString::number(CurrentUser.IdUser);
-        if (!ExecSQL(sql)) throw Exception(QStringLiteral("Tidak terhubung dengan database"));
+        // Digested as typed (UTF-8), as the login and the users screen do; bound, so any
+        // character is safe.
+        if (!ExecSQL(QStringLiteral("update `user` set pwd=md5(?) where iduser = ?"),
+                     {edtPwdBaru->text(), CurrentUser.IdUser}))
+            throw Exception(QStringLiteral("Tidak terhubung dengan database"));
         CurrentUser.Password = edtPwdBaru->text();
         ShowInfo(QStringLiteral("Password berhasil diganti"));
         SetModalResult(mrOk);

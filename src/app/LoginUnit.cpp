@@ -33,13 +33,12 @@ bool VerifyLogin(const QString& userName, const QString& password, bool keepShif
 {
     QString name = userName;
     name.remove(QLatin1Char('\\'));
+    // The name and password travel as bound values: no quoting can be got wrong.
     const QString sql = QStringLiteral(" select u.*, h.* from user u "
                                        " left join user_hakakses h on h.idlevel=u.idlevel "
                                        " where u.aktif =1 "
-                                       "      and u.uname = ") +
-                        QuoteSQL(name) + QStringLiteral("     and u.pwd=md5(") +
-                        QuoteSQL(password) + QLatin1Char(')');
-    std::unique_ptr<TArDataSet> query(OpenReadOnlyQuery(sql, db));
+                                       "      and u.uname = ? and u.pwd=md5(?)");
+    std::unique_ptr<TArDataSet> query(OpenReadOnlyQuery(sql, {name, password}, db));
     if (!query || query->IsEmpty()) return false;
 
     THakArray rights{};

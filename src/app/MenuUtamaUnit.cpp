@@ -322,6 +322,14 @@ bool TfrmMenuUtama::eventFilter(QObject* watched, QEvent* event)
 void TfrmMenuUtama::tmrMainTimer()
 {
     if (!ArDB()) return;
+    // While logged in, the connection is checked every ConnectionCheckInterval: a server
+    // that went away turns the panel to "Terputus", and one that came back is reconnected
+    // and turns it back, without anybody having to press anything.
+    if (CurrentUser.IdUser != 0 &&
+        (!FConnectionCheck.isValid() || FConnectionCheck.elapsed() >= ConnectionCheckInterval)) {
+        FConnectionCheck.start();
+        ArDB()->CheckConnection();
+    }
     const QDateTime now = ArDB()->ServerTime();
     SetPanelText(2, FormatDateTime("dd mmmm yyyy", now));
     SetPanelText(3, FormatDateTime("HH:nn", now));

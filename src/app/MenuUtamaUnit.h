@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QIcon>
 #include <QList>
@@ -72,8 +73,10 @@ public:
     QString PanelText(int index) const;
     void SetPanelText(int index, const QString& text);
 
-    // Runs one timer tick: status panels, then the shift-end check.
+    // Runs one timer tick: the connection check (logged in, every ConnectionCheckInterval
+    // milliseconds), status panels, then the shift-end check.
     void tmrMainTimer();
+    qint64 ConnectionCheckInterval = 10000;
     // The first-show steps; returns false when the program ends for want of a connection.
     bool FirstShow();
     bool Terminated() const { return FTerminated; }
@@ -127,6 +130,7 @@ private:
     QPixmap FBackground;
     QHash<QString, std::function<void()>> FHandlers;
     QDateTime FLastShiftCheck;
+    QElapsedTimer FConnectionCheck;
     bool FShown = false;
     bool FTerminated = false;
 };

@@ -102,6 +102,8 @@ QVariant ConvertByCode(const QVariant& value, int code);
 TArDataSet* OpenReadOnlyQuery(const QString& sql, QSqlDatabase* con = nullptr);
 TArDataSet* OpenQuery(const QString& sql, QSqlDatabase* con = nullptr);
 // The same with values bound to the statement's "?" markers in order.
+TArDataSet* OpenReadOnlyQuery(const QString& sql, const QVariantList& values,
+                              QSqlDatabase* con = nullptr);
 TArDataSet* OpenQuery(const QString& sql, const QVariantList& values,
                       QSqlDatabase* con = nullptr);
 // Runs one statement; false when there is no connection. Errors throw EDatabaseError.

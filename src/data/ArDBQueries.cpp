@@ -25,6 +25,11 @@ TArDataSet* OpenReadOnlyQuery(const QString& sql, QSqlDatabase* con)
 
 TArDataSet* OpenQuery(const QString& sql, QSqlDatabase* con) { return NewQuery(sql, con, false); }
 
+TArDataSet* OpenReadOnlyQuery(const QString& sql, const QVariantList& values, QSqlDatabase* con)
+{
+    return NewQuery(sql, con, true, values);
+}
+
 TArDataSet* OpenQuery(const QString& sql, const QVariantList& values, QSqlDatabase* con)
 {
     return NewQuery(sql, con, false, values);
