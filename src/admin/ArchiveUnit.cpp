@@ -26,6 +26,7 @@ constexpr qint64 kChunk = 64 * 1024;
 constexpr qint64 kSmallestMember = 4 + 1 + 4 + 8;
 // No file system takes longer names; a larger length is damage, not a name.
 constexpr qint32 kLongestName = 4096;
+constexpr qsizetype kLongestFileName = 255;
 
 QString Native(const QString& path) { return QDir::toNativeSeparators(path); }
 
@@ -368,7 +369,8 @@ TArchiveMember AppendMember(QSaveFile& out, const QString& fileName, const QByte
 
 bool IsSafeMemberName(const QString& name)
 {
-    if (name.isEmpty()) return false;
+    // Longer names exist on no common file system.
+    if (name.isEmpty() || name.size() > kLongestFileName) return false;
     bool onlyDots = true;
     for (const QChar c : name) {
         if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':'))

@@ -41,7 +41,7 @@ QList<TArchiveMember> VerifyArchive(const QString& archiveName);
 QList<TArchiveMember> VerifyArchiveData(const QByteArray& data);
 
 // Whether a member name may be unpacked: a bare file name, no "." or "..", no separator of
-// either kind, no drive, no control characters.
+// either kind, no drive, no control characters, at most 255 characters.
 bool IsSafeMemberName(const QString& name);
 
 // The start-up branch for an archive given as the program's first argument: unpacks it into
