@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -161,6 +162,54 @@ bool DatabaseExists(const TDatabaseTools& tools, const TServer& server, const QS
                .trimmed() == QLatin1String("1");
 }
 
+// "ALTER DATABASE CHARACTER SET x COLLATE y" for the default database: the database's own
+// character set, without its name.
+QString DatabaseCharacterSet(const TDatabaseTools& tools, const TServer& server,
+                             const QString& database)
+{
+    const QString sql = QStringLiteral("select default_character_set_name, default_collation_name "
+                                       "from information_schema.schemata where schema_name = %1")
+                            .arg(QuoteSQL(database));
+    const QStringList values =
+        RunTool(tools.Client, ClientArguments(server) << QStringLiteral("-e") << sql, server)
+            .trimmed()
+            .split(QLatin1Char('\t'));
+    static const QRegularExpression name(QStringLiteral("^[A-Za-z0-9_]+$"));
+    if (values.size() != 2 || !name.match(values[0]).hasMatch() ||
+        !name.match(values[1]).hasMatch())
+        return QString();
+    return QStringLiteral("/*!40101 ALTER DATABASE CHARACTER SET %1 COLLATE %2 */;\n")
+        .arg(values[0], values[1]);
+}
+
+// The dump file as it goes into the archive: the character set line, then the tool's dump.
+void WriteDumpWithCharacterSet(const QString& raw, const QString& dump, const QString& first)
+{
+    QFile in(raw);
+    QFile out(dump);
+    if (!in.open(QIODevice::ReadOnly))
+        throw Exception(QStringLiteral("File %1 tidak dapat dibaca: %2")
+                            .arg(Native(raw), in.errorString()));
+    if (!out.open(QIODevice::WriteOnly))
+        throw Exception(QStringLiteral("File %1 tidak dapat dibuat: %2")
+                            .arg(Native(dump), out.errorString()));
+    QByteArray chunk = first.toLatin1();
+    do {
+        if (out.write(chunk) != chunk.size())
+            throw Exception(QStringLiteral("File %1 tidak dapat ditulis: %2")
+                                .arg(Native(dump), out.errorString()));
+        chunk = in.read(1 << 20);
+    } while (!chunk.isEmpty());
+    if (in.error() != QFileDevice::NoError)
+        throw Exception(QStringLiteral("File %1 tidak dapat dibaca: %2")
+                            .arg(Native(raw), in.errorString()));
+    if (!out.flush())
+        throw Exception(QStringLiteral("File %1 tidak dapat ditulis: %2")
+                            .arg(Native(dump), out.errorString()));
+    in.close();
+    QFile::remove(raw);
+}
+
 // The safety backup's base name in the backup folder; never one that is taken.
 QString SafetyBackupBase(const TServer& server, const QString& database)
 {
@@ -232,16 +281,20 @@ bool BackupDatabase(const QString& archiveBaseName, const QString& server, const
     const QString dump = work.DumpFile();
 
     // Loadable into a database of any name: the dump names no database, binary columns
-    // (logo, photos) travel as hexadecimal so no character set can touch them.
+    // (logo, photos) travel as hexadecimal so no character set can touch them. The dump says
+    // nothing of the database's own character set, which its routines take over when they are
+    // created: the dump file begins with it, for whatever database it is loaded into.
+    const QString raw = work.Path() + QStringLiteral("/dump.sql");
     const QStringList arguments =
         ConnectionArguments(connection)
         << QStringLiteral("--routines") << QStringLiteral("--quick")
         << QStringLiteral("--single-transaction") << QStringLiteral("--skip-comments")
-        << QStringLiteral("--hex-blob") << QStringLiteral("--result-file=") + dump << database;
+        << QStringLiteral("--hex-blob") << QStringLiteral("--result-file=") + raw << database;
     RunTool(tools.Dump, arguments, connection);
-    if (!QFileInfo(dump).isFile())
+    if (!QFileInfo(raw).isFile())
         throw Exception(QStringLiteral("%1 tidak menghasilkan file dump.")
                             .arg(QFileInfo(tools.Dump).fileName()));
+    WriteDumpWithCharacterSet(raw, dump, DatabaseCharacterSet(tools, connection, database));
 
     // The archive takes its name only after it has been read back and matched the dump.
     const QString archive = archiveBaseName + QStringLiteral(".kwb");
