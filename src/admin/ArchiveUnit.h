@@ -30,7 +30,8 @@ QList<TArchiveMember> WriteArchive(const QStringList& fileNames, const QString& 
 // target folder and the files take their names only when the whole archive proved sound.
 // A truncated or damaged archive, a size that its stream does not deliver, or a member name
 // with a folder part, "..", a drive or a backslash throws Exception and leaves the target
-// folder as it was.
+// folder as it was. Unpacked files are readable by their owner only: a backup's dump holds
+// the users' password digests.
 QList<TArchiveMember> ReadArchive(const QString& archiveName, const QString& targetFolder);
 
 // Decodes the whole archive without writing anything: every stream complete, every size

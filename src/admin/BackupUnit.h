@@ -28,7 +28,9 @@ void SetBackupFolder(const QString& folder);
 QString BackupBaseName(const QString& folder, const QString& server, int port,
                        const QString& database, const QDateTime& now = QDateTime::currentDateTime());
 
-// Dumps the database and writes the archive base name + ".kwb". The archive takes its name
+// Dumps the database and writes the archive base name + ".kwb". The dump names no database
+// and begins with the database's character set, so it loads faithfully under any name
+// (routines included). The archive takes its name
 // only after it has been read back to its end and matched the dump; a failure of the tool
 // (its own message), of the archive or of the check throws Exception and leaves neither the
 // archive nor the dump behind. The password reaches the tool through MYSQL_PWD only.
