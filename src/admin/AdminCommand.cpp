@@ -355,8 +355,7 @@ int RunAdminCommand(const QStringList& arguments, QTextStream& out, QTextStream&
             sink.AddLine(QStringLiteral("Level skema : ") + SchemaLevelText());
             return kExitOk;
         }
-        if (fileCommand)
-            return BackupCommand(command, positional.value(1), fields, sink, err);
+        if (fileCommand) return BackupCommand(command, positional.value(1), fields, sink, err);
         if (command == QLatin1String("seed-master"))
             return SeedMaster(fields, parser.isSet(yes), sink, err);
         return Check(fields, sink);

@@ -28,12 +28,15 @@ constexpr qint64 kSmallestMember = 4 + 1 + 4 + 8;
 constexpr qint32 kLongestName = 4096;
 constexpr qsizetype kLongestFileName = 255;
 
-QString Native(const QString& path) { return QDir::toNativeSeparators(path); }
+QString Native(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
 
 [[noreturn]] void Damaged(const QString& archive, const QString& detail)
 {
-    throw Exception(QStringLiteral("File arsip %1 rusak atau tidak lengkap: %2.")
-                        .arg(Native(archive), detail));
+    throw Exception(
+        QStringLiteral("File arsip %1 rusak atau tidak lengkap: %2.").arg(Native(archive), detail));
 }
 
 QString MemberLabel(int index, const QString& name = QString())
@@ -139,8 +142,8 @@ struct TInflater
 };
 
 // Decodes one zlib stream into the output; the stream must yield exactly size bytes.
-quint32 InflateMember(TArchiveInput& in, TMemberOutput& output, qint64 size,
-                      const QString& archive, const QString& label)
+quint32 InflateMember(TArchiveInput& in, TMemberOutput& output, qint64 size, const QString& archive,
+                      const QString& label)
 {
     TInflater inflater;
     z_stream& zs = inflater.Stream;
@@ -192,8 +195,8 @@ QList<TArchiveMember> Decode(QIODevice& device, const QString& archive, TMemberO
     qint32 count = 0;
     if (!in.ReadInt32(count)) Damaged(archive, QStringLiteral("jumlah anggota tidak terbaca"));
     if (count < 0 || count > in.Remaining() / kSmallestMember)
-        Damaged(archive, QStringLiteral("jumlah anggota %1 tidak sesuai dengan ukuran file")
-                             .arg(count));
+        Damaged(archive,
+                QStringLiteral("jumlah anggota %1 tidak sesuai dengan ukuran file").arg(count));
     QList<TArchiveMember> members;
     for (int i = 0; i < count; ++i) {
         qint32 nameLength = 0;
@@ -224,8 +227,7 @@ QList<TArchiveMember> Decode(QIODevice& device, const QString& archive, TMemberO
         output.End();
         members << member;
     }
-    if (in.Fill())
-        Damaged(archive, QStringLiteral("ada data lain setelah anggota terakhir"));
+    if (in.Fill()) Damaged(archive, QStringLiteral("ada data lain setelah anggota terakhir"));
     return members;
 }
 
@@ -240,9 +242,9 @@ public:
     {
         auto file = std::make_unique<QTemporaryFile>(FFolder + QStringLiteral("/.kwb-XXXXXX"));
         if (!file->open())
-            throw Exception(QStringLiteral("File %1 tidak dapat dibuat: %2")
-                                .arg(Native(FFolder + QLatin1Char('/') + name),
-                                     file->errorString()));
+            throw Exception(
+                QStringLiteral("File %1 tidak dapat dibuat: %2")
+                    .arg(Native(FFolder + QLatin1Char('/') + name), file->errorString()));
         FFiles.push_back({std::move(file), FFolder + QLatin1Char('/') + name});
     }
 
@@ -268,12 +270,13 @@ public:
     {
         for (TPending& pending : FFiles) {
             std::error_code error;
-            std::filesystem::rename(std::filesystem::path(pending.File->fileName().toStdU16String()),
-                                    std::filesystem::path(pending.Target.toStdU16String()), error);
+            std::filesystem::rename(
+                std::filesystem::path(pending.File->fileName().toStdU16String()),
+                std::filesystem::path(pending.Target.toStdU16String()), error);
             if (error)
-                throw Exception(QStringLiteral("File %1 tidak dapat dibuat: %2")
-                                    .arg(Native(pending.Target),
-                                         QString::fromLocal8Bit(error.message())));
+                throw Exception(
+                    QStringLiteral("File %1 tidak dapat dibuat: %2")
+                        .arg(Native(pending.Target), QString::fromLocal8Bit(error.message())));
             pending.File->setAutoRemove(false);
         }
     }
@@ -354,14 +357,15 @@ TArchiveMember AppendMember(QSaveFile& out, const QString& fileName, const QByte
             zs.avail_out = static_cast<uInt>(output.size());
             rc = deflate(&zs, flush);
             if (rc == Z_STREAM_ERROR)
-                throw Exception(QStringLiteral("File %1 tidak dapat dikompresi.").arg(Native(fileName)));
+                throw Exception(
+                    QStringLiteral("File %1 tidak dapat dikompresi.").arg(Native(fileName)));
             WriteAll(out, reinterpret_cast<const char*>(output.data()),
                      static_cast<qint64>(output.size()) - zs.avail_out);
         } while (zs.avail_out == 0);
     } while (rc != Z_STREAM_END);
     if (read != size)
-        throw Exception(QStringLiteral("File %1 berubah selama dimasukkan ke arsip.")
-                            .arg(Native(fileName)));
+        throw Exception(
+            QStringLiteral("File %1 berubah selama dimasukkan ke arsip.").arg(Native(fileName)));
     return {QString::fromLatin1(name), size, static_cast<quint32>(crc)};
 }
 
@@ -373,8 +377,7 @@ bool IsSafeMemberName(const QString& name)
     if (name.isEmpty() || name.size() > kLongestFileName) return false;
     bool onlyDots = true;
     for (const QChar c : name) {
-        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':'))
-            return false;
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':')) return false;
         if (c.unicode() < 0x20 || c.unicode() == 0x7f) return false;
         if (c != QLatin1Char('.')) onlyDots = false;
     }
@@ -394,8 +397,8 @@ QList<TArchiveMember> WriteArchive(const QStringList& fileNames, const QString& 
             throw Exception(QStringLiteral("Nama file %1 tidak dapat disimpan dalam arsip.")
                                 .arg(Native(fileName)));
         if (seen.contains(name))
-            throw Exception(QStringLiteral("Nama file %1 dipakai lebih dari sekali dalam arsip.")
-                                .arg(name));
+            throw Exception(
+                QStringLiteral("Nama file %1 dipakai lebih dari sekali dalam arsip.").arg(name));
         seen.insert(name);
         names << latin;
     }
@@ -406,7 +409,8 @@ QList<TArchiveMember> WriteArchive(const QStringList& fileNames, const QString& 
                             .arg(Native(archiveName), out.errorString()));
     QList<TArchiveMember> members;
     WriteInt32(out, static_cast<qint32>(fileNames.size()));
-    for (int i = 0; i < fileNames.size(); ++i) members << AppendMember(out, fileNames[i], names[i]);
+    for (int i = 0; i < fileNames.size(); ++i)
+        members << AppendMember(out, fileNames[i], names[i]);
     if (!out.commit())
         throw Exception(QStringLiteral("File arsip %1 tidak dapat ditulis: %2")
                             .arg(Native(archiveName), out.errorString()));
@@ -420,7 +424,8 @@ QList<TArchiveMember> ReadArchive(const QString& archiveName, const QString& tar
         throw Exception(QStringLiteral("File arsip %1 tidak dapat dibuka: %2")
                             .arg(Native(archiveName), file.errorString()));
     QString folder = targetFolder;
-    while (folder.size() > 1 && (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\'))))
+    while (folder.size() > 1 &&
+           (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\'))))
         folder.chop(1);
     if (folder.isEmpty()) folder = QStringLiteral(".");
     if (!QFileInfo(folder).isDir())
@@ -456,8 +461,7 @@ void UnpackArchiveArgument(const QString& archiveName)
     const QString folder = info.absolutePath();
     ReadArchive(archiveName, folder);
     QString name = info.fileName();
-    if (!info.suffix().isEmpty())
-        name.remove(QLatin1Char('.') + info.suffix(), Qt::CaseSensitive);
+    if (!info.suffix().isEmpty()) name.remove(QLatin1Char('.') + info.suffix(), Qt::CaseSensitive);
     if (name.isEmpty() || name == QLatin1String(kBackupMemberName)) return;
     const QString member = folder + QLatin1Char('/') + QLatin1String(kBackupMemberName);
     const QString target = folder + QLatin1Char('/') + name;

@@ -23,7 +23,10 @@ const QString kToolPackage = QStringLiteral("mariadb-client");
 // megabytes long.
 constexpr qsizetype kLongestToolMessage = 600;
 
-QString Native(const QString& path) { return QDir::toNativeSeparators(path); }
+QString Native(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
 
 QString FindTool(const QString& name, const QString& alternative)
 {
@@ -135,8 +138,7 @@ QString QuoteIdentifier(const QString& name)
 
 void RequireDatabaseName(const QString& database)
 {
-    if (database.trimmed().isEmpty())
-        throw Exception(QStringLiteral("Nama database belum diisi."));
+    if (database.trimmed().isEmpty()) throw Exception(QStringLiteral("Nama database belum diisi."));
 }
 
 void RemoveFile(const QString& fileName)
@@ -148,9 +150,9 @@ void RemoveFile(const QString& fileName)
 // exit (without this the client goes on and ends with 0).
 QStringList ClientArguments(const TServer& server)
 {
-    return ConnectionArguments(server) << QStringLiteral("--abort-source-on-error")
-                                       << QStringLiteral("--batch")
-                                       << QStringLiteral("--skip-column-names");
+    return ConnectionArguments(server)
+           << QStringLiteral("--abort-source-on-error") << QStringLiteral("--batch")
+           << QStringLiteral("--skip-column-names");
 }
 
 bool DatabaseExists(const TDatabaseTools& tools, const TServer& server, const QString& database)
@@ -188,11 +190,11 @@ void WriteDumpWithCharacterSet(const QString& raw, const QString& dump, const QS
     QFile in(raw);
     QFile out(dump);
     if (!in.open(QIODevice::ReadOnly))
-        throw Exception(QStringLiteral("File %1 tidak dapat dibaca: %2")
-                            .arg(Native(raw), in.errorString()));
+        throw Exception(
+            QStringLiteral("File %1 tidak dapat dibaca: %2").arg(Native(raw), in.errorString()));
     if (!out.open(QIODevice::WriteOnly))
-        throw Exception(QStringLiteral("File %1 tidak dapat dibuat: %2")
-                            .arg(Native(dump), out.errorString()));
+        throw Exception(
+            QStringLiteral("File %1 tidak dapat dibuat: %2").arg(Native(dump), out.errorString()));
     QByteArray chunk = first.toLatin1();
     do {
         if (out.write(chunk) != chunk.size())
@@ -201,11 +203,11 @@ void WriteDumpWithCharacterSet(const QString& raw, const QString& dump, const QS
         chunk = in.read(1 << 20);
     } while (!chunk.isEmpty());
     if (in.error() != QFileDevice::NoError)
-        throw Exception(QStringLiteral("File %1 tidak dapat dibaca: %2")
-                            .arg(Native(raw), in.errorString()));
+        throw Exception(
+            QStringLiteral("File %1 tidak dapat dibaca: %2").arg(Native(raw), in.errorString()));
     if (!out.flush())
-        throw Exception(QStringLiteral("File %1 tidak dapat ditulis: %2")
-                            .arg(Native(dump), out.errorString()));
+        throw Exception(
+            QStringLiteral("File %1 tidak dapat ditulis: %2").arg(Native(dump), out.errorString()));
     in.close();
     QFile::remove(raw);
 }
@@ -242,19 +244,21 @@ TDatabaseTools FindDatabaseTools()
 QString BackupFolder()
 {
     const QString settingFile =
-        ArDB() ? ArDB()->SettingFile()
-               : QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("setting.ini"));
-    const QString folder = TIniFile(settingFile).ReadString(QStringLiteral("backup"),
-                                                            QStringLiteral("directory"));
+        ArDB()
+            ? ArDB()->SettingFile()
+            : QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("setting.ini"));
+    const QString folder =
+        TIniFile(settingFile).ReadString(QStringLiteral("backup"), QStringLiteral("directory"));
     if (!folder.isEmpty()) return folder;
     return Native(QFileInfo(settingFile).absolutePath());
 }
 
 void SetBackupFolder(const QString& folder)
 {
-    TIniFile ini(ArDB() ? ArDB()->SettingFile()
-                        : QDir(QCoreApplication::applicationDirPath())
-                              .filePath(QStringLiteral("setting.ini")));
+    TIniFile ini(
+        ArDB()
+            ? ArDB()->SettingFile()
+            : QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("setting.ini")));
     ini.WriteString(QStringLiteral("backup"), QStringLiteral("directory"), folder);
     ini.UpdateFile();
 }
@@ -304,8 +308,8 @@ bool BackupDatabase(const QString& archiveBaseName, const QString& server, const
         const QList<TArchiveMember> read = VerifyArchive(part);
         if (read.size() != 1 || written.size() != 1 || read[0].Name != written[0].Name ||
             read[0].Size != QFileInfo(dump).size() || read[0].Crc32 != written[0].Crc32)
-            throw Exception(QStringLiteral("Isi arsip %1 tidak sama dengan hasil dump.")
-                                .arg(Native(archive)));
+            throw Exception(
+                QStringLiteral("Isi arsip %1 tidak sama dengan hasil dump.").arg(Native(archive)));
         std::error_code error;
         std::filesystem::rename(std::filesystem::path(part.toStdU16String()),
                                 std::filesystem::path(archive.toStdU16String()), error);
@@ -375,7 +379,8 @@ bool RestoreDatabase(const QString& fileName, const QString& server, const QStri
         }
     };
     step(QStringLiteral("Database %1 tidak dapat dihapus").arg(database),
-         {QStringLiteral("-e"), QStringLiteral("drop database if exists ") + QuoteIdentifier(database)});
+         {QStringLiteral("-e"),
+          QStringLiteral("drop database if exists ") + QuoteIdentifier(database)});
     step(QStringLiteral("Database %1 tidak dapat dibuat").arg(database),
          {QStringLiteral("-e"),
           QStringLiteral("create database if not exists ") + QuoteIdentifier(database)});
@@ -390,8 +395,8 @@ QString RunBackup(const QString& archiveBaseName, const TConnectionFields& field
 {
     Add(status.AddLine, QStringLiteral("Mencoba proses backup database...."));
     try {
-        BackupDatabase(archiveBaseName, fields.Host, fields.User, fields.Password,
-                       fields.Database, fields.Port);
+        BackupDatabase(archiveBaseName, fields.Host, fields.User, fields.Password, fields.Database,
+                       fields.Port);
     } catch (const Exception& e) {
         Add(status.AppendToLine, QStringLiteral("Gagal: ") + e.Message());
         throw;
@@ -400,14 +405,13 @@ QString RunBackup(const QString& archiveBaseName, const TConnectionFields& field
     return archiveBaseName + QStringLiteral(".kwb");
 }
 
-bool RunRestore(const QString& fileName, const TConnectionFields& fields,
-                const TStatusSink& status)
+bool RunRestore(const QString& fileName, const TConnectionFields& fields, const TStatusSink& status)
 {
     Add(status.AddLine, QStringLiteral("Mencoba proses restore database...."));
     bool done = false;
     try {
-        done = RestoreDatabase(fileName, fields.Host, fields.User, fields.Password,
-                               fields.Database, fields.Port, status);
+        done = RestoreDatabase(fileName, fields.Host, fields.User, fields.Password, fields.Database,
+                               fields.Port, status);
     } catch (const Exception& e) {
         Add(status.AppendToLine, QStringLiteral("Gagal: ") + e.Message());
         throw;

@@ -26,7 +26,8 @@ void SetBackupFolder(const QString& folder);
 // folder + "/" + server + "_" + port + "_" + database + "_" + yyyymmdd_HHnn + ".sql": the base
 // name of a backup, to which the archive adds ".kwb".
 QString BackupBaseName(const QString& folder, const QString& server, int port,
-                       const QString& database, const QDateTime& now = QDateTime::currentDateTime());
+                       const QString& database,
+                       const QDateTime& now = QDateTime::currentDateTime());
 
 // Dumps the database and writes the archive base name + ".kwb". The dump names no database
 // and begins with the database's character set, so it loads faithfully under any name

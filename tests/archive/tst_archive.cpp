@@ -30,8 +30,8 @@ class TestArchive : public QObject
     {
         QStringList files;
         QDir dir(folder);
-        const auto entries =
-            dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        const auto entries = dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                               QDir::NoDotAndDotDot);
         for (const QFileInfo& info : entries) {
             if (info.isDir())
                 for (const QString& inner : Tree(info.filePath()))
@@ -69,7 +69,10 @@ private slots:
     void randomMutationsAreRefusedOrRead();
 };
 
-void TestArchive::initTestCase() { root = testsupport::ScratchDir(); }
+void TestArchive::initTestCase()
+{
+    root = testsupport::ScratchDir();
+}
 
 void TestArchive::writtenFilesReadBackByteForByte()
 {
@@ -103,7 +106,8 @@ void TestArchive::writtenFilesReadBackByteForByte()
                  qPrintable(files[i].first));
     }
     QStringList expected;
-    for (const auto& file : files) expected << file.first;
+    for (const auto& file : files)
+        expected << file.first;
     expected.sort();
     QCOMPARE(Tree(target), expected);
     QCOMPARE(VerifyArchive(archive).size(), files.size());
@@ -127,13 +131,15 @@ void TestArchive::writerFollowsTheFormat()
     QCOMPARE(members[1].Size, 0);
     QCOMPARE(members[1].Content, QByteArray());
     // Level 9 streams carry the header 78 DA.
-    for (const TParsedMember& m : members) QCOMPARE(m.Stream.left(2).toHex(), QByteArray("78da"));
+    for (const TParsedMember& m : members)
+        QCOMPARE(m.Stream.left(2).toHex(), QByteArray("78da"));
 }
 
 void TestArchive::handMadeArchiveIsRead()
 {
     // Streams of other levels, an empty stream between two others, a Latin-1 name.
-    const QByteArray text = QByteArray("INSERT INTO sewa VALUES ('KDL/160105/B1-001');\n").repeated(500);
+    const QByteArray text =
+        QByteArray("INSERT INTO sewa VALUES ('KDL/160105/B1-001');\n").repeated(500);
     const QByteArray noise = RandomBytes(70000, 3);
     const QByteArray archive =
         BuildArchive({Member("backupdatabase.sql", text, 1), Member("kosong", "", 9),
@@ -181,7 +187,8 @@ void TestArchive::writerRefusals_data()
     QTest::addColumn<QStringList>("files");
     QTest::addColumn<QString>("message");
     QTest::newRow("missing file") << QStringList{"a.txt", "tidak-ada.txt"} << "tidak dapat dibuka";
-    QTest::newRow("same bare name twice") << QStringList{"a.txt", "sub/a.txt"} << "lebih dari sekali";
+    QTest::newRow("same bare name twice")
+        << QStringList{"a.txt", "sub/a.txt"} << "lebih dari sekali";
     QTest::newRow("name outside Latin-1")
         << QStringList{QString::fromUtf8("\xe6\x97\xa5.txt")} << "tidak dapat disimpan";
 }
@@ -197,7 +204,8 @@ void TestArchive::writerRefusals()
     WriteBytes(dir + QString::fromUtf8("/\xe6\x97\xa5.txt"), "c");
     WriteBytes(dir + "/lama.kwb", "arsip lama");
     QStringList paths;
-    for (const QString& f : files) paths << dir + QLatin1Char('/') + f;
+    for (const QString& f : files)
+        paths << dir + QLatin1Char('/') + f;
     try {
         WriteArchive(paths, dir + "/lama.kwb");
         QFAIL("the archive was written");
@@ -230,23 +238,26 @@ void TestArchive::damagedArchivesAreRefused_data()
     QTest::newRow("cut before the last Adler-32 byte") << sample.chopped(1) << "terpotong";
     QTest::newRow("cut half-way") << sample.left(sample.size() / 2) << "rusak";
     QTest::newRow("a member missing") << BuildArchive(2, {text}) << "rusak";
-    QTest::newRow("bytes after the last member") << sample + "x" << "data lain";
+    QTest::newRow("bytes after the last member") << sample + "x"
+                                                 << "data lain";
     QTest::newRow("negative count") << Int32LE(-1) << "rusak";
     QTest::newRow("huge count") << Int32LE(0x7fffffff) + sample.mid(4) << "rusak";
     QTest::newRow("size larger than the stream")
         << BuildArchive({TRawMember{"a.txt", text.Size + 1, text.Stream}}) << "hanya";
     QTest::newRow("size smaller than the stream")
-        << BuildArchive({TRawMember{"a.txt", text.Size - 1, text.Stream}, second}) << "lebih panjang";
+        << BuildArchive({TRawMember{"a.txt", text.Size - 1, text.Stream}, second})
+        << "lebih panjang";
     QTest::newRow("huge size") << BuildArchive({TRawMember{"a.txt", 0x7fffffff, text.Stream}})
                                << "hanya";
-    QTest::newRow("negative size") << BuildArchive({TRawMember{"a.txt", -5, text.Stream}})
-                                   << "ukuran -5";
+    QTest::newRow("negative size")
+        << BuildArchive({TRawMember{"a.txt", -5, text.Stream}}) << "ukuran -5";
     QTest::newRow("zero name length")
         << Int32LE(1) + Int32LE(0) + Int32LE(text.Size) + text.Stream << "panjang nama";
     QTest::newRow("negative name length")
         << Int32LE(1) + Int32LE(-3) + "abc" + Int32LE(text.Size) + text.Stream << "panjang nama";
     QTest::newRow("name length past the end")
-        << Int32LE(1) + Int32LE(100000) + "abc" + Int32LE(text.Size) + text.Stream + QByteArray(20, 0)
+        << Int32LE(1) + Int32LE(100000) + "abc" + Int32LE(text.Size) + text.Stream +
+               QByteArray(20, 0)
         << "panjang nama";
     QByteArray flipped = sample;
     flipped[22] = static_cast<char>(flipped[22] ^ 0xff);
@@ -257,13 +268,17 @@ void TestArchive::damagedArchivesAreRefused_data()
     QTest::newRow("raw deflate instead of zlib")
         << BuildArchive({TRawMember{"a.txt", text.Size, text.Stream.mid(2)}}) << "rusak";
     // Hostile names: refused before anything is written, also after a sound first member.
-    const QList<QPair<const char*, QByteArray>> hostile = {
-        {"parent", "../lepas.txt"},   {"grandparent", "../../lepas.txt"},
-        {"absolute", "/tmp/lepas.txt"}, {"folder", "sub/x.txt"},
-        {"backslash parent", "..\\lepas.txt"}, {"backslash folder", "sub\\x.txt"},
-        {"dot dot", ".."},            {"dot", "."},
-        {"drive", "C:lepas.txt"},     {"line break", "a\nb"},
-        {"nul", QByteArray("a\0b", 3)}};
+    const QList<QPair<const char*, QByteArray>> hostile = {{"parent", "../lepas.txt"},
+                                                           {"grandparent", "../../lepas.txt"},
+                                                           {"absolute", "/tmp/lepas.txt"},
+                                                           {"folder", "sub/x.txt"},
+                                                           {"backslash parent", "..\\lepas.txt"},
+                                                           {"backslash folder", "sub\\x.txt"},
+                                                           {"dot dot", ".."},
+                                                           {"dot", "."},
+                                                           {"drive", "C:lepas.txt"},
+                                                           {"line break", "a\nb"},
+                                                           {"nul", QByteArray("a\0b", 3)}};
     for (const auto& [label, name] : hostile)
         QTest::newRow(qPrintable(QStringLiteral("name: %1").arg(QLatin1String(label))))
             << BuildArchive({text, Member(name, "jahat")}) << "ditolak";
@@ -314,8 +329,10 @@ void TestArchive::startupUnpackRenamesTheDump_data()
     QTest::addColumn<QString>("dumpName");
     QTest::newRow("backup name") << "localhost_9393_kw_taksi_20160105_1412.sql.kwb"
                                  << "localhost_9393_kw_taksi_20160105_1412.sql";
-    QTest::newRow("upper-case extension") << "b.KWB" << "b";
-    QTest::newRow("extension text twice") << "a.kwb.b.kwb" << "a.b";
+    QTest::newRow("upper-case extension") << "b.KWB"
+                                          << "b";
+    QTest::newRow("extension text twice") << "a.kwb.b.kwb"
+                                          << "a.b";
 }
 
 void TestArchive::startupUnpackRenamesTheDump()
@@ -379,7 +396,8 @@ void TestArchive::randomMutationsAreRefusedOrRead()
         const bool toDisk = round % 20 == 0;
         try {
             const QList<TArchiveMember> members = VerifyArchiveData(bytes);
-            for (const TArchiveMember& m : members) QVERIFY(IsSafeMemberName(m.Name));
+            for (const TArchiveMember& m : members)
+                QVERIFY(IsSafeMemberName(m.Name));
             if (toDisk) {
                 WriteBytes(root + "/mutation.kwb", bytes);
                 QCOMPARE(ReadArchive(root + "/mutation.kwb", target).size(), members.size());

@@ -81,7 +81,8 @@ QByteArray NoiseJpeg()
     QImage image(160, 120, QImage::Format_RGB32);
     QRandomGenerator random(9393);
     for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, random.generate());
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, random.generate());
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -96,11 +97,11 @@ class TestBackup : public QObject
     Q_OBJECT
     std::unique_ptr<TArDB> module;
     testsupport::ServerInfo server;
-    QString source;  // the backed-up database
-    QString scratch; // scratch folder of this program
-    QString backups; // backup folder of setting.ini
-    QString temp;    // TEMP while the tests run
-    QString archive; // the backup made by the first test
+    QString source;     // the backed-up database
+    QString scratch;    // scratch folder of this program
+    QString backups;    // backup folder of setting.ini
+    QString temp;       // TEMP while the tests run
+    QString archive;    // the backup made by the first test
     QString stoppedDir; // the server of stoppedServer
     QByteArray logo;
     QStringList sourceSnapshot;
@@ -163,10 +164,12 @@ class TestBackup : public QObject
         for (const QString& table : tables) {
             const QString qualified = QStringLiteral("`%1`.`%2`").arg(database, table);
             lines << table + ": " +
-                         Rows(QStringLiteral("show create table ") + qualified).join(QString())
+                         Rows(QStringLiteral("show create table ") + qualified)
+                             .join(QString())
                              .section('|', 1);
             lines << table + " checksum " +
-                         Rows(QStringLiteral("checksum table ") + qualified).join(QString())
+                         Rows(QStringLiteral("checksum table ") + qualified)
+                             .join(QString())
                              .section('|', 1);
         }
         const QStringList routines =
@@ -207,8 +210,9 @@ class TestBackup : public QObject
 
     QStringList AdminServer(const QString& database, const QString& password = "test") const
     {
-        return {"--host",     server.Host, "--port",     QString::number(server.Port), "--user",
-                server.User,  "--password", password,    "--database", database};
+        return {"--host",     server.Host, "--port",     QString::number(server.Port),
+                "--user",     server.User, "--password", password,
+                "--database", database};
     }
 
 private slots:
@@ -276,7 +280,8 @@ void TestBackup::initTestCase()
     query.bindValue(":nilai", logo);
     QVERIFY(query.exec());
     query.prepare("insert into jabatan (nama) values (:nama)");
-    query.bindValue(":nama", QString::fromUtf8("Kepala \\ O'Brien \"kutip\" \xc3\xb1 \xe2\x9c\x93"));
+    query.bindValue(":nama",
+                    QString::fromUtf8("Kepala \\ O'Brien \"kutip\" \xc3\xb1 \xe2\x9c\x93"));
     QVERIFY(query.exec());
     sourceSnapshot = Snapshot(source);
     QVERIFY(sourceSnapshot.size() > 40);
@@ -333,8 +338,9 @@ void TestBackup::roundTripIntoAnotherDatabase()
     // Nothing to keep: the database did not exist, so there is no safety backup.
     QCOMPARE(memo.Lines, QStringList{"Mencoba proses restore database.... Selesai"});
     QCOMPARE(Snapshot(copy), sourceSnapshot);
-    QCOMPARE(Rows(QStringLiteral("select hex(nilai) from `%1`.setting where nama = 'logo'").arg(copy)),
-             QStringList{QString::fromLatin1(logo.toHex().toUpper())});
+    QCOMPARE(
+        Rows(QStringLiteral("select hex(nilai) from `%1`.setting where nama = 'logo'").arg(copy)),
+        QStringList{QString::fromLatin1(logo.toHex().toUpper())});
     QCOMPARE(Rows(QStringLiteral("select count(*) from `%1`.sewa").arg(copy)), QStringList{"60"});
     QCOMPARE(Rows(QStringLiteral("select `%1`.terbilang(2011)").arg(copy)),
              QStringList{"Dua Ribu Sebelas"});
@@ -370,13 +376,14 @@ void TestBackup::restoreReplacesAndKeepsASafetyBackup()
     // The safety backup holds the database as it was.
     const QString back = source + "_kembali";
     DropDatabase(back);
-    QVERIFY(RestoreDatabase(safetyFile, server.Host, server.User, server.Password, back,
-                            server.Port));
+    QVERIFY(
+        RestoreDatabase(safetyFile, server.Host, server.User, server.Password, back, server.Port));
     QCOMPARE(Snapshot(back), changed);
     // A second safety backup in the same minute takes another name.
     QVERIFY(RestoreDatabase(archive, server.Host, server.User, server.Password, copy, server.Port));
     QCOMPARE(SafetyBackups().size(), 2);
-    for (const QString& file : SafetyBackups()) QFile::remove(backups + "/" + file);
+    for (const QString& file : SafetyBackups())
+        QFile::remove(backups + "/" + file);
     DropDatabase(back);
 }
 
@@ -420,9 +427,12 @@ void TestBackup::unsoundArchiveIsRefusedBeforeTheDrop_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("message");
-    QTest::newRow("truncated") << "truncated" << "rusak atau tidak lengkap";
-    QTest::newRow("no dump inside") << "other member" << "tidak berisi backupdatabase.sql";
-    QTest::newRow("missing file") << "missing" << "tidak dapat dibuka";
+    QTest::newRow("truncated") << "truncated"
+                               << "rusak atau tidak lengkap";
+    QTest::newRow("no dump inside") << "other member"
+                                    << "tidak berisi backupdatabase.sql";
+    QTest::newRow("missing file") << "missing"
+                                  << "tidak dapat dibuka";
 }
 
 void TestBackup::unsoundArchiveIsRefusedBeforeTheDrop()
@@ -480,10 +490,11 @@ void TestBackup::failedLoadNamesTheSafetyBackup()
     // The load stopped at the bad statement.
     QCOMPARE(Rows(QStringLiteral("select x from `%1`.awal").arg(copy)), QStringList{"1"});
 
-    QVERIFY(RestoreDatabase(safetyFile, server.Host, server.User, server.Password, copy,
-                            server.Port));
+    QVERIFY(
+        RestoreDatabase(safetyFile, server.Host, server.User, server.Password, copy, server.Port));
     QCOMPARE(Snapshot(copy), sourceSnapshot);
-    for (const QString& file : SafetyBackups()) QFile::remove(backups + "/" + file);
+    for (const QString& file : SafetyBackups())
+        QFile::remove(backups + "/" + file);
 }
 
 void TestBackup::passwordStaysOffCommandLines()
@@ -548,9 +559,8 @@ void TestBackup::passwordStaysOffCommandLines()
     ExecOn(db, "drop user 'bk_uji'@'%'");
 
     QVERIFY2(leaks.isEmpty(), qPrintable(leaks.join('\n')));
-    QVERIFY2(toolsSeen >= 5, qPrintable(QStringLiteral("%1 scans, tools seen %2 times")
-                                            .arg(scans)
-                                            .arg(toolsSeen)));
+    QVERIFY2(toolsSeen >= 5,
+             qPrintable(QStringLiteral("%1 scans, tools seen %2 times").arg(scans).arg(toolsSeen)));
     // Every call had the password in its environment: a backup dumps and reads the character
     // set; the first restore checks the database and loads (drop, create, load); the second
     // adds its safety backup.
@@ -561,7 +571,8 @@ void TestBackup::passwordStaysOffCommandLines()
     QCOMPARE(Snapshot(target), sourceSnapshot);
     DropDatabase(target);
     QFile::remove(made);
-    for (const QString& file : SafetyBackups()) QFile::remove(backups + "/" + file);
+    for (const QString& file : SafetyBackups())
+        QFile::remove(backups + "/" + file);
 }
 
 void TestBackup::wrongPassword()
@@ -586,8 +597,8 @@ void TestBackup::wrongPassword()
     QCOMPARE(Snapshot(copy), sourceSnapshot);
     QCOMPARE(SafetyBackups(), QStringList());
 
-    const TRun run = Admin(AdminServer(source, "salah") +
-                           QStringList{"backup", scratch + "/salah/x.kwb"});
+    const TRun run =
+        Admin(AdminServer(source, "salah") + QStringList{"backup", scratch + "/salah/x.kwb"});
     QCOMPARE(run.Exit, 1);
     QVERIFY2(run.Out.startsWith("Mencoba proses backup database.... Gagal: mysqldump: Got error: "
                                 "1045"),
@@ -640,11 +651,11 @@ void TestBackup::stoppedServer()
              qPrintable(memo.Lines.join('\n')));
     QCOMPARE(FilesIn(folder), QStringList{"hidup.sql.kwb"});
 
-    const QStringList arguments = {"--host", "127.0.0.1", "--port", QString::number(port),
-                                   "--user", "root", "--password", "test", "--database",
-                                   "kw_henti"};
-    for (const QStringList& command : {QStringList{"backup", folder + "/"},
-                                       QStringList{"restore", made}}) {
+    const QStringList arguments = {"--host",     "127.0.0.1", "--port",     QString::number(port),
+                                   "--user",     "root",      "--password", "test",
+                                   "--database", "kw_henti"};
+    for (const QStringList& command :
+         {QStringList{"backup", folder + "/"}, QStringList{"restore", made}}) {
         const TRun run = Admin(arguments + command);
         QCOMPARE(run.Exit, 1);
         QVERIFY2(run.Out.contains("Gagal: ") && run.Out.contains("2002"), qPrintable(run.Out));
@@ -669,8 +680,8 @@ void TestBackup::missingTools()
     QVERIFY2(message.contains("mysqldump") && message.contains("mariadb-client"),
              qPrintable(message));
     QCOMPARE(memo.Lines, QStringList{"Mencoba proses backup database.... Gagal: " + message});
-    QVERIFY_THROWS_EXCEPTION(Exception, RunRestore(archive, Fields(source + "_salinan"),
-                                                   memo.Sink()));
+    QVERIFY_THROWS_EXCEPTION(Exception,
+                             RunRestore(archive, Fields(source + "_salinan"), memo.Sink()));
     QVERIFY2(memo.Lines.last().contains("mariadb-client"), qPrintable(memo.Lines.last()));
     qputenv("PATH", path);
     QVERIFY(!QFile::exists(base + ".kwb"));
@@ -695,8 +706,8 @@ void TestBackup::adminUsage_data()
     QTest::newRow("check with a file") << QStringList{"check", "a.kwb"} << 2 << "Jumlah argumen";
     QTest::newRow("backup to a text file")
         << QStringList{"backup", "cadangan.txt"} << 2 << "harus berakhiran .kwb";
-    QTest::newRow("restore a zip") << QStringList{"restore", "cadangan.zip"} << 2
-                                   << "harus berakhiran .kwb atau .sql";
+    QTest::newRow("restore a zip")
+        << QStringList{"restore", "cadangan.zip"} << 2 << "harus berakhiran .kwb atau .sql";
     QTest::newRow("restore a missing file")
         << QStringList{"restore", "/tidak/ada.kwb"} << 1 << "tidak ditemukan";
 }
@@ -732,7 +743,8 @@ void TestBackup::adminBackupAndRestore()
     QVERIFY2(run.Exit == 0, qPrintable(run.Out + run.Err));
     QCOMPARE(run.Out, QStringLiteral("Mencoba proses backup database.... Selesai\n"));
     QCOMPARE(FilesIn(folder).size(), 1);
-    QVERIFY(FilesIn(folder)[0].startsWith(QStringLiteral("127.0.0.1_%1_%2_").arg(server.Port).arg(source)));
+    QVERIFY(FilesIn(folder)[0].startsWith(
+        QStringLiteral("127.0.0.1_%1_%2_").arg(server.Port).arg(source)));
     // A named file.
     const QString named = scratch + "/malam.kwb";
     QFile::remove(named);

@@ -40,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
         // A later member of the same name replaces an earlier one.
         bool last = true;
-        for (qsizetype j = i + 1; j < read.size(); ++j) last = last && read[j].Name != read[i].Name;
+        for (qsizetype j = i + 1; j < read.size(); ++j)
+            last = last && read[j].Name != read[i].Name;
         if (last && QFileInfo(target + QLatin1Char('/') + read[i].Name).size() != read[i].Size)
             std::abort();
     }
