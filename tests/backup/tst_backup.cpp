@@ -230,6 +230,7 @@ private slots:
     void wrongPassword();
     void stoppedServer();
     void missingTools();
+    void mariadbNamesAreFoundToo();
     void adminUsage_data();
     void adminUsage();
     void adminBackupAndRestore();
@@ -692,6 +693,38 @@ void TestBackup::missingTools()
     QCOMPARE(run.Exit, 1);
     QVERIFY2(run.Err.contains("Pasang paket mariadb-client"), qPrintable(run.Err));
     QVERIFY(!QFile::exists(base + ".kwb"));
+}
+
+void TestBackup::mariadbNamesAreFoundToo()
+{
+    // A PATH that offers only the mariadb names of the tools.
+    const QString bin = scratch + "/mariadb-only";
+    QDir(bin).removeRecursively();
+    QDir().mkpath(bin);
+    for (const QString& name : {QStringLiteral("mariadb-dump"), QStringLiteral("mariadb")})
+        QVERIFY(QFile::link(QStandardPaths::findExecutable(name), bin + "/" + name));
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.toLocal8Bit());
+    TDatabaseTools tools;
+    try {
+        tools = FindDatabaseTools();
+    } catch (const Exception& e) {
+        qputenv("PATH", path);
+        QFAIL(qPrintable(e.Message()));
+    }
+    QCOMPARE(tools.Dump, bin + "/mariadb-dump");
+    QCOMPARE(tools.Client, bin + "/mariadb");
+    const QString other = source + "_mariadb";
+    DropDatabase(other);
+    TMemo memo;
+    const QString made = RunBackup(scratch + "/mariadb.sql", Fields(source), memo.Sink());
+    RunRestore(made, Fields(other), memo.Sink());
+    qputenv("PATH", path);
+    QCOMPARE(memo.Lines, (QStringList{"Mencoba proses backup database.... Selesai",
+                                      "Mencoba proses restore database.... Selesai"}));
+    QCOMPARE(Snapshot(other), sourceSnapshot);
+    DropDatabase(other);
+    QFile::remove(made);
 }
 
 void TestBackup::adminUsage_data()
