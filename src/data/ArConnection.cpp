@@ -60,7 +60,7 @@ QString DescribeStatement(const QString& statement)
     const QRegularExpressionMatch verb = verbRe.match(statement);
     if (!verb.hasMatch()) return QString();
     QString text = verb.captured(1).toUpper();
-    const QRegularExpressionMatch table = tableRe.match(statement, verb.capturedEnd(1));
+    const QRegularExpressionMatch table = tableRe.match(statement);
     if (table.hasMatch()) {
         const bool call = text == QLatin1String("CALL");
         text += (call ? QStringLiteral(" ") : QStringLiteral(" pada tabel ")) + table.captured(1);

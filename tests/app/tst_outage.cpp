@@ -20,12 +20,14 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -36,6 +38,7 @@ namespace {
 const QString kLost = QStringLiteral("Database terputus, sedang mencoba koneksi ulang");
 const QString kDatabase = QStringLiteral("kw_outage");
 const QDateTime kLongAgo(QDate(2001, 1, 1), QTime(0, 0));
+const QString kPassword = QStringLiteral("kopi417");
 
 // One action of the program, run as its handler would run it: the result of the action (for
 // comparison after the restart) or an exception.
@@ -92,7 +95,7 @@ QString TestOutage::Value(const QString& sql)
         con.setHostName("127.0.0.1");
         con.setPort(FPort);
         con.setUserName("root");
-        con.setPassword("test");
+        con.setPassword(kPassword);
         con.setDatabaseName(kDatabase);
     }
     if (!con.isOpen()) OpenConnection(con);
@@ -128,17 +131,21 @@ void TestOutage::initTestCase()
     FPort = portFile.readAll().trimmed().toInt();
     QVERIFY(FPort > 0);
 
-    // The program's own creation sequence and sample master data.
+    // The program's own creation sequence and sample master data. Creating the database
+    // gives root the built-in server's password.
     for (const char* command : {"create", "seed-master"}) {
         QProcess admin;
         admin.start(QStringLiteral(SORVANA_BINARY_DIR "/sorvana-admin"),
                     {"--host", "127.0.0.1", "--port", QString::number(FPort), "--user", "root",
-                     "--password", "test", "--database", kDatabase, "--yes", command});
+                     "--password", qstrcmp(command, "create") == 0 ? "test" : kPassword,
+                     "--database", kDatabase, "--yes", command});
         QVERIFY(admin.waitForFinished(180000));
         QVERIFY2(admin.exitCode() == 0, admin.readAllStandardError().constData());
     }
     FDB = std::make_unique<TArDB>();
-    QVERIFY(FDB->ConnectTo("127.0.0.1", "root", "test", kDatabase, FPort));
+    QVERIFY(FDB->ConnectTo("127.0.0.1", "root", kPassword, kDatabase, FPort));
+    ExecSQL("INSERT IGNORE INTO jabatan (idjabatan, nama) VALUES "
+            "(1, 'Manager'), (2, 'Kasir'), (3, 'Sopir')");
 }
 
 void TestOutage::cleanupTestCase()
@@ -374,7 +381,13 @@ void TestOutage::positionEditedDuringOutageIsSaved()
     const QString typed = QStringLiteral("Pengemudi \"Malam\" O'Neil \\ ñ");
     form->edtNama->setFocus();
     form->edtNama->selectAll();
-    QTest::keyClicks(form->edtNama, typed);
+    // Typed key by key, with characters the test's key table does not know.
+    for (const QChar ch : typed) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(form->edtNama, &press);
+        QApplication::sendEvent(form->edtNama, &release);
+    }
     QCOMPARE(form->edtNama->text(), typed);
     const int before = Value("select count(*) from jabatan").toInt();
 
