@@ -478,7 +478,7 @@ void TestMenuUtama::logoutClosesEveryScreen()
     QVERIFY(!other);
     QVERIFY(w.MdiArea()->subWindowList().isEmpty());
     QCOMPARE(CurrentUser.IdUser, 0);
-    QVERIFY(CurrentUser.Hak[1].IsEmpty());
+    QVERIFY(CurrentUser.Hak[mnUser].IsEmpty());
     QCOMPARE(w.PanelText(4), QString("Login : "));
     QVERIFY(w._Login->isEnabled());
     QVERIFY(!w._Logout->isEnabled() && !w._User->isEnabled() && !w._GantiPassword->isEnabled());

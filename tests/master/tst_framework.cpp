@@ -42,7 +42,7 @@ public:
         }
         btnCari = new QToolButton(pnlDtl);
         layout->addRow("cari", btnCari);
-        SetRights(4);
+        SetRights(mnJabatan);
     }
     QList<TDBEdit*> edits;
     QToolButton* btnCari = nullptr;
@@ -88,7 +88,7 @@ void TestFramework::init()
          "'07:30:00')");
     Exec("INSERT INTO jabatan (idjabatan, nama) VALUES (1, 'Manager'), (2, 'Kasir'), "
          "(3, 'Kepala Kasir')");
-    LoginWithRights(4, {haStatus, haTambah, haUbah, haHapus, haCetak});
+    LoginWithRights(mnJabatan, {haStatus, haTambah, haUbah, haHapus, haCetak});
 }
 
 void TestFramework::untouchedPickersStoreShownValues()

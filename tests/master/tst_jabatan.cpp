@@ -131,7 +131,7 @@ void TestJabatan::init()
     Exec("INSERT INTO jabatan (idjabatan, nama) VALUES (1, 'Manager'), (2, 'Kasir'), "
          "(3, 'Sopir'), (4, 'Admin Gudang'), (12, 'Keamanan')");
     Exec("INSERT INTO karyawan (nik, nama, idjabatan) VALUES ('K001', 'Budi', 2)");
-    LoginWithRights(4, kAll);
+    LoginWithRights(mnJabatan, kAll);
     FMessages = new TScriptedMessages;
 }
 
@@ -212,8 +212,8 @@ void TestJabatan::showRoutineOpensOnce()
 
 void TestJabatan::showRoutineRefusedWithoutAccess()
 {
-    LoginWithRights(4, {});
-    CurrentUser.Hak[5] = kAll;
+    LoginWithRights(mnJabatan, {});
+    CurrentUser.Hak[mnKaryawan] = kAll;
     QVERIFY_THROWS_EXCEPTION(EAbort, ShowDataJabatan());
     QCOMPARE(FMessages->Texts(), QStringList{"Anda tidak diperkenankan mengakses menu ini"});
     QVERIFY(!IsFormOpen("TfrmDataJabatan", qApp));
@@ -419,7 +419,7 @@ void TestJabatan::rightsRefused()
     QFETCH(int, missing);
     THakSet rights = kAll;
     rights.Exclude(NHakAction(missing));
-    LoginWithRights(4, rights);
+    LoginWithRights(mnJabatan, rights);
     // A screen not yet shown has not disabled its actions: the handler itself must refuse.
     std::unique_ptr<TfrmDataJabatan> form(new TfrmDataJabatan(qApp));
     form->RefreshList(2);
@@ -437,7 +437,7 @@ void TestJabatan::rightsRefused()
 
 void TestJabatan::buttonsFollowRights()
 {
-    LoginWithRights(4, {haStatus, haUbah});
+    LoginWithRights(mnJabatan, {haStatus, haUbah});
     TfrmDataJabatan* form = OpenScreen();
     QVERIFY(!form->btnTambah->isEnabled());
     QVERIFY(form->btnUbah->isEnabled());
@@ -618,7 +618,7 @@ void TestJabatan::pickNewData()
 
 void TestJabatan::pickNewDataWithoutAddRight()
 {
-    LoginWithRights(4, {haStatus});
+    LoginWithRights(mnJabatan, {haStatus});
     TDataJabatan data;
     InModal([] {
         TfrmDataJabatan* picker = ModalPicker();
@@ -630,7 +630,7 @@ void TestJabatan::pickNewDataWithoutAddRight()
     QVERIFY(!PilihJabatan("NewData", data));
 
     // Without access the picker still picks; only its buttons are hidden.
-    LoginWithRights(4, {});
+    LoginWithRights(mnJabatan, {});
     InModal([] {
         TfrmDataJabatan* picker = ModalPicker();
         QVERIFY(picker);

@@ -66,7 +66,7 @@ void TestPositionsShot::positionsScreenInMainWindow()
     menu.show();
     QVERIFY(QTest::qWaitForWindowExposed(&menu));
     QTRY_VERIFY_WITH_TIMEOUT(!answerLogin.isActive(), 10000);
-    LoginWithRights(4, {haStatus, haTambah, haUbah, haHapus, haCetak});
+    LoginWithRights(mnJabatan, {haStatus, haTambah, haUbah, haHapus, haCetak});
     menu.SetLoggedIn(true);
     ShowDataJabatan();
     TfrmDataJabatan* form = frmDataJabatan;

@@ -88,9 +88,9 @@ private slots:
         rights[3] = {haStatus};
         FillUser(1, 1, "admin", "Administrator", "", rights, &FDb);
 
-        CheckRight(3, {haStatus});
+        CheckRight(mnSetting, {haStatus});
         QVERIFY(messages.Shown.isEmpty());
-        QVERIFY_THROWS_EXCEPTION(EAbort, CheckRight(3, {haUbah}));
+        QVERIFY_THROWS_EXCEPTION(EAbort, CheckRight(mnSetting, {haUbah}));
         QCOMPARE(messages.Shown.size(), 1);
         QCOMPARE(messages.Shown[0].Kind, QStringLiteral("error"));
         QCOMPARE(messages.Shown[0].Text,
@@ -188,7 +188,7 @@ private slots:
         QCOMPARE(CurrentUser.Password, QStringLiteral("rahasia"));
         QCOMPARE(CurrentUser.IdKaryawan, idKaryawan);
         QCOMPARE(CurrentUser.NamaKaryawan, namaKaryawan);
-        QVERIFY(CurrentUser.Hak[5] == (THakSet{haStatus, haCetak}));
+        QVERIFY(CurrentUser.Hak[mnKaryawan] == (THakSet{haStatus, haCetak}));
         // The shift part starts empty; the login takes it from the latest shift change.
         QVERIFY(CurrentUser.IdShift.isNull());
         QVERIFY(CurrentUser.IdGantiShift.isNull());
@@ -196,7 +196,7 @@ private slots:
 
         ClearUser();
         QCOMPARE(CurrentUser.IdUser, 0);
-        QVERIFY(!HasRight(5, {haStatus}));
+        QVERIFY(!HasRight(mnKaryawan, {haStatus}));
     }
 };
 
