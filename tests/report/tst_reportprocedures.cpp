@@ -169,6 +169,14 @@ void TestReportProcedures::templatesOnTheirProcedures()
         if (item.Object.startsWith(QLatin1String("txtGrandPihak#")))
             totals << item.Value.toDouble();
     QCOMPARE(titles, seedPartyNames());
+    if (name == QLatin1String("LapPergantianShift")) {
+        // TIME columns as the connection delivers them.
+        const ReportItem* hours = nullptr;
+        for (const ReportItem& item : document.Pages.first().Items)
+            if (item.Object == QLatin1String("txtJam") && !hours) hours = &item;
+        QVERIFY(hours);
+        QCOMPARE(hours->text(), QStringLiteral("06:00 - 13:59"));
+    }
     // Each party's grand total is the sum of its column; together they are the net fares
     // of the hires with fuel data.
     const int first = int(dataset.FieldNames().lastIndexOf(after)) + 1;
