@@ -18,6 +18,7 @@
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QIcon>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -141,8 +142,8 @@ void TestGantiShift::opening()
     form->dtpJamAwal->setTime(QTime(7, 5, 0));
     form->SimpanClick();
     QCOMPARE(messages.Texts(), QStringList{"Berhasil disimpan"});
-    QCOMPARE(Rows("select idgantishift, iduser, idshift, idterminal, tglawal, jamawal, saldoawal, "
-                  "tglakhir, jamakhir, saldoakhir, jumlahkas, catatan, nextshift_iduser, "
+    QCOMPARE(Rows("select idgantishift, iduser, idshift, idterminal, tglawal, jamawal, "
+                  "concat(saldoawal), tglakhir, jamakhir, concat(saldoakhir), concat(jumlahkas), catatan, nextshift_iduser, "
                   "nextshift_nama, shiftopen from gantishift where idgantishift=5"),
              QStringList{"5|1|1|1|2026-12-13|07:05:00|" + stored +
                          "|2026-12-13|07:05:00|0.0000|0.0000||NULL||1"});
@@ -284,10 +285,10 @@ void TestGantiShift::closing()
     QCOMPARE(messages.Texts(), QStringList{"Berhasil disimpan"});
     double counted = 0;
     QVERIFY(ParseAmount(kas, counted));
-    QCOMPARE(Rows("select iduser, saldoawal, saldoakhir, jumlahkas, catatan, nextshift_iduser, "
+    QCOMPARE(Rows("select iduser, concat(saldoawal), concat(saldoakhir), concat(jumlahkas), catatan, nextshift_iduser, "
                   "nextshift_nama, shiftopen, jamawal, jamakhir from gantishift"),
              QStringList{QString("1|50000.0000|370000.0000|%1.0000|%2|2|Budi|0|07:00:00|15:00:00")
-                             .arg(counted)
+                             .arg(qint64(counted))
                              .arg(catatan)});
     QCOMPARE(CurrentUser.ShiftOpen, QString("0"));
     QCOMPARE(CurrentUser.IdGantiShift.toInt(), 7);
@@ -440,6 +441,7 @@ void TestGantiShift::closingPreviewThenLogin()
         form->btnSimpan->click();
     });
     ShowGantiShift(7);
+    qDebug() << messages.Texts();
     QVERIFY(previewFirst);
     QVERIFY(pages >= 1);
     QCOMPARE(logins, 1);

@@ -18,6 +18,8 @@
 #include <QCheckBox>
 #include <QIcon>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
@@ -219,7 +221,7 @@ void TestTarif::everyCellWritten()
     form.SimpanClick();
     QCOMPARE(messages.Texts(), QStringList{"Data berhasil disimpan"});
     QVERIFY(!form.qryTarif->Active() || form.qryTarif->IsEmpty());
-    QCOMPARE(Rows("select idzona, idtujuan, idjenistaksi, tarif, literbbm from tarif order by "
+    QCOMPARE(Rows("select idzona, idtujuan, idjenistaksi, concat(tarif), literbbm from tarif order by "
                   "idzona, idtujuan, idjenistaksi"),
              (QStringList{"1|1|1|0.0000|0", "1|1|2|90000.0000|0", "1|3|1|0.0000|0",
                           "1|3|2|0.0000|0", "2|2|1|150000.0000|5", "2|2|2|0.0000|0"}));
@@ -240,7 +242,7 @@ void TestTarif::reEditUpdates()
     SetCell(form, 0, "literbbm", "6");
     form.SimpanClick();
     QCOMPARE(messages.Texts(), QStringList{"Data berhasil disimpan"});
-    QCOMPARE(Rows("select idzona, idtujuan, idjenistaksi, tarif, literbbm from tarif order by "
+    QCOMPARE(Rows("select idzona, idtujuan, idjenistaksi, concat(tarif), literbbm from tarif order by "
                   "idzona, idtujuan, idjenistaksi"),
              (QStringList{"1|1|2|90000.0000|3", "2|2|1|175000.0000|6", "2|2|2|0.0000|0"}));
 }
