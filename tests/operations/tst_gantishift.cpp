@@ -13,7 +13,14 @@
 #include "TransGantiShiftUnit.h"
 #include "TypeUnit.h"
 
+#include "TestServer.h"
+
 #include <QApplication>
+#include <QDir>
+#include <QSqlQuery>
+#include <QThread>
+#include <future>
+#include <thread>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QGroupBox>
@@ -110,7 +117,9 @@ private slots:
     void cancel_data();
     void cancel();
     void shiftEndStartsChange();
+    void closingPreviewThenLogin_data();
     void closingPreviewThenLogin();
+    void openingTakesNextIdWhenTaken();
 };
 
 void TestGantiShift::opening_data()
@@ -406,10 +415,21 @@ void TestGantiShift::shiftEndStartsChange()
     Module()->SetServerTime(QDateTime(QDate(2026, 12, 13), QTime(7, 5, 0)));
 }
 
+void TestGantiShift::closingPreviewThenLogin_data()
+{
+    QTest::addColumn<bool>("hasTemplate");
+    QTest::newRow("receipt previewed") << true;
+    QTest::newRow("receipt fails, shift closed all the same") << false;
+}
+
 void TestGantiShift::closingPreviewThenLogin()
 {
     // Closing with "Cetak": the end-of-shift receipt is previewed, then the login dialog of
-    // the main window asks for the next cashier.
+    // the main window asks for the next cashier. A receipt that cannot be made is a warning;
+    // the shift stays closed and the login still follows.
+    QFETCH(bool, hasTemplate);
+    const QString programDir = ProgramDir;
+    if (!hasTemplate) SetProgramDir(QDir::temp().filePath("sorvana-no-program-here"));
     TScriptedMessages messages;
     OpenRow(7, 1, 50000);
     Sewa("KDL/261213/A1-001", 7, 300000, 20000);
@@ -441,13 +461,66 @@ void TestGantiShift::closingPreviewThenLogin()
         form->btnSimpan->click();
     });
     ShowGantiShift(7);
-    qDebug() << messages.Texts();
-    QVERIFY(previewFirst);
-    QVERIFY(pages >= 1);
+    SetProgramDir(programDir);
     QCOMPARE(logins, 1);
     QCOMPARE(Value("select shiftopen from gantishift where idgantishift=7"), QString("0"));
-    QCOMPARE(messages.Texts(), QStringList{"Berhasil disimpan"});
     QCOMPARE(CurrentUser.IdUser, 2);
+    if (hasTemplate) {
+        QVERIFY(previewFirst);
+        QVERIFY(pages >= 1);
+        QCOMPARE(messages.Texts(), QStringList{"Berhasil disimpan"});
+    } else {
+        QCOMPARE(messages.Shown.size(), 2);
+        QVERIFY(messages.Texts()[1].startsWith("Tidak bisa mencetak nota\r\nPesan kesalahan : "));
+        QVERIFY(messages.Texts()[1].contains("NotaRekapEndShift.fr3"));
+    }
+}
+
+void TestGantiShift::openingTakesNextIdWhenTaken()
+{
+    // Another workstation opens a shift at the same moment and takes the id this save read:
+    // the save reads the next id and writes again; nobody sees a duplicate-key error.
+    TScriptedMessages messages;
+    OpenRow(4, 2, 0);
+    Exec("update gantishift set shiftopen=0");
+    LoginWithShift(1, "admin", "0", QVariant());
+    std::promise<void> inserted;
+    std::thread rival([&] {
+        const testsupport::ServerInfo server = testsupport::Server();
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QMYSQL", "rival");
+            db.setHostName(server.Host);
+            db.setPort(server.Port);
+            db.setUserName(server.User);
+            db.setPassword(server.Password);
+            db.setDatabaseName(testsupport::DatabaseNameForThisProgram());
+            if (db.open()) {
+                QSqlQuery q(db);
+                q.exec("start transaction");
+                q.exec("insert into gantishift (idgantishift, iduser, idshift, tglawal) values "
+                       "(5, 2, 2, '2026-12-13')");
+                inserted.set_value();
+                QThread::msleep(400); // the other save waits on the row meanwhile
+                q.exec("commit");
+                db.close();
+            } else {
+                inserted.set_value();
+            }
+        }
+        QSqlDatabase::removeDatabase("rival");
+    });
+    inserted.get_future().wait();
+    QPointer<TfrmTransGantiShift> form = new TfrmTransGantiShift;
+    form->OnClearForm();
+    form->edtShift->SetKeyValue(1);
+    form->edtSaldoAwal->setText("10000");
+    form->SimpanClick();
+    rival.join();
+    QCOMPARE(messages.Texts(), QStringList{"Berhasil disimpan"});
+    QCOMPARE(Rows("select idgantishift, iduser from gantishift order by idgantishift"),
+             (QStringList{"4|2", "5|2", "6|1"}));
+    QCOMPARE(CurrentUser.IdGantiShift.toInt(), 6);
+    delete form;
 }
 
 SORVANA_OPERATIONS_TEST_MAIN(TestGantiShift)
