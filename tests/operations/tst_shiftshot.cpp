@@ -11,6 +11,7 @@
 #include "OperationsFixture.h"
 #include "ReportPreview.h"
 #include "ScriptedMessages.h"
+#include "TestServer.h"
 #include "TransGantiShiftUnit.h"
 #include "TypeUnit.h"
 
@@ -22,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTest>
 
 using namespace optest;
@@ -58,6 +60,11 @@ void TestShiftShot::openAndCloseShift()
     CompanyInfo[cpTelp] = "021-555 0101";
     TerminalId = 1;
     TerminalName = "Terminal 1A";
+
+    // The main window connects by its setting file when it is first shown.
+    const QString setting = QDir(testsupport::ScratchDir()).filePath("setting.ini");
+    Module()->SetSettingFile(setting);
+    Module()->SaveSetting(setting, "database");
 
     TScriptedMessages messages;
     TfrmMenuUtama menu;
@@ -115,6 +122,7 @@ void TestShiftShot::openAndCloseShift()
         form->mmoCatatan->setPlainText("Kurang 10.000, uang kembalian");
         form->edtSerahUang->setText("Rina");
         form->edtNextUser->SetKeyValue(2);
+        form->btnJamAkhir->click(); // the closing time starts at the opening moment
         Shot("2-closing");
         InModal([&] {
             QWidget* modal = QApplication::activeModalWidget();
