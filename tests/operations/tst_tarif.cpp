@@ -6,6 +6,8 @@
 #include "ArDBGrid.h"
 #include "ArDBModule.h"
 #include "ArDataSet.h"
+#include "BaseForm.h"
+#include "DataForm.h"
 #include "GridUnit.h"
 #include "OperationsFixture.h"
 #include "ScriptedMessages.h"
@@ -21,6 +23,8 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QSqlError>
+#include <QStyleOptionViewItem>
+#include <QAbstractItemDelegate>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -79,6 +83,8 @@ private slots:
     void everyCellWritten();
     void reEditUpdates();
     void emptyGrid();
+    void editorKeyboard();
+    void pickersFillFields();
     void listRights();
     void listZoneFilter();
 };
@@ -262,6 +268,79 @@ void TestTarif::emptyGrid()
     form.OnLoad();
     QCOMPARE(messages.Texts(), QStringList{"Data tidak ditemukan"});
     QVERIFY(form.RecordKey.isNull());
+}
+
+void TestTarif::editorKeyboard()
+{
+    // Tab walks fare -> litres -> fare of the next row; Delete empties a picker field.
+    Seed(1, 3);
+    RebuildTujuanTarif();
+    TScriptedMessages messages;
+    TfrmSettingTarif form;
+    form.OnLoad();
+    TArDBGrid* grid = form.dbgDaftar;
+    const int tarif = grid->ColumnOfField("tarif");
+    const int liter = grid->ColumnOfField("literbbm");
+    const int tujuan = grid->ColumnOfField("namatujuan");
+    QCOMPARE(grid->currentIndex(), grid->model()->index(0, tarif));
+    const QList<QPair<int, int>> walk = {{0, liter}, {1, tarif}, {1, liter}, {2, tarif}};
+    for (const auto& [row, column] : walk) {
+        QVERIFY(grid->OnTabKey());
+        QCOMPARE(grid->currentIndex(), grid->model()->index(row, column));
+    }
+    grid->setCurrentIndex(grid->model()->index(1, tujuan));
+    QVERIFY(grid->OnTabKey());
+    QCOMPARE(grid->currentIndex(), grid->model()->index(1, tarif));
+    // Only the fare and litres take input.
+    QVERIFY(grid->itemDelegate()->createEditor(grid->viewport(), QStyleOptionViewItem(),
+                                               grid->model()->index(0, tujuan)) == nullptr);
+    QWidget* editor = grid->itemDelegate()->createEditor(grid->viewport(), QStyleOptionViewItem(),
+                                                         grid->model()->index(0, tarif));
+    QVERIFY(editor);
+    delete editor;
+
+    SetLookupValue(form.edtZona, 1, "Zona A");
+    QTest::keyClick(form.edtZona, Qt::Key_Delete);
+    QVERIFY(form.edtZona->text().isEmpty());
+    QVERIFY(GetLookupValue(form.edtZona).isNull());
+}
+
+void TestTarif::pickersFillFields()
+{
+    // The zone pick keeps the field when cancelled; the taxi-type pick empties it.
+    Seed(2, 1);
+    TScriptedMessages messages;
+    TfrmSettingTarif form;
+    auto pickRow = [](const QString& name) {
+        // Without a main window a modal host takes the active window as its parent: the last
+        // picker's host, freed later, must be gone first.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        InModal([name] {
+            for (TfrmBase* open : OpenForms())
+                if (auto* list = qobject_cast<TfrmData*>(open); list && list->IsModal()) {
+                    if (name.isEmpty()) {
+                        list->Host()->reject();
+                    } else {
+                        QVERIFY(list->qryDaftar->Locate("nama", name));
+                        list->_Pilih->trigger();
+                    }
+                }
+        });
+    };
+    pickRow("Zona B");
+    form.btnCariZona->click();
+    QCOMPARE(form.edtZona->text(), QString("Zona B"));
+    QCOMPARE(GetLookupValue(form.edtZona).toInt(), 2);
+    pickRow(QString());
+    form.btnCariZona->click();
+    QCOMPARE(form.edtZona->text(), QString("Zona B"));
+    pickRow("Jenis 2");
+    form.btnCariJenisTaksi->click();
+    QCOMPARE(GetLookupValue(form.edtJenisTaksi).toInt(), 2);
+    pickRow(QString());
+    form.btnCariJenisTaksi->click();
+    QVERIFY(form.edtJenisTaksi->text().isEmpty());
+    QVERIFY(GetLookupValue(form.edtJenisTaksi).isNull());
 }
 
 void TestTarif::listRights()
