@@ -2,6 +2,7 @@
 
 #include "ArDBGrid.h"
 #include "ArDBModule.h"
+#include "ArDataFormat.h"
 #include "ArDataSet.h"
 #include "ArGuard.h"
 #include "ArSQL.h"
@@ -245,8 +246,7 @@ void TfrmSettingTarif::OnLoad()
         ShowWarning(QStringLiteral("Data tidak ditemukan"));
         return;
     }
-    for (const char* name : {"tarif", "literbbm"})
-        qryTarif->FieldByName(QString::fromLatin1(name))->DisplayFormat = QStringLiteral(",0.##");
+    SetFieldFormats(qryTarif, {QStringLiteral("tarif")}, {QStringLiteral(",0")});
     dbgDaftar->setCurrentIndex(
         dbgDaftar->model()->index(0, dbgDaftar->ColumnOfField(QStringLiteral("tarif"))));
     dbgDaftar->setFocus();

@@ -12,7 +12,11 @@
 #include "ReportPreview.h"
 #include "ScriptedMessages.h"
 #include "TestServer.h"
+#include "SettingTarifUnit.h"
 #include "TransGantiShiftUnit.h"
+#include "GridUnit.h"
+#include "ArDataSet.h"
+#include "BaseForm.h"
 #include "TypeUnit.h"
 
 #include <QApplication>
@@ -43,6 +47,7 @@ class TestShiftShot : public QObject
     Q_OBJECT
 private slots:
     void openAndCloseShift();
+    void tariffEditor();
 };
 
 void TestShiftShot::openAndCloseShift()
@@ -143,6 +148,32 @@ void TestShiftShot::openAndCloseShift()
                            "from gantishift where idgantishift=%1")
                        .arg(id)),
              QString("0|360000.0000|2"));
+}
+
+void TestShiftShot::tariffEditor()
+{
+    // The matrix editor loaded for one taxi type, a fare being typed.
+    Exec("insert into zona (idzona, nama, urutan) values (1, 'Dalam Kota', 1), (2, 'Luar Kota', 2)");
+    Exec("insert into jenistaksi (idjenistaksi, nama) values (1, 'Sedan'), (2, 'MPV')");
+    Exec("insert into tujuan (idtujuan, idzona, namatujuan) values (1, 1, 'Stasiun Kota'), "
+         "(2, 1, 'Pelabuhan'), (3, 2, 'Kawasan Industri Timur'), (4, 2, 'Bandung')");
+    Exec("insert into tarif (idzona, idjenistaksi, idtujuan, literbbm, tarif) values "
+         "(1, 1, 1, 4, 125000), (2, 1, 4, 20, 650000)");
+    TScriptedMessages messages;
+    Login(1, "admin");
+    bool loaded = false;
+    InModal([&] {
+        for (TfrmBase* open : OpenForms())
+            if (auto* form = qobject_cast<TfrmSettingTarif*>(open)) {
+                SetLookupValue(form->edtJenisTaksi, 1, "Sedan");
+                form->btnLoad->click();
+                loaded = form->qryTarif->RecordCount() == 4;
+                Shot("5-tariff-editor");
+                form->Close();
+            }
+    });
+    ShowSettingTarif();
+    QVERIFY(loaded);
 }
 
 SORVANA_OPERATIONS_TEST_MAIN(TestShiftShot)
