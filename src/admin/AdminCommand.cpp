@@ -1,12 +1,14 @@
 #include "AdminCommand.h"
 
 #include "ArDBModule.h"
+#include "BackupUnit.h"
 #include "DBCreate.h"
 #include "DBUpgrade.h"
 #include "IniFile.h"
 #include "RightsUnit.h"
 
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <QSqlQuery>
 
 namespace {
@@ -121,6 +123,12 @@ QString Usage()
         "  seed-master  mengosongkan database lalu mengisi contoh data master;\n"
         "               ditolak bila sudah ada data sewa, kecuali dengan --yes\n"
         "  check        menampilkan level skema, jumlah tabel dan kelengkapan rutin\n"
+        "  backup [FILE.kwb | FOLDER]\n"
+        "               membuat backup database; tanpa FILE atau dengan FOLDER bernama\n"
+        "               server_port_database_yyyymmdd_HHnn.sql.kwb di folder itu atau di\n"
+        "               folder backup setting.ini\n"
+        "  restore FILE mengganti isi database dengan FILE (.kwb atau .sql); database\n"
+        "               lama lebih dulu dibackup ke folder backup\n"
         "\n"
         "Opsi yang tidak diberikan diambil dari bagian [database] setting.ini di samping\n"
         "program; password juga dari variabel lingkungan MYSQL_PWD. Tanpa setting.ini\n"
@@ -212,6 +220,39 @@ int SeedMaster(const TConnectionFields& fields, bool confirmed, TStatusSink& sin
     return kExitOk;
 }
 
+// backup: a .kwb name, a folder for the usual name, or nothing for the backup folder of
+// setting.ini. restore: a .kwb or .sql file.
+int BackupCommand(const QString& command, const QString& file, const TConnectionFields& fields,
+                  TStatusSink& sink, QTextStream& err)
+{
+    if (command == QLatin1String("restore")) {
+        const QString suffix = QFileInfo(file).suffix().toLower();
+        if (suffix != QLatin1String("kwb") && suffix != QLatin1String("sql")) {
+            err << QStringLiteral("File backup harus berakhiran .kwb atau .sql: ") << file
+                << Qt::endl;
+            return kExitUsage;
+        }
+        if (!QFileInfo(file).isFile()) {
+            err << QStringLiteral("File backup tidak ditemukan: ") << file << Qt::endl;
+            return kExitFailed;
+        }
+        RunRestore(file, fields, sink);
+        return kExitOk;
+    }
+    QString base;
+    if (file.isEmpty() || QFileInfo(file).isDir() || file.endsWith(QLatin1Char('/')))
+        base = BackupBaseName(file.isEmpty() ? BackupFolder() : file, fields.Host, fields.Port,
+                              fields.Database);
+    else if (file.endsWith(QLatin1String(".kwb"), Qt::CaseInsensitive))
+        base = file.chopped(4);
+    else {
+        err << QStringLiteral("File backup harus berakhiran .kwb: ") << file << Qt::endl;
+        return kExitUsage;
+    }
+    RunBackup(base, fields, sink);
+    return kExitOk;
+}
+
 } // namespace
 
 int RunAdminCommand(const QStringList& arguments, QTextStream& out, QTextStream& err)
@@ -237,10 +278,17 @@ int RunAdminCommand(const QStringList& arguments, QTextStream& out, QTextStream&
         return kExitOk;
     }
     const QStringList positional = parser.positionalArguments();
-    const QStringList commands = {"create", "upgrade", "seed-master", "check"};
-    if (positional.size() != 1 || !commands.contains(positional.first())) {
-        err << (positional.isEmpty()
-                    ? QStringLiteral("Perintah belum diberikan.")
+    const QStringList commands = {"create", "upgrade", "seed-master", "check", "backup", "restore"};
+    const QString first = positional.value(0);
+    const bool fileCommand = first == QLatin1String("backup") || first == QLatin1String("restore");
+    const qsizetype extra = positional.size() - 1;
+    if (positional.isEmpty() || !commands.contains(first) ||
+        (first == QLatin1String("backup") ? extra > 1
+                                          : extra != (first == QLatin1String("restore")))) {
+        err << (positional.isEmpty() ? QStringLiteral("Perintah belum diberikan.")
+                : commands.contains(first)
+                    ? QStringLiteral("Jumlah argumen perintah %1 salah: ").arg(first) +
+                          positional.join(' ')
                     : QStringLiteral("Perintah tidak dikenal: ") + positional.join(' '))
             << Qt::endl
             << Qt::endl
@@ -307,6 +355,7 @@ int RunAdminCommand(const QStringList& arguments, QTextStream& out, QTextStream&
             sink.AddLine(QStringLiteral("Level skema : ") + SchemaLevelText());
             return kExitOk;
         }
+        if (fileCommand) return BackupCommand(command, positional.value(1), fields, sink, err);
         if (command == QLatin1String("seed-master"))
             return SeedMaster(fields, parser.isSet(yes), sink, err);
         return Check(fields, sink);

@@ -1,5 +1,6 @@
 #include "Application.h"
 #include "ArDBModule.h"
+#include "ArchiveUnit.h"
 #include "MenuUtamaUnit.h"
 #include "TypeUnit.h"
 
@@ -13,8 +14,13 @@ int main(int argc, char** argv)
     if (argc > 1 && QFileInfo(QString::fromLocal8Bit(argv[1])).suffix().compare(
                         QLatin1String("kwb"), Qt::CaseInsensitive) == 0) {
         QCoreApplication core(argc, argv);
-        std::fprintf(stderr, "Membuka arsip cadangan (.kwb) belum tersedia pada versi ini.\n");
-        return 1;
+        try {
+            UnpackArchiveArgument(QString::fromLocal8Bit(argv[1]));
+        } catch (const Exception& e) {
+            std::fprintf(stderr, "%s\n", qPrintable(e.Message()));
+            return 1;
+        }
+        return 0;
     }
 
     TApplication app(argc, argv);
