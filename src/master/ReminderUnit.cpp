@@ -185,9 +185,12 @@ void CheckReminders()
                 top += ribbon->height();
     const QScreen* screen = QGuiApplication::primaryScreen();
     const int screenWidth = screen ? screen->geometry().width() : form->width();
-    form->move(screenWidth - form->frameGeometry().width(), top);
+    // A screen narrower than the window keeps its left part in view.
+    form->move(qMax(0, screenWidth - form->frameGeometry().width()), top);
     form->show();
     form->raise();
+    // The columns share the width the window has now that it is on screen.
+    form->dbgPengingat->ApplyColumns();
 }
 
 REGISTER_SCREEN("_Reminder", CheckReminders);

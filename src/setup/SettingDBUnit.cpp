@@ -125,21 +125,6 @@ TfrmSettingDB::TfrmSettingDB(QObject* owner, QWidget* parent) : TfrmDialog(owner
     btnFillMasterData =
         addButton(buttons, "btnFillMasterData", QStringLiteral("Isi data contoh Master"));
     left->addLayout(buttons);
-    left->addStretch(1);
-    root->addLayout(left, 0, 0);
-
-    // Right: progress and the help text.
-    auto* right = new QVBoxLayout;
-    grpStatus = new QGroupBox(QStringLiteral("Status "), pnlData);
-    grpStatus->setObjectName("grpStatus");
-    auto* statusLayout = new QVBoxLayout(grpStatus);
-    mmoStatus = new QPlainTextEdit(grpStatus);
-    mmoStatus->setObjectName("mmoStatus");
-    mmoStatus->setReadOnly(true);
-    mmoStatus->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    mmoStatus->setFocusPolicy(Qt::ClickFocus);
-    statusLayout->addWidget(mmoStatus);
-    right->addWidget(grpStatus, 3);
 
     grpKeterangan = new QGroupBox(QStringLiteral(" Keterangan "), pnlData);
     grpKeterangan->setObjectName("grpKeterangan");
@@ -149,6 +134,9 @@ TfrmSettingDB::TfrmSettingDB(QObject* owner, QWidget* parent) : TfrmDialog(owner
     mmoKeterangan->setReadOnly(true);
     mmoKeterangan->setFrameShape(QFrame::NoFrame);
     mmoKeterangan->setFocusPolicy(Qt::NoFocus);
+    // The help text is laid out in lines of its own.
+    mmoKeterangan->setLineWrapMode(QPlainTextEdit::NoWrap);
+    mmoKeterangan->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     mmoKeterangan->setPlainText(SettingDBHelpLines().join(u'\n'));
     {
         QPalette pal = mmoKeterangan->palette();
@@ -156,8 +144,20 @@ TfrmSettingDB::TfrmSettingDB(QObject* owner, QWidget* parent) : TfrmDialog(owner
         mmoKeterangan->setPalette(pal);
     }
     helpLayout->addWidget(mmoKeterangan);
-    right->addWidget(grpKeterangan, 2);
-    root->addLayout(right, 0, 1, 2, 1);
+    left->addWidget(grpKeterangan, 1);
+    root->addLayout(left, 0, 0);
+
+    // Right: the progress of every action.
+    grpStatus = new QGroupBox(QStringLiteral("Status "), pnlData);
+    grpStatus->setObjectName("grpStatus");
+    auto* statusLayout = new QVBoxLayout(grpStatus);
+    mmoStatus = new QPlainTextEdit(grpStatus);
+    mmoStatus->setObjectName("mmoStatus");
+    mmoStatus->setReadOnly(true);
+    mmoStatus->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    mmoStatus->setFocusPolicy(Qt::ClickFocus);
+    statusLayout->addWidget(mmoStatus);
+    root->addWidget(grpStatus, 0, 1, 2, 1);
 
     // Below the fields: backup and restore.
     grpBackupRestore = new QGroupBox(QStringLiteral("Backup Restore "), pnlData);
@@ -181,10 +181,10 @@ TfrmSettingDB::TfrmSettingDB(QObject* owner, QWidget* parent) : TfrmDialog(owner
     btnRestoreData = addButton(backupButtons, "btnRestoreData", QStringLiteral("Restore data"));
     backup->addLayout(backupButtons, 1, 0, 1, 3);
     root->addWidget(grpBackupRestore, 1, 0);
-    root->setColumnStretch(0, 1);
-    root->setColumnStretch(1, 1);
+    root->setColumnStretch(0, 5);
+    root->setColumnStretch(1, 4);
 
-    SetClientSize(760, 430);
+    SetClientSize(860, 500);
 
     connect(chkServerDefault, &QCheckBox::toggled, this,
             GuardedSlot(this, [this] { chkServerDefaultClick(); }));
@@ -332,6 +332,7 @@ bool TfrmSettingDB::ConnectFields(const QString& database)
 void TfrmSettingDB::RunAction(QPushButton* button, const std::function<void()>& body,
                               bool* keepDisabled)
 {
+    const bool focused = button->hasFocus();
     {
         TBusyCursor busy;
         button->setEnabled(false);
@@ -345,6 +346,8 @@ void TfrmSettingDB::RunAction(QPushButton* button, const std::function<void()>& 
             ApplyErrorRules(e);
         }
     }
+    // Disabling the button moved the focus on; it comes back while the button is usable.
+    if (focused && button->isEnabled()) button->setFocus();
     AddLine(QString());
 }
 

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStackedLayout>
 #include <QTabWidget>
 #include <QToolButton>
@@ -158,6 +159,22 @@ TfrmSettingProgram::TfrmSettingProgram(QObject* owner, QWidget* parent)
                          {QStringLiteral("prefix"), QStringLiteral("Awalan Nota")}});
     notaLayout->addWidget(dbgNota);
 
+    // ---------------------------------------------------------------- reminder page
+    // Without it a new installation would only ever be reminded of papers already expired.
+    tsPengingat = new QWidget(pgcSetting);
+    tsPengingat->setObjectName("tsPengingat");
+    pgcSetting->addTab(tsPengingat, QStringLiteral("Pengingat"));
+    auto* reminderLayout = new QFormLayout(tsPengingat);
+    edtIngatkan = new QSpinBox(tsPengingat);
+    edtIngatkan->setObjectName("edtIngatkan");
+    edtIngatkan->setRange(0, 120);
+    edtIngatkan->setSuffix(QStringLiteral(" bulan"));
+    auto* lblIngatkan =
+        new QLabel(QStringLiteral("Ingatkan dokumen taksi sebelum habis berlaku"), tsPengingat);
+    lblIngatkan->setObjectName("lblIngatkan");
+    lblIngatkan->setBuddy(edtIngatkan);
+    reminderLayout->addRow(lblIngatkan, edtIngatkan);
+
     qryTerminal = new TArDataSet(this);
     qryTerminal->setObjectName("qryTerminal");
     qryTerminal->SetSQL(QStringLiteral("select idterminal, nama from terminal\norder by nama"));
@@ -204,6 +221,7 @@ void TfrmSettingProgram::FormShow()
     edtTelpKantor->setText(CompanyInfo[cpTelp]);
     edtFaxKantor->setText(CompanyInfo[cpFax]);
     cbxTerminal->SetKeyValue(TerminalId);
+    edtIngatkan->setValue(Reminder[rmIngatkan]);
     SetLogo(LogoImage);
 }
 
@@ -324,6 +342,7 @@ void TfrmSettingProgram::btnOKClick()
         TerminalId = cbxTerminal->KeyValue().isNull() ? QVariant()
                                                        : QVariant(cbxTerminal->KeyValue().toInt());
         TerminalName = TerminalId.isNull() ? QString() : cbxTerminal->currentText();
+        Reminder[rmIngatkan] = edtIngatkan->value();
         LogoImage = FLogo;
         SaveSettings(); // a logo larger than the column holds is scaled down first
         saved = true;

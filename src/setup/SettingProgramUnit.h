@@ -11,6 +11,7 @@
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QSpinBox;
 class QTabWidget;
 class QToolButton;
 class TArDBGrid;
@@ -26,6 +27,7 @@ public:
     QTabWidget* pgcSetting = nullptr;
     QWidget* tsPerusahaan = nullptr;
     QWidget* tsNota = nullptr;
+    QWidget* tsPengingat = nullptr;
     QLineEdit* edtNamaKantor = nullptr;
     QPlainTextEdit* mmoAlamatKantor = nullptr;
     QLineEdit* edtTelpKantor = nullptr;
@@ -36,6 +38,7 @@ public:
     QLabel* imgLogo = nullptr;
     QLabel* lblLogo = nullptr;
     QPushButton* btnHapusFoto = nullptr;
+    QSpinBox* edtIngatkan = nullptr; // months before a due date that the reminder warns
     TArDBGrid* dbgNota = nullptr;
     TArDataSet* qryNota = nullptr;
     TArDataSet* qryTerminal = nullptr;

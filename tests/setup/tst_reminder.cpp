@@ -236,9 +236,13 @@ void TestReminder::windowAndColumns()
     QCOMPARE(table->FieldByName("kmjalan")->DisplayFormat, QString(",0"));
     QCOMPARE(table->FieldByName("kmjalan")->AsInteger(), 10500);
     QCOMPARE(table->FieldByName("tglkir")->DisplayFormat, QString("dd MMM yyyy"));
-    // At the right edge of the screen.
+    // At the right edge of the screen, below the ribbon (no main window here: 44).
+    QCOMPARE(form->y(), 44);
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    QCOMPARE(form->frameGeometry().right() + 1, screen.width());
+    if (form->frameGeometry().width() <= screen.width())
+        QCOMPARE(form->frameGeometry().right() + 1, screen.width());
+    else
+        QCOMPARE(form->frameGeometry().left(), 0); // the left part stays in view
 }
 
 void TestReminder::nothingDueShowsNothing()

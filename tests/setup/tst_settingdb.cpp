@@ -18,7 +18,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTcpServer>
 
 using namespace setuptest;
 using namespace testsupport;
@@ -53,12 +52,8 @@ private:
 
 int TestSettingDB::ClosedPort()
 {
-    // A port nobody listens on: taken and given back at once.
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const int port = probe.serverPort();
-    probe.close();
-    return port;
+    // A privileged port no database server listens on: the connection is refused at once.
+    return 1;
 }
 
 void TestSettingDB::initTestCase()

@@ -22,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -177,6 +178,8 @@ void TestSettingProgram::roundTripWithLargeLogo()
     form.edtTelpKantor->setText("031-8667");
     form.edtFaxKantor->setText("");
     form.cbxTerminal->SetKeyValue(2);
+    QCOMPARE(form.edtIngatkan->value(), 2);
+    form.edtIngatkan->setValue(3);
     form.imgLogoClick();
     QCOMPARE(form.LogoBytes().size(), int(QFileInfo(logo).size()));
     QVERIFY(!form.imgLogo->pixmap().isNull());
@@ -199,7 +202,9 @@ void TestSettingProgram::roundTripWithLargeLogo()
     QCOMPARE(Value("select nilai from setting where nama='company'"),
              QString("Nama\x7fPT Taksi 'Bandara' \\ Sorvana\r\nAlamat\x7fJl. Raya Juanda 1\r\n"
                      "Telp\x7f" "031-8667\r\nFax\x7f\r\nPimpinan\x7f" "Bu Ani\r\n"));
-    QVERIFY(Value("select nilai from setting where nama='pengingat'").contains("Ingatkan\x7f" "2\r\n"));
+    const QString reminders = Value("select nilai from setting where nama='pengingat'");
+    QVERIFY(reminders.contains("Ingatkan\x7f" "3\r\n"));
+    QVERIFY(reminders.contains("KMGantiOli\x7f" "5000\r\n"));
     TIniFile ini(SettingFile());
     QCOMPARE(ini.ReadString("Terminal", "IDTerminal"), QString("2"));
     QCOMPARE(ini.ReadString("Terminal", "NamaTerminal"), QString("T2"));
@@ -210,7 +215,7 @@ void TestSettingProgram::roundTripWithLargeLogo()
     LoadSettings();
     QCOMPARE(CompanyInfo[cpNama], QString("PT Taksi 'Bandara' \\ Sorvana"));
     QCOMPARE(CompanyInfo[cpPimpinan], QString("Bu Ani"));
-    QCOMPARE(Reminder[rmIngatkan], 2);
+    QCOMPARE(Reminder[rmIngatkan], 3);
     QCOMPARE(Reminder[rmKMGantiOli], 5000);
     QCOMPARE(TerminalId.toInt(), 2);
     QCOMPARE(LogoImage, stored);
