@@ -105,16 +105,17 @@ TfrmReminder::TfrmReminder(QObject* owner, QWidget* parent) : TfrmBase(owner, pa
     dbgPengingat->setObjectName("dbgPengingat");
     dbgPengingat->setEditTriggers(QAbstractItemView::NoEditTriggers);
     dbgPengingat->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    dbgPengingat->SetColumns({{"notaksi", "Taksi"},
-                              {"nopolisi", "No Polisi"},
-                              {"kmgantioli", "Ganti Oli"},
-                              {"kmjalan", "KM Sekarang"},
-                              {"tglstnk", "STNK"},
-                              {"tglkir", "KIR"},
-                              {"tglijintrayek", "Ijin Trayek"},
-                              {"tgltera", "Tera"},
-                              {"tglorganda", "Organda"},
-                              {"tglkp", "KP"}});
+    // Widths that fill the window's 872 pixels beside the row indicator.
+    dbgPengingat->SetColumns({{"notaksi", "Taksi", 72},
+                              {"nopolisi", "No Polisi", 92},
+                              {"kmgantioli", "Ganti Oli", 78},
+                              {"kmjalan", "KM Sekarang", 96},
+                              {"tglstnk", "STNK", 86},
+                              {"tglkir", "KIR", 86},
+                              {"tglijintrayek", "Ijin Trayek", 86},
+                              {"tgltera", "Tera", 86},
+                              {"tglorganda", "Organda", 86},
+                              {"tglkp", "KP", 80}});
     dbgPengingat->SetDataSet(tblPengingat);
     ClientLayout()->addWidget(dbgPengingat, 1);
 
@@ -189,8 +190,7 @@ void CheckReminders()
     form->move(qMax(0, screenWidth - form->frameGeometry().width()), top);
     form->show();
     form->raise();
-    // The columns share the width the window has now that it is on screen.
-    form->dbgPengingat->ApplyColumns();
+
 }
 
 REGISTER_SCREEN("_Reminder", CheckReminders);
