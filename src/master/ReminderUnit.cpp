@@ -190,7 +190,6 @@ void CheckReminders()
     form->move(qMax(0, screenWidth - form->frameGeometry().width()), top);
     form->show();
     form->raise();
-
 }
 
 REGISTER_SCREEN("_Reminder", CheckReminders);

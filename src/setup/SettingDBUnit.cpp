@@ -233,10 +233,9 @@ void TfrmSettingDB::FillFromConnection()
     edtUsername->setText(user);
     edtPassword->setText(password);
 
-    const bool builtIn =
-        (user.isEmpty() || user == QLatin1String(kDefaultServerUser)) &&
-        (port == 0 || port == kDefaultPort) &&
-        (password.isEmpty() || password == QLatin1String(kDefaultServerPassword));
+    const bool builtIn = (user.isEmpty() || user == QLatin1String(kDefaultServerUser)) &&
+                         (port == 0 || port == kDefaultPort) &&
+                         (password.isEmpty() || password == QLatin1String(kDefaultServerPassword));
     const QSignalBlocker blocker(chkServerDefault);
     chkServerDefault->setChecked(builtIn);
     chkServerDefaultClick();

@@ -50,8 +50,7 @@ struct TSettingsCopy
 };
 } // namespace
 
-TfrmSettingProgram::TfrmSettingProgram(QObject* owner, QWidget* parent)
-    : TfrmDialog(owner, parent)
+TfrmSettingProgram::TfrmSettingProgram(QObject* owner, QWidget* parent) : TfrmDialog(owner, parent)
 {
     setObjectName("frmSettingProgram");
     setWindowTitle(QStringLiteral("Setting Program"));
@@ -273,9 +272,9 @@ bool TfrmSettingProgram::LoadLogoFile(const QString& fileName)
 
 void TfrmSettingProgram::imgLogoClick()
 {
-    const QString fileName = MessageService()->OpenFileName(
-        this, QStringLiteral("Logo"), QString(),
-        QStringLiteral("JPEG Image File Only (*.jpg *.jpeg)"));
+    const QString fileName =
+        MessageService()->OpenFileName(this, QStringLiteral("Logo"), QString(),
+                                       QStringLiteral("JPEG Image File Only (*.jpg *.jpeg)"));
     if (!fileName.isEmpty()) LoadLogoFile(fileName);
 }
 
@@ -340,7 +339,7 @@ void TfrmSettingProgram::btnOKClick()
         CompanyInfo[cpTelp] = edtTelpKantor->text();
         CompanyInfo[cpFax] = edtFaxKantor->text();
         TerminalId = cbxTerminal->KeyValue().isNull() ? QVariant()
-                                                       : QVariant(cbxTerminal->KeyValue().toInt());
+                                                      : QVariant(cbxTerminal->KeyValue().toInt());
         TerminalName = TerminalId.isNull() ? QString() : cbxTerminal->currentText();
         Reminder[rmIngatkan] = edtIngatkan->value();
         LogoImage = FLogo;

@@ -7,9 +7,9 @@
 
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPointer>
-#include <QElapsedTimer>
 #include <QTimer>
 
 #include <memory>

@@ -42,20 +42,38 @@ const QList<TTaxi>& Fleet()
         {"T02", "STNK in two months", {{"tglstnk", 65}}, 1, 0, {}, "-"},
         {"T03", "only KP due", {{"tglkp", -1}, {"tgltera", 90}}, 1, 0, {}, "tglkp"},
         {"T04", "not managed, KIR expired", {{"tglkir", -30}}, 0, 0, {}, "-"},
-        {"T05", "documents and oil due", {{"tglkir", 10}, {"tglorganda", 5}}, 1, 10000,
-         {{40, 9000}, {2, 10500}}, "tglkir,tglorganda,oli"},
+        {"T05",
+         "documents and oil due",
+         {{"tglkir", 10}, {"tglorganda", 5}},
+         1,
+         10000,
+         {{40, 9000}, {2, 10500}},
+         "tglkir,tglorganda,oli"},
         {"T06", "no oil mark", {}, 1, 0, {{1, 50000}}, "-"},
         {"T07", "oil mark, never checked", {}, 1, 10000, {}, "-"},
         {"T08", "oil due only", {}, 1, 20000, {{3, 20000}}, "oli"},
         {"T09", "latest reading below the mark", {}, 1, 30000, {{10, 31000}, {1, 29000}}, "-"},
         {"T10", "no dates at all", {}, 1, 0, {}, "-"},
-        {"T11", "expires today, route permit and tera", {{"tglijintrayek", 0}, {"tgltera", 0}},
-         1, 0, {}, "tglijintrayek,tgltera"},
+        {"T11",
+         "expires today, route permit and tera",
+         {{"tglijintrayek", 0}, {"tgltera", 0}},
+         1,
+         0,
+         {},
+         "tglijintrayek,tgltera"},
         {"T12", "not managed, oil due", {}, 0, 1000, {{1, 5000}}, "-"},
-        {"T13", "every document due",
-         {{"tglstnk", 1}, {"tglkir", 2}, {"tgltera", 3}, {"tglorganda", 4}, {"tglijintrayek", 5},
+        {"T13",
+         "every document due",
+         {{"tglstnk", 1},
+          {"tglkir", 2},
+          {"tgltera", 3},
+          {"tglorganda", 4},
+          {"tglijintrayek", 5},
           {"tglkp", 6}},
-         1, 0, {}, "tglstnk,tglkir,tgltera,tglorganda,tglijintrayek,tglkp"},
+         1,
+         0,
+         {},
+         "tglstnk,tglkir,tgltera,tglorganda,tglijintrayek,tglkp"},
     };
     return fleet;
 }
@@ -115,11 +133,14 @@ void TestReminder::WriteFleet(bool withCekFisik)
     int id = 0;
     for (const TTaxi& taxi : Fleet()) {
         ++id;
-        QStringList columns{"idtaksi", "notaksi", "idpemilik", "nopolisi", "statuskelola",
-                            "kmgantioli"};
-        QStringList values{QString::number(id), QuoteSQL(taxi.NoTaksi), "1",
+        QStringList columns{"idtaksi",  "notaksi",      "idpemilik",
+                            "nopolisi", "statuskelola", "kmgantioli"};
+        QStringList values{QString::number(id),
+                           QuoteSQL(taxi.NoTaksi),
+                           "1",
                            QuoteSQL(QString("L %1 AB").arg(id)),
-                           QString::number(taxi.StatusKelola), QString::number(taxi.KmGantiOli)};
+                           QString::number(taxi.StatusKelola),
+                           QString::number(taxi.KmGantiOli)};
         for (const auto& doc : taxi.Documents) {
             columns << doc.first;
             values << QString("date_add(curdate(), interval %1 day)").arg(doc.second);
@@ -173,7 +194,9 @@ QStringList TestReminder::Expected(bool withCekFisik)
         for (const QString& column : kDocuments)
             if (parts.contains(column))
                 shown << column + "=" +
-                             Value(QString("select %1 from taksi where idtaksi=%2").arg(column).arg(id));
+                             Value(QString("select %1 from taksi where idtaksi=%2")
+                                       .arg(column)
+                                       .arg(id));
         if (shown.isEmpty() && !oil) continue;
         QString km = "-|-";
         if (oil) {
@@ -249,8 +272,12 @@ void TestReminder::nothingDueShowsNothing()
 {
     Exec("set foreign_key_checks=0");
     Exec("delete from taksi");
+    // Due far ahead only, and an unmanaged taxi whose KIR has expired: nothing to list, so
+    // no empty window either.
     Exec("insert into taksi (idtaksi, notaksi, idpemilik, nopolisi, tglstnk) values "
          "(1, 'T1', 1, 'L 1', date_add(curdate(), interval 100 day))");
+    Exec("insert into taksi (idtaksi, notaksi, idpemilik, nopolisi, statuskelola, tglkir) values "
+         "(2, 'T2', 1, 'L 2', 0, date_sub(curdate(), interval 30 day))");
     Exec("set foreign_key_checks=1");
     TScriptedMessages messages;
     CheckReminders();

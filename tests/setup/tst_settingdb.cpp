@@ -192,8 +192,9 @@ void TestSettingDB::testConnection_data()
         << QStringList{trying, "Tidak dapat terkoneksi ke server", ""} << always;
     QTest::newRow("wrong password")
         << DatabaseNameForThisProgram() << "salah" << QString() << 1
-        << QStringList{trying, "Terjadi kesalahan \r\nPesan : Access denied for user "
-                               "'root'@'localhost' (using password: YES)\r\nKode : 1045",
+        << QStringList{trying,
+                       "Terjadi kesalahan \r\nPesan : Access denied for user "
+                       "'root'@'localhost' (using password: YES)\r\nKode : 1045",
                        ""}
         << always;
     QTest::newRow("empty port") << DatabaseNameForThisProgram() << QString() << "-" << 1
@@ -334,7 +335,8 @@ void TestSettingDB::createUnderOrdinaryAccountThenFillMaster()
     form.btnBuatDB->click();
     const QStringList lines = form.StatusLines().mid(3);
     QCOMPARE(lines.value(0), QString("Mencoba terkoneksi dengan database.... Database terhubung."));
-    QVERIFY2(lines.value(1).startsWith("Pesan kesalahan : Access denied"), qPrintable(lines.value(1)));
+    QVERIFY2(lines.value(1).startsWith("Pesan kesalahan : Access denied"),
+             qPrintable(lines.value(1)));
     QVERIFY(lines.contains("Mencoba membuat database... Database berhasil dibuat"));
     QCOMPARE(lines.last(), QString());
     QCOMPARE(messages.Texts(), QStringList{DatabaseCreatedMessage()});
@@ -412,9 +414,8 @@ void TestSettingDB::registeredForTheAction()
     QVERIFY(ModalScreenRoutine("_SettingDB"));
     TScriptedMessages messages;
     bool result = true;
-    WhenModal("TfrmSettingDB", [](TfrmBase* form) {
-        static_cast<TfrmSettingDB*>(form)->btnBatal->click();
-    });
+    WhenModal("TfrmSettingDB",
+              [](TfrmBase* form) { static_cast<TfrmSettingDB*>(form)->btnBatal->click(); });
     result = ModalScreenRoutine("_SettingDB")();
     QVERIFY(!result);
 }

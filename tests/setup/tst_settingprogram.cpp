@@ -2,8 +2,8 @@
 // stored settings, the required fields, the round trip of company data, terminal and a
 // logo larger than the column holds, removing the logo, the counters page.
 
-#include "ArDBModule.h"
 #include "ArDBGrid.h"
+#include "ArDBModule.h"
 #include "ArDataSet.h"
 #include "ArLookupCombo.h"
 #include "IniFile.h"
@@ -96,7 +96,9 @@ void TestSettingProgram::refusedWithoutTheRight()
 void TestSettingProgram::fillsFromTheStoredSettings()
 {
     Exec(QString("insert into setting (nama, nilai) values ('company', 'Nama\x7fPT Taksi\r\n"
-                 "Alamat\x7fJl. Bandara 1\r\nTelp\x7f" "031-1\r\nFax\x7f" "031-2\r\nPimpinan\x7f"
+                 "Alamat\x7fJl. Bandara 1\r\nTelp\x7f"
+                 "031-1\r\nFax\x7f"
+                 "031-2\r\nPimpinan\x7f"
                  "Bu Ani\r\n')"));
     {
         TIniFile ini(SettingFile());
@@ -131,11 +133,17 @@ void TestSettingProgram::requiredFields_data()
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("warning");
     QTest::addColumn<QString>("focus");
-    QTest::newRow("no name") << "" << "Jl. A" << "Nama perusahaan harus diisi"
+    QTest::newRow("no name") << ""
+                             << "Jl. A"
+                             << "Nama perusahaan harus diisi"
                              << "edtNamaKantor";
-    QTest::newRow("blank name") << "   " << "Jl. A" << "Nama perusahaan harus diisi"
+    QTest::newRow("blank name") << "   "
+                                << "Jl. A"
+                                << "Nama perusahaan harus diisi"
                                 << "edtNamaKantor";
-    QTest::newRow("blank address") << "PT Taksi" << " \n " << "Alamat Kantor harus diisi"
+    QTest::newRow("blank address") << "PT Taksi"
+                                   << " \n "
+                                   << "Alamat Kantor harus diisi"
                                    << "mmoAlamatKantor";
 }
 
@@ -189,8 +197,8 @@ void TestSettingProgram::roundTripWithLargeLogo()
     QVERIFY(messages.Shown.isEmpty());
 
     // Stored: the logo scaled down to fit the column, still a picture of the same shape.
-    const QByteArray stored = QByteArray::fromHex(
-        Value("select hex(nilai) from setting where nama='logo'").toLatin1());
+    const QByteArray stored =
+        QByteArray::fromHex(Value("select hex(nilai) from setting where nama='logo'").toLatin1());
     QVERIFY2(stored.size() <= MaxLogoBytes && stored.size() > 1000,
              qPrintable(QString::number(stored.size())));
     QVERIFY(stored.startsWith("\xff\xd8"));
@@ -201,10 +209,14 @@ void TestSettingProgram::roundTripWithLargeLogo()
     // The company row holds the head of the company unchanged, the reminders as they were.
     QCOMPARE(Value("select nilai from setting where nama='company'"),
              QString("Nama\x7fPT Taksi 'Bandara' \\ Sorvana\r\nAlamat\x7fJl. Raya Juanda 1\r\n"
-                     "Telp\x7f" "031-8667\r\nFax\x7f\r\nPimpinan\x7f" "Bu Ani\r\n"));
+                     "Telp\x7f"
+                     "031-8667\r\nFax\x7f\r\nPimpinan\x7f"
+                     "Bu Ani\r\n"));
     const QString reminders = Value("select nilai from setting where nama='pengingat'");
-    QVERIFY(reminders.contains("Ingatkan\x7f" "3\r\n"));
-    QVERIFY(reminders.contains("KMGantiOli\x7f" "5000\r\n"));
+    QVERIFY(reminders.contains("Ingatkan\x7f"
+                               "3\r\n"));
+    QVERIFY(reminders.contains("KMGantiOli\x7f"
+                               "5000\r\n"));
     TIniFile ini(SettingFile());
     QCOMPARE(ini.ReadString("Terminal", "IDTerminal"), QString("2"));
     QCOMPARE(ini.ReadString("Terminal", "NamaTerminal"), QString("T2"));
@@ -322,7 +334,8 @@ void TestSettingProgram::countersPage()
 void TestSettingProgram::failedSaveKeepsDialogAndSettings()
 {
     CompanyInfo[cpNama] = "Lama";
-    Exec("insert into setting (nama, nilai) values ('company', 'Nama\x7fLama\r\nAlamat\x7fJl\r\n')");
+    Exec(
+        "insert into setting (nama, nilai) values ('company', 'Nama\x7fLama\r\nAlamat\x7fJl\r\n')");
     TScriptedMessages messages;
     TfrmSettingProgram form;
     form.FormShow();
