@@ -128,6 +128,10 @@ TfrmMenuUtama::TfrmMenuUtama(QWidget* parent) : QMainWindow(parent)
     setCentralWidget(central);
 
     ShowLoginDialog = [] { return ShowLogin(); };
+    ShowSettingDB = [] {
+        const TModalRoutine dialog = ModalScreenRoutine(QStringLiteral("_SettingDB"));
+        return dialog && dialog();
+    };
     AfterConnected = [this] { ContinueAfterConnected(); };
 }
 

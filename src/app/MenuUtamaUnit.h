@@ -92,9 +92,10 @@ public:
     // When the shift left open at login is due to end: true when the shift change started.
     bool CheckShiftEnd();
 
-    // Opens the database settings dialog; returns true when it was confirmed. Until that
-    // dialog exists the question ends the loop as if it had been cancelled.
-    std::function<bool()> ShowSettingDB = [] { return false; };
+    // Opens the database settings dialog; returns true when it was confirmed. By default the
+    // modal screen registered for "_SettingDB"; without one the question ends the loop as
+    // if the dialog had been cancelled.
+    std::function<bool()> ShowSettingDB;
     // The login dialog: true after a successful login.
     std::function<bool()> ShowLoginDialog;
     // Hands over to the logged-in part once connected; by default the settings, the year

@@ -9,6 +9,12 @@ QHash<QString, TShowRoutine>& Table()
     static QHash<QString, TShowRoutine> table;
     return table;
 }
+
+QHash<QString, TModalRoutine>& ModalTable()
+{
+    static QHash<QString, TModalRoutine> table;
+    return table;
+}
 } // namespace
 
 bool RegisterScreen(const QString& actionName, TShowRoutine show)
@@ -24,4 +30,15 @@ QStringList RegisteredScreens()
     QStringList names = Table().keys();
     names.sort();
     return names;
+}
+
+bool RegisterModalScreen(const QString& actionName, TModalRoutine show)
+{
+    ModalTable().insert(actionName, std::move(show));
+    return true;
+}
+
+TModalRoutine ModalScreenRoutine(const QString& actionName)
+{
+    return ModalTable().value(actionName);
 }

@@ -16,9 +16,20 @@ bool RegisterScreen(const QString& actionName, TShowRoutine show);
 TShowRoutine ScreenRoutine(const QString& actionName);
 QStringList RegisteredScreens();
 
+// Modal screens whose caller needs their outcome (the database settings dialog in the
+// start-up connection loop): true when the screen was confirmed.
+using TModalRoutine = std::function<bool()>;
+bool RegisterModalScreen(const QString& actionName, TModalRoutine show);
+// The modal routine of an action; empty when none is registered.
+TModalRoutine ModalScreenRoutine(const QString& actionName);
+
 #define SORVANA_CONCAT_INNER(a, b) a##b
 #define SORVANA_CONCAT(a, b) SORVANA_CONCAT_INNER(a, b)
 // REGISTER_SCREEN("_Jabatan", ShowDataJabatan);
 #define REGISTER_SCREEN(actionName, routine)                                                   \
     [[maybe_unused]] static const bool SORVANA_CONCAT(kScreenRow, __LINE__) =                  \
         RegisterScreen(QStringLiteral(actionName), routine)
+// REGISTER_MODAL_SCREEN("_SettingDB", ShowSettingDB);
+#define REGISTER_MODAL_SCREEN(actionName, routine)                                             \
+    [[maybe_unused]] static const bool SORVANA_CONCAT(kModalScreenRow, __LINE__) =             \
+        RegisterModalScreen(QStringLiteral(actionName), routine)

@@ -264,7 +264,7 @@ void SaveSettings(QSqlDatabase* db)
               QStringLiteral(" insert into setting (nama, nilai)values('logo',:nilai) "
                              " on duplicate key update nilai=values(nilai)"),
               QStringLiteral(":nilai"),
-              LogoImage.isEmpty() ? QVariant(QString()) : QVariant(LogoImage));
+              LogoImage.isEmpty() ? QVariant(QStringLiteral("")) : QVariant(LogoImage));
 
     TIniFile ini(arDB->SettingFile());
     if (TerminalId.isNull()) {
