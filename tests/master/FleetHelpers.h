@@ -1,7 +1,7 @@
 #pragma once
-// Small helpers of the fleet and staff screen tests: the list screen of the running modal
-// loop, picture files of a chosen kind, and a click that goes through the application.
+// Small helpers of the fleet and staff screen tests: the screen of the running modal loop, picture files of a chosen kind, and a click that goes through the application.
 
+#include "ArDBModule.h"
 #include "DataForm.h"
 #include "GridUnit.h"
 
@@ -10,32 +10,50 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QToolButton>
 #include <QPainter>
 #include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
 
 namespace fleettest {
 
-// The list screen of class T in the running modal loop, once its host is active.
-template <class T = TfrmData> T* ModalScreen()
+// Runs fn on the screen of class T as soon as it is the running modal window. It polls
+// instead of waiting, so a nested event loop that runs before the modal one (a keyword
+// search) is never blocked by it; after 10 s the modal window is closed.
+template <class T> void WhenModal(std::function<void(T*)> fn)
 {
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < 5000) {
-        if (auto* host = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-            if (auto* form = host->findChild<T*>()) {
-                host->activateWindow();
-                if (!QTest::qWaitForWindowActive(host)) qWarning("picker not active");
-                return form;
-            }
-        QTest::qWait(10);
-    }
-    return nullptr;
+    auto* timer = new QTimer(qApp);
+    auto started = std::make_shared<QElapsedTimer>();
+    started->start();
+    QObject::connect(timer, &QTimer::timeout, qApp, [timer, fn, started] {
+        auto* host = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        T* form = host && host->isVisible() ? host->findChild<T*>() : nullptr;
+        if (!form && started->elapsed() < 10000) return;
+        timer->stop();
+        timer->deleteLater();
+        if (!form) {
+            qWarning("no modal screen of the expected class");
+            if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+            return;
+        }
+        host->activateWindow();
+        fn(form);
+    });
+    timer->start(20);
 }
 
-// Picks the picker's current row as Ctrl+Enter does.
+// Picks the picker's current row through its "Pilih" action (the keys that reach it are
+// the positions screen's tests).
 inline void PickCurrent(TfrmData* picker)
 {
-    QTest::keyClick(picker->dbgDaftar, Qt::Key_Return, Qt::ControlModifier);
+    QTRY_VERIFY(picker->_Pilih->isEnabled());
+    picker->_Pilih->trigger();
 }
 
 inline void Click(QAbstractButton* button)

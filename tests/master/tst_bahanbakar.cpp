@@ -103,9 +103,7 @@ void TestBahanBakar::priceCheck()
 void TestBahanBakar::pickReturnsPrice()
 {
     TDataBahanBakar data;
-    InModal([] {
-        auto* picker = ModalScreen<TfrmDataBahanBakar>();
-        QVERIFY(picker);
+    WhenModal<TfrmDataBahanBakar>([](TfrmDataBahanBakar* picker) {
         QCOMPARE(picker->qryDaftar->RecordCount(), 1);
         PickCurrent(picker);
     });

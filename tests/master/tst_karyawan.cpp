@@ -82,7 +82,7 @@ TfrmDataKaryawan* TestKaryawan::OpenScreen()
     TfrmDataKaryawan* form = frmDataKaryawan;
     if (form) {
         form->activateWindow();
-        QTest::qWaitForWindowActive(form);
+        if (!QTest::qWaitForWindowActive(form)) qWarning("screen not active");
     }
     return form;
 }
@@ -96,9 +96,7 @@ void TestKaryawan::positionSearchUpdatesRowAtOnce()
     QVERIFY(!form->edtJabatan->isEnabled());
     Click(form->btnUbah);
     QTRY_VERIFY(form->edtKode->hasFocus());
-    InModal([] {
-        auto* picker = ModalScreen<TfrmDataJabatan>();
-        QVERIFY(picker);
+    WhenModal<TfrmDataJabatan>([](TfrmDataJabatan* picker) {
         QCOMPARE(picker->edtKeyword->text(), QString("Kasir"));
         picker->edtKeyword->setText("super");
         QTest::keyClick(picker->edtKeyword, Qt::Key_End);
@@ -121,9 +119,7 @@ void TestKaryawan::withoutPositionIsPicked()
     QVERIFY(form->qryDaftar->Locate("nama", "Sari"));
     QCOMPARE(form->edtJabatan->text(), QString());
     form->Close();
-    InModal([] {
-        auto* picker = ModalScreen<TfrmDataKaryawan>();
-        QVERIFY(picker);
+    WhenModal<TfrmDataKaryawan>([](TfrmDataKaryawan* picker) {
         QCOMPARE(picker->qryDaftar->RecordCount(), 1);
         PickCurrent(picker);
     });

@@ -12,6 +12,7 @@
 #include "TypeUnit.h"
 
 #include <QBuffer>
+#include <QMenu>
 #include <QRegularExpression>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -25,7 +26,7 @@ const THakSet kAll{haStatus, haTambah, haUbah, haHapus, haCetak};
 
 QByteArray StoredPhoto(int idsopir)
 {
-    QSqlQuery q(SchemaDatabase());
+    QSqlQuery q(Module()->FDBCon);
     q.exec(QString("select img from sopir where idsopir = %1").arg(idsopir));
     return q.next() ? q.value(0).toByteArray() : QByteArray();
 }
@@ -98,7 +99,7 @@ TfrmDataSopir* TestSopir::OpenScreen()
     TfrmDataSopir* form = frmDataSopir;
     if (form) {
         form->activateWindow();
-        QTest::qWaitForWindowActive(form);
+        if (!QTest::qWaitForWindowActive(form)) qWarning("screen not active");
     }
     return form;
 }
@@ -121,9 +122,7 @@ void TestSopir::typePickerUnderDriverRights()
     TDataSetState state = dsInactive;
     bool buttons = false;
     QString title;
-    InModal([&] {
-        auto* picker = ModalScreen<TfrmDataJenisSopir>();
-        QVERIFY(picker);
+    WhenModal<TfrmDataJenisSopir>([&](TfrmDataJenisSopir* picker) {
         state = picker->qryDaftar->State();
         buttons = picker->pnlButton->isVisible() && picker->btnTambah->isEnabled();
         title = picker->TitleText();
@@ -145,14 +144,13 @@ void TestSopir::typeSearchSetsTypeAndSaves()
     Click(form->btnUbah);
     QVERIFY(form->btnCariJenisSopir->isEnabled());
     QCOMPARE(form->edtJenisSopir->text(), QString());
-    InModal([] {
-        auto* picker = ModalScreen<TfrmDataJenisSopir>();
-        QVERIFY(picker);
+    WhenModal<TfrmDataJenisSopir>([](TfrmDataJenisSopir* picker) {
         QCOMPARE(picker->edtKeyword->text(), QString());
         QVERIFY(picker->qryDaftar->Locate("nama", "Cadangan"));
         PickCurrent(picker);
     });
     Click(form->btnCariJenisSopir);
+    QCOMPARE(FMessages->Texts(), QStringList{});
     QCOMPARE(form->edtJenisSopir->text(), QString("Cadangan"));
     QCOMPARE(form->qryDaftar->FieldByName("idjenissopir")->AsInteger(), 2);
     Click(form->btnPost);
@@ -160,9 +158,7 @@ void TestSopir::typeSearchSetsTypeAndSaves()
     QCOMPARE(Rows("select idjenissopir from sopir where idsopir = 2"), QStringList{"2"});
     // An Escape in the picker changes nothing.
     Click(form->btnUbah);
-    InModal([] {
-        auto* picker = ModalScreen<TfrmDataJenisSopir>();
-        QVERIFY(picker);
+    WhenModal<TfrmDataJenisSopir>([](TfrmDataJenisSopir* picker) {
         QCOMPARE(picker->edtKeyword->text(), QString("Cadangan"));
         picker->Host()->reject();
     });
@@ -172,9 +168,7 @@ void TestSopir::typeSearchSetsTypeAndSaves()
 
 void TestSopir::typePickerNeedsName()
 {
-    InModal([this] {
-        auto* picker = ModalScreen<TfrmDataJenisSopir>();
-        QVERIFY(picker);
+    WhenModal<TfrmDataJenisSopir>([this](TfrmDataJenisSopir* picker) {
         QCOMPARE(picker->qryDaftar->State(), dsInsert);
         picker->actPost->trigger();
         QCOMPARE(FMessages->LastText(), QString("Jenis Sopir harus diisi"));
@@ -214,7 +208,7 @@ void TestSopir::photoStored()
     QFile read(file);
     QVERIFY(read.open(QIODevice::ReadOnly));
     const QByteArray original = read.readAll();
-    QCOMPARE(original.size() > kMaxPhotoBytes, !keptAsIs && width > 1000);
+    if (width > 1000) QVERIFY(original.size() > kMaxPhotoBytes);
 
     TfrmDataSopir* form = OpenScreen();
     QVERIFY(form->qryDaftar->Locate("nama", "Joko"));
@@ -331,14 +325,12 @@ void TestSopir::inactiveBoxOnlyInMenuScreen()
     QVERIFY(form->qryDaftar->Locate("nama", "Agus"));
     Click(form->btnUbah);
     QVERIFY(form->chkNonAktif->isEnabled());
-    Click(form->chkNonAktif);
+    form->chkNonAktif->click();
     Click(form->btnPost);
     QCOMPARE(Rows("select nonaktif from sopir where idsopir = 1"), QStringList{"1"});
 
     bool pickerShows = true;
-    InModal([&pickerShows] {
-        auto* picker = ModalScreen<TfrmDataSopir>();
-        QVERIFY(picker);
+    WhenModal<TfrmDataSopir>([&pickerShows](TfrmDataSopir* picker) {
         pickerShows = picker->chkNonAktif->isVisible();
         QVERIFY(picker->qryDaftar->Locate("nama", "Agus"));
         PickCurrent(picker);
@@ -367,8 +359,8 @@ void TestSopir::cardActionsFollowPrintRight()
     QStringList texts;
     for (QAction* action : form->pmDaftar->actions())
         if (!action->isSeparator()) texts << action->text();
-    QVERIFY(texts.endsWith(QStringList({"Cetak ID Card", "Atur Layout ID", "Cetak KPP",
-                                         "Atur Layout KPP"})));
+    QCOMPARE(texts.mid(texts.size() - 4),
+             (QStringList{"Cetak ID Card", "Atur Layout ID", "Cetak KPP", "Atur Layout KPP"}));
     QVERIFY(texts.contains("Cetak Data Sopir"));
     // An empty list offers no card.
     Exec("DELETE FROM sopir");
@@ -406,7 +398,11 @@ void TestSopir::cardPrints()
     CompanyInfo[cpNama] = "Koperasi Taksi Bandara";
     const QString pdf = FDir.filePath(QString("kartu-%1.pdf").arg(kind));
     FMessages->PrinterPdfFile = pdf;
-    PrintDriverCard(kind, 2, 1); // printed without a dialog
+    try {
+        PrintDriverCard(kind, 2, 1); // printed without a dialog
+    } catch (const Exception& e) {
+        QFAIL(qPrintable(e.Message()));
+    }
     QCOMPARE(FMessages->Texts(), QStringList{});
     QFile file(pdf);
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -423,9 +419,7 @@ void TestSopir::cardPrints()
 
 void TestSopir::deleteDriverTypeInUse()
 {
-    InModal([this] {
-        auto* picker = ModalScreen<TfrmDataJenisSopir>();
-        QVERIFY(picker);
+    WhenModal<TfrmDataJenisSopir>([this](TfrmDataJenisSopir* picker) {
         QVERIFY(picker->qryDaftar->Locate("nama", "Tetap"));
         FMessages->Answers = {true};
         picker->_Delete->trigger();

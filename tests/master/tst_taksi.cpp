@@ -103,7 +103,7 @@ TfrmDataTaksi* TestTaksi::OpenTaksi()
     TfrmDataTaksi* form = frmDataTaksi;
     if (form) {
         form->activateWindow();
-        QTest::qWaitForWindowActive(form);
+        if (!QTest::qWaitForWindowActive(form)) qWarning("screen not active");
     }
     return form;
 }
@@ -113,9 +113,7 @@ void TestTaksi::ownerPickerAndCertificate()
     TfrmDataTaksi* form = OpenTaksi();
     QVERIFY(form->qryDaftar->Locate("notaksi", "T02"));
     Click(form->btnUbah);
-    InModal([] {
-        auto* picker = ModalScreen<TfrmDataPemilik>();
-        QVERIFY(picker);
+    WhenModal<TfrmDataPemilik>([](TfrmDataPemilik* picker) {
         QCOMPARE(picker->edtKeyword->text(), QString("Hendra"));
         picker->edtKeyword->clear();
         QTest::keyClick(picker->edtKeyword, Qt::Key_Backspace);
@@ -149,9 +147,7 @@ void TestTaksi::typePickerShowsTypeAtOnce()
     QCOMPARE(form->edtMerk->text(), QString("Toyota"));
     QCOMPARE(form->edtKategori->focusPolicy(), Qt::NoFocus);
     Click(form->btnUbah);
-    InModal([] {
-        auto* picker = ModalScreen<TfrmDataJenisTaksi>();
-        QVERIFY(picker);
+    WhenModal<TfrmDataJenisTaksi>([](TfrmDataJenisTaksi* picker) {
         picker->edtKeyword->setText("minibus");
         QTest::keyClick(picker->edtKeyword, Qt::Key_End);
         QTRY_COMPARE(picker->qryDaftar->RecordCount(), 1);
@@ -173,9 +169,7 @@ void TestTaksi::driverPickerIsOptional()
     QVERIFY(form->qryDaftar->Locate("notaksi", "T03"));
     QCOMPARE(form->edtSopir->text(), QString());
     Click(form->btnUbah);
-    InModal([] {
-        auto* picker = ModalScreen<TfrmDataSopir>();
-        QVERIFY(picker);
+    WhenModal<TfrmDataSopir>([](TfrmDataSopir* picker) {
         QCOMPARE(picker->qryDaftar->RecordCount(), 1);
         PickCurrent(picker);
     });
@@ -194,16 +188,12 @@ void TestTaksi::newTaxiKeepsDefaults()
     QTest::keyClicks(form->edtKode, "T04");
     form->edtNoPolisi->setFocus();
     QTest::keyClicks(form->edtNoPolisi, "B 4 DD");
-    InModal([] {
-        auto* picker = ModalScreen<TfrmDataPemilik>();
-        QVERIFY(picker);
+    WhenModal<TfrmDataPemilik>([](TfrmDataPemilik* picker) {
         QVERIFY(picker->qryDaftar->Locate("nama", "Wati"));
         PickCurrent(picker);
     });
     Click(form->btnCariPemilik);
-    InModal([] {
-        auto* picker = ModalScreen<TfrmDataJenisTaksi>();
-        QVERIFY(picker);
+    WhenModal<TfrmDataJenisTaksi>([](TfrmDataJenisTaksi* picker) {
         QVERIFY(picker->qryDaftar->Locate("nama", "Sedan"));
         PickCurrent(picker);
     });
@@ -329,9 +319,7 @@ void TestTaksi::typeFuelPicker()
     Click(form->btnPost);
     QCOMPARE(FMessages->LastText(), QString("Bahan Bakar harus diisi"));
     QVERIFY(form->btnCariBahanBakar->hasFocus());
-    InModal([] {
-        auto* picker = ModalScreen<TfrmDataBahanBakar>();
-        QVERIFY(picker);
+    WhenModal<TfrmDataBahanBakar>([](TfrmDataBahanBakar* picker) {
         QVERIFY(picker->qryDaftar->Locate("nama", "Solar"));
         PickCurrent(picker);
     });
@@ -342,9 +330,7 @@ void TestTaksi::typeFuelPicker()
     QCOMPARE(Rows("select idbahanbakar from jenistaksi where nama = 'Van'"), QStringList{"2"});
     // The pick hands the taxi screens the whole type.
     TDataJenisTaksi data;
-    InModal([] {
-        auto* picker = ModalScreen<TfrmDataJenisTaksi>();
-        QVERIFY(picker);
+    WhenModal<TfrmDataJenisTaksi>([](TfrmDataJenisTaksi* picker) {
         PickCurrent(picker);
     });
     QVERIFY(PilihJenisTaksi("xenia", data));
@@ -359,7 +345,7 @@ void TestTaksi::ownerNeedsKTP()
     TfrmDataPemilik* form = frmDataPemilik;
     QVERIFY(form);
     form->activateWindow();
-    QTest::qWaitForWindowActive(form);
+    if (!QTest::qWaitForWindowActive(form)) qWarning("screen not active");
     Click(form->btnTambah);
     QTRY_VERIFY(form->edtKode->hasFocus());
     QTest::keyClicks(form->edtKode, "A09");

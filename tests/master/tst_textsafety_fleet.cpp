@@ -104,7 +104,7 @@ const QStringList& TrickyTexts()
 
 int ColumnWidth(const QString& table, const QString& column)
 {
-    QSqlQuery q(SchemaDatabase());
+    QSqlQuery q(Module()->FDBCon);
     q.prepare("select character_maximum_length from information_schema.columns "
               "where table_schema = database() and table_name = ? and column_name = ?");
     q.addBindValue(table);
@@ -115,7 +115,7 @@ int ColumnWidth(const QString& table, const QString& column)
 
 QVariant Stored(const TScreenKind& kind, const QString& column)
 {
-    QSqlQuery q(SchemaDatabase());
+    QSqlQuery q(Module()->FDBCon);
     q.exec(QString("select %1 from %2 where %3 = %4").arg(column, kind.Table, kind.Key).arg(kind.Id));
     return q.next() ? q.value(0) : QVariant();
 }
