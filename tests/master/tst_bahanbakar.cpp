@@ -66,8 +66,8 @@ void TestBahanBakar::priceCheck_data()
     QTest::newRow("zero") << "Pertalite" << "0" << "Harga harus diisi" << "";
     QTest::newRow("empty") << "Pertalite" << "" << "Harga harus diisi" << "";
     QTest::newRow("blank name first") << "  " << "0" << "Nama bahan bakar harus diisi" << "";
-    QTest::newRow("negative passes") << "Retur" << "-1" << "" << "-1.0000";
-    QTest::newRow("price") << "Pertamax" << "9850" << "" << "9850.0000";
+    QTest::newRow("negative passes") << "Retur" << "-1" << "" << "-1";
+    QTest::newRow("price") << "Pertamax" << "9850" << "" << "9850";
 }
 
 void TestBahanBakar::priceCheck()

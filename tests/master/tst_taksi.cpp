@@ -218,7 +218,7 @@ void TestTaksi::savingKeepsUneditedColumns()
     Click(form->btnPost);
     QCOMPARE(Rows("select nomesin, kmgantioli, tglstnk, tglkir, targetsetoran, statuskelola "
                   "from taksi where idtaksi = 1"),
-             QStringList{"M123|45000|2027-01-31|2026-06-30|150000.0000|0"});
+             QStringList{"M123|45000|2027-01-31|2026-06-30|150000|0"});
 }
 
 void TestTaksi::requiredInOrder()
