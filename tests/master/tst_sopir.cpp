@@ -414,7 +414,8 @@ void TestSopir::cardPrints()
          it.hasNext(); it.next())
         ++pages;
     QCOMPARE(pages, 1);
-    if (qEnvironmentVariableIsSet("SORVANA_KEEP_CARDS")) QFile::copy(pdf, qEnvironmentVariable("SORVANA_KEEP_CARDS") + QFileInfo(pdf).fileName());
+    const QString keep = qEnvironmentVariable("SORVANA_KEEP_PRINTS"); // to look at them
+    if (!keep.isEmpty()) QFile::copy(pdf, keep + QFileInfo(pdf).fileName());
 }
 
 void TestSopir::deleteDriverTypeInUse()
