@@ -93,10 +93,15 @@ TfrmDataTaksi::TfrmDataTaksi(QObject* owner, QWidget* parent) : TfrmDataDtl(owne
             GuardedSlot(this, [this] { btnSesuaiPemilikClick(); }));
 
     // A year is no amount: 2013, not 2.013.
+    // The list starts in fleet-number order; a refresh keeps whatever order the user chose.
     auto formats = qryDaftar->AfterOpen;
-    qryDaftar->AfterOpen = [formats](TArDataSet& ds) {
+    qryDaftar->AfterOpen = [formats, sorted = false](TArDataSet& ds) mutable {
         if (formats) formats(ds);
         if (TArField* tahun = ds.FindField(QStringLiteral("tahun"))) tahun->DisplayFormat = "0";
+        if (!sorted) {
+            sorted = true;
+            ds.SortBy(QStringLiteral("notaksi"));
+        }
     };
     SetTitleFromAction(QStringLiteral("_Kendaraan"));
     SetRights(mnTaksi);

@@ -254,13 +254,20 @@ void TestTaksi::yearWithoutSeparator()
 
 void TestTaksi::printSortsByOwner()
 {
+    Exec("INSERT INTO taksi (idtaksi, notaksi, idpemilik, nopolisi, idjenistaksi) VALUES "
+         "(4, 'T00', 2, 'B 4 DD', 1)");
     TfrmDataTaksi* form = OpenTaksi();
-    QCOMPARE(Column(form, 0), (QStringList{"T01", "T02", "T03"}));
+    // The list starts in fleet-number order.
+    QCOMPARE(Column(form, 0), (QStringList{"T00", "T01", "T02", "T03"}));
     form->_Cetak->trigger();
-    QCOMPARE(Column(form, 2), (QStringList{"Bambang", "Hendra", "Wati"}));
+    QCOMPARE(Column(form, 2), (QStringList{"Bambang", "Hendra", "Wati", "Wati"}));
     form->ClosePreview();
     form->_Cetak->trigger();
-    QCOMPARE(Column(form, 2), (QStringList{"Wati", "Hendra", "Bambang"}));
+    QCOMPARE(Column(form, 2), (QStringList{"Wati", "Wati", "Hendra", "Bambang"}));
+    // A refresh keeps the order chosen last.
+    form->ClosePreview();
+    form->_Refresh->trigger();
+    QCOMPARE(Column(form, 2).first(), QString("Wati"));
     QVERIFY2(!FMessages->Texts().join(' ').contains("tidak"), qPrintable(FMessages->Texts().join('\n')));
 }
 
