@@ -71,6 +71,12 @@ void TfrmDataPembagian::qryDaftarBeforePost()
 {
     TfrmDataDtl::qryDaftarBeforePost();
     CheckRequired(edtNama, QStringLiteral("Nama pembagian"), edtNama->text().trimmed().isEmpty());
+    // The column holds 0 to 99.99; say so in words instead of the server's range error.
+    const TArField* persentase = qryDaftar->FieldByName(QStringLiteral("persentase"));
+    if (!persentase->IsNull() && (persentase->AsFloat() < 0 || persentase->AsFloat() > 99.99)) {
+        edtPersentase->setFocus();
+        ShowWarning(kPersentaseRangeText, true);
+    }
 }
 
 void ShowDataPembagian()

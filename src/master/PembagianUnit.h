@@ -23,6 +23,7 @@ protected:
 // Display formats of the two numbers: decimals only where the value has them.
 inline const QString kPersentaseFormat = QStringLiteral("0.##");
 inline const QString kRupiahFormat = QStringLiteral(",0.####");
+inline const QString kPersentaseRangeText = QStringLiteral("Persentase harus antara 0 dan 99,99");
 
 // The menu's screen, while it is open.
 extern QPointer<TfrmDataPembagian> frmDataPembagian;
