@@ -122,6 +122,8 @@ void TestPelanggan::cleanup()
 TfrmDataPelanggan* TestPelanggan::Open()
 {
     ShowDataPelanggan();
+    if (frmDataPelanggan) frmDataPelanggan->activateWindow();
+    if (frmDataPelanggan && !QTest::qWaitForWindowActive(frmDataPelanggan)) qWarning("screen not active");
     return frmDataPelanggan;
 }
 

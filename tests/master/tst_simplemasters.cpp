@@ -4,6 +4,7 @@
 // (also destinations and customers), and every list printout printed with the screen's data.
 
 #include "ArDataSet.h"
+#include "ArExceptions.h"
 #include "ArReports.h"
 #include "DataDtlForm.h"
 #include "GridUnit.h"
@@ -28,6 +29,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 
 using namespace mastertest;
@@ -62,7 +64,11 @@ TfrmDataDtl* Open(const QString& name)
     const TScreen& screen = Screens()[name];
     LoginWithRights(screen.Menu, kAll);
     screen.Show();
-    return qobject_cast<TfrmDataDtl*>(OpenScreenOf(screen.ClassName));
+    auto* form = qobject_cast<TfrmDataDtl*>(OpenScreenOf(screen.ClassName));
+    // Keys and focus need the window to be the active one.
+    if (form) form->activateWindow();
+    if (form && !QTest::qWaitForWindowActive(form)) qWarning("screen not active");
+    return form;
 }
 
 QStringList GridTitles(TfrmData* form)

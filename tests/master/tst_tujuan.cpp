@@ -2,6 +2,7 @@
 // order, the zone filter on the server, the printout's order and the pick record.
 
 #include "ArDataSet.h"
+#include "ArDBModule.h"
 #include "GridUnit.h"
 #include "MasterFixture.h"
 #include "MasterTestMain.h"
@@ -12,6 +13,7 @@
 #include "ZonaUnit.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QToolButton>
@@ -95,6 +97,8 @@ void TestTujuan::cleanup()
 TfrmDataTujuan* TestTujuan::Open()
 {
     ShowDataTujuan();
+    if (frmDataTujuan) frmDataTujuan->activateWindow();
+    if (frmDataTujuan && !QTest::qWaitForWindowActive(frmDataTujuan)) qWarning("screen not active");
     return frmDataTujuan;
 }
 
