@@ -3,6 +3,8 @@
 // record.
 
 #include "ArDataSet.h"
+#include "ArDBModule.h"
+#include "GridUnit.h"
 #include "MasterFixture.h"
 #include "MasterTestMain.h"
 #include "PelangganUnit.h"

@@ -8,6 +8,7 @@
 // filled) so that changing this one field is enough to save it.
 
 #include "ArDataSet.h"
+#include "ArDBModule.h"
 #include "DataDtlForm.h"
 #include "GridUnit.h"
 #include "MasterFixture.h"
