@@ -26,12 +26,20 @@ TfrmData* ModalScreen()
     QElapsedTimer waited;
     waited.start();
     while (waited.elapsed() < 5000) {
+        // The newest modal screen whose host shows: a nested modal loop does not always
+        // report its dialog as the active modal widget.
+        TfrmData* found = nullptr;
         if (auto* host = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-            if (auto* form = host->findChild<TfrmData*>()) {
-                host->activateWindow();
-                if (!QTest::qWaitForWindowActive(host)) qWarning("modal screen not active");
-                return form;
-            }
+            found = host->findChild<TfrmData*>();
+        for (TfrmBase* form : OpenForms())
+            if (auto* data = qobject_cast<TfrmData*>(form);
+                !found && data && form->IsModal() && form->Host()->isVisible())
+                found = data;
+        if (found) {
+            found->Host()->activateWindow();
+            if (!QTest::qWaitForWindowActive(found->Host())) qWarning("modal screen not active");
+            return found;
+        }
         QTest::qWait(10);
     }
     return nullptr;

@@ -162,7 +162,7 @@ void TestPelanggan::typeFilter()
     QVERIFY(form);
     auto* button = form->rgFilterJenis->findChild<QRadioButton*>(QString("rbFilterJenis%1").arg(item));
     QVERIFY(button);
-    QTest::mouseClick(button, Qt::LeftButton);
+    button->click();
     QCOMPARE(Names(form), names);
     QCOMPARE(form->FooterText(), QString("%1 data").arg(names.size()));
     QCOMPARE(form->qryDaftar->RecNo(), 1);
@@ -226,7 +226,7 @@ void TestPelanggan::newCustomerIsPersonal()
     // Chosen as hotel before saving, it stays in the hotel list.
     form->_Insert->trigger();
     TypeText(form->edtNama, "Villa Kenanga");
-    QTest::mouseClick(form->rgJenis->findChildren<QRadioButton*>().at(0), Qt::LeftButton);
+    (form->rgJenis->findChildren<QRadioButton*>().at(0))->click();
     form->actPost->trigger();
     QCOMPARE(Rows("SELECT jenis FROM pelanggan WHERE nama = 'Villa Kenanga'"), QStringList{"0"});
     QVERIFY(Names(form).contains("Villa Kenanga"));
@@ -276,7 +276,7 @@ void TestPelanggan::photoTakenAndCleared()
     form->_Edit->trigger();
     QVERIFY(form->btnAmbilFoto->isEnabled());
     FMessages->FileAnswers = {file};
-    QTest::mouseClick(form->btnAmbilFoto, Qt::LeftButton);
+    form->btnAmbilFoto->click();
     QVERIFY(form->HasPicture());
     form->actPost->trigger();
     QCOMPARE(FMessages->Texts(), QStringList());
@@ -294,7 +294,7 @@ void TestPelanggan::photoTakenAndCleared()
 
     QVERIFY(form->qryDaftar->Locate("idpelanggan", 2));
     form->_Edit->trigger();
-    QTest::mouseClick(form->btnHapusFoto, Qt::LeftButton);
+    form->btnHapusFoto->click();
     QVERIFY(!form->HasPicture());
     form->actPost->trigger();
     QCOMPARE(Rows("SELECT img IS NULL FROM pelanggan WHERE idpelanggan = 2"), QStringList{"1"});
@@ -313,14 +313,14 @@ void TestPelanggan::photoThatIsNoPictureLeavesStoredOne()
     QVERIFY(form->qryDaftar->Locate("idpelanggan", 3));
     form->_Edit->trigger();
     FMessages->FileAnswers = {good};
-    QTest::mouseClick(form->btnAmbilFoto, Qt::LeftButton);
+    form->btnAmbilFoto->click();
     form->actPost->trigger();
     const QByteArray stored = StoredPhoto(3);
     QVERIFY(!stored.isEmpty());
 
     form->_Edit->trigger();
     FMessages->FileAnswers = {bad};
-    QTest::mouseClick(form->btnAmbilFoto, Qt::LeftButton);
+    form->btnAmbilFoto->click();
     QCOMPARE(FMessages->Texts(), QStringList{"File rusak.jpg bukan gambar yang dapat dibaca"});
     QVERIFY(form->HasPicture());
     QCOMPARE(form->qryDaftar->FieldByName("img")->AsBytes(), stored);
@@ -337,7 +337,7 @@ void TestPelanggan::largePhotoIsScaledDown()
     QVERIFY(form->qryDaftar->Locate("idpelanggan", 4));
     form->_Edit->trigger();
     FMessages->FileAnswers = {file};
-    QTest::mouseClick(form->btnAmbilFoto, Qt::LeftButton);
+    form->btnAmbilFoto->click();
     form->actPost->trigger();
     QCOMPARE(FMessages->Texts(), QStringList());
     const QByteArray stored = StoredPhoto(4);
