@@ -26,6 +26,7 @@
 #include <QAction>
 #include <QDateTimeEdit>
 #include <QDir>
+#include <QFormLayout>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -224,6 +225,16 @@ void TestSimpleMasters::newShiftKeepsShownTimes()
     QCOMPARE(form->edtMasuk->text(), QString("14:00"));
     QCOMPARE(form->edtLama->text(), QString("08:30"));
     QVERIFY(!form->edtIdShift->isVisibleTo(form));
+    // Each picker stands where its edit stands, beside its label.
+    for (int i = 0; i < 2; ++i) {
+        TDBEdit* edit = i == 0 ? form->edtMasuk : form->edtLama;
+        QWidget* picker = form->TimePickers()[i];
+        QCOMPARE(picker->parentWidget(), edit->parentWidget());
+        QLabel* label = form->FieldLabel(edit->objectName());
+        QVERIFY(label);
+        const QWidget* cell = edit->parentWidget();
+        QCOMPARE(form->DetailLayout()->labelForField(const_cast<QWidget*>(cell)), label);
+    }
 
     form->_Insert->trigger();
     QVERIFY(form->TimePickers()[0]->isVisible());
