@@ -129,7 +129,8 @@ void TestMasterSaShot::destinationsInMainWindow()
     ShowDataTujuan();
     TfrmDataTujuan* form = frmDataTujuan;
     QVERIFY(form && form->SubWindow() && form->SubWindow()->isMaximized());
-    QTRY_COMPARE(form->FooterText(), QString("9 data"));
+    // "N data" counts the table's rows (the upgrade at connect may add its own).
+    QTRY_COMPARE(form->FooterText(), Rows("SELECT COUNT(*) FROM tujuan").value(0) + " data");
     QVERIFY(form->grpZona->isVisible());
     // The zone filter's controls fit in the search band.
     QVERIFY(form->edtFilterzona->height() >= form->edtFilterzona->sizeHint().height() - 2);
@@ -145,7 +146,7 @@ void TestMasterSaShot::customersInMainWindow()
     ShowDataPelanggan();
     TfrmDataPelanggan* form = frmDataPelanggan;
     QVERIFY(form && form->SubWindow());
-    QTRY_COMPARE(form->FooterText(), QString("6 data"));
+    QTRY_COMPARE(form->FooterText(), Rows("SELECT COUNT(*) FROM pelanggan").value(0) + " data");
     QVERIFY(form->qryDaftar->Locate("nama", "Hotel Melati"));
     QTRY_VERIFY(form->HasPicture());
     Save("customers-in-main.png");
