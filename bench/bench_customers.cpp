@@ -74,6 +74,18 @@ double ScreenOpenSeconds(int* rows)
     return seconds;
 }
 
+// The same SELECT into a bare dataset: the screen's share of the opening is the rest.
+double RawOpenSeconds(QSqlDatabase& db)
+{
+    QElapsedTimer t;
+    t.start();
+    TArDataSet ds;
+    ds.SetConnection(db);
+    ds.SetSQL(kSelect);
+    ds.Open();
+    return t.elapsed() / 1000.0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -132,27 +144,45 @@ int main(int argc, char** argv)
             CurrentUser.Hak[mnPelanggan] = {haStatus, haTambah, haUbah, haHapus, haCetak};
 
             ClientSeconds(port); // warm the server's buffer pool
-            double client = 1e9, screen = 1e9;
+            double client = 1e9, screen = 1e9, raw = 1e9;
             int rows = 0;
             for (int i = 0; i < 3; ++i) {
                 client = std::min(client, ClientSeconds(port));
                 screen = std::min(screen, ScreenOpenSeconds(&rows));
+                raw = std::min(raw, RawOpenSeconds(db));
             }
             if (rows != kRows) std::fprintf(stderr, "wrong row count %d\n", rows);
 
             // Keyword passes as the search pause ends them, on the screen's list.
             TfrmDataPelanggan form(nullptr);
+            form.resize(1200, 800);
+            form.show(); // a hidden grid sizes its columns over every row, a shown one does not
+            QApplication::processEvents();
             form.SetFilterJenis(TfrmDataPelanggan::fjSemua);
+            QApplication::processEvents();
+            // Each keyword's best of three (the machine is shared); the goal holds for the worst.
             double filterWorst = 0;
+            TArDataSet plain;
+            plain.SetConnection(db);
+            plain.SetSQL(kSelect);
+            plain.Open();
             for (const char* keyword :
                  {"melati 4242", "sunset", "tidak ada", "gianyar", "villa", "no. 29"}) {
-                QElapsedTimer t;
-                t.start();
-                form.qryDaftar->SetKeyword(keyword);
-                const double ms = t.nsecsElapsed() / 1e6;
-                filterWorst = std::max(filterWorst, ms);
-                std::printf("keyword \"%s\": %.1f ms, %d rows\n", keyword, ms,
-                            form.qryDaftar->RecordCount());
+                double best = 1e9, plainBest = 1e9;
+                for (int i = 0; i < 3; ++i) {
+                    form.qryDaftar->SetKeyword(QString());
+                    plain.SetKeyword(QString());
+                    QElapsedTimer t;
+                    t.start();
+                    form.qryDaftar->SetKeyword(keyword);
+                    best = std::min(best, t.nsecsElapsed() / 1e6);
+                    t.restart();
+                    plain.SetKeyword(keyword);
+                    plainBest = std::min(plainBest, t.nsecsElapsed() / 1e6);
+                }
+                filterWorst = std::max(filterWorst, best);
+                std::printf("keyword \"%s\": screen %.1f ms, dataset alone %.1f ms, %d rows\n",
+                            keyword, best, plainBest, form.qryDaftar->RecordCount());
             }
             form.qryDaftar->SetKeyword(QString());
             QElapsedTimer t;
@@ -164,6 +194,7 @@ int main(int argc, char** argv)
             std::printf("mariadb --batch:          %.3f s\n", client);
             std::printf("customers screen opens:   %.3f s  ratio %.2f (goal <= 1.5)\n", screen,
                         screen / client);
+            std::printf("bare dataset opens:       %.3f s  ratio %.2f\n", raw, raw / client);
             std::printf("keyword pass:             %.1f ms worst (goal < 50)\n", filterWorst);
             std::printf("type filter (with reload): %.1f ms, %d rows\n", typeMs,
                         form.qryDaftar->RecordCount());
