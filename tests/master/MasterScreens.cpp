@@ -8,6 +8,8 @@
 #include "PemilikUnit.h"
 #include "SopirUnit.h"
 #include "TaksiUnit.h"
+#include "UserLevelUnit.h"
+#include "UserUnit.h"
 
 namespace {
 template <class TData>
@@ -67,6 +69,17 @@ const QList<TMasterScreen>& MasterScreens()
           "INSERT INTO taksi (idtaksi, notaksi, idpemilik, nopolisi, idjenistaksi) VALUES "
           "(1, 'T01', 1, 'B 1 AA', 1), (2, 'T02', 1, 'B 2 BB', 1)"},
          "b 2 bb", 2, "Nomor Taksi harus diisi"},
+        // Users and levels have no pick routine.
+        {"user", "TfrmDataUser", mnUser, "_User", ShowDataUser, nullptr,
+         {"DELETE FROM user", "DELETE FROM user_hakakses", "DELETE FROM user_level",
+          "INSERT INTO user_level (idlevel, namalevel) VALUES (1, 'Administrator'), (2, 'Kasir')",
+          "INSERT INTO user (iduser, uname, nama, pwd, idlevel) VALUES "
+          "(1, 'admin', 'Administrator', md5(''), 1), (2, 'kasir', 'Kasir', md5(''), 2)"},
+         QString(), QVariant(), "Username harus diisi"},
+        {"userlevel", "TfrmDataUserLevel", mnUserLevel, "_UserLevel", ShowDataUserLevel, nullptr,
+         {"DELETE FROM user", "DELETE FROM user_hakakses", "DELETE FROM user_level",
+          "INSERT INTO user_level (idlevel, namalevel) VALUES (1, 'Administrator'), (2, 'Kasir')"},
+         QString(), QVariant(), "Nama harus diisi"},
     };
     return screens;
 }

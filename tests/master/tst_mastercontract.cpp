@@ -186,6 +186,7 @@ void TestMasterContract::firstRequiredFieldIsNamed()
 void TestMasterContract::pickReturnsKey()
 {
     const TMasterScreen& screen = Row();
+    if (!screen.Pick) QSKIP("no pick routine");
     Seed(screen);
     LoginWithRights(screen.Menu, kAll);
     InModal([] {
@@ -200,6 +201,7 @@ void TestMasterContract::pickReturnsKey()
 void TestMasterContract::escapeGivesNull()
 {
     const TMasterScreen& screen = Row();
+    if (!screen.Pick) QSKIP("no pick routine");
     Seed(screen);
     LoginWithRights(screen.Menu, kAll);
     InModal([] {
@@ -225,6 +227,7 @@ void TestMasterContract::newDataNeedsAddRight_data()
 void TestMasterContract::newDataNeedsAddRight()
 {
     const TMasterScreen& screen = Row();
+    if (!screen.Pick) QSKIP("no pick routine");
     QFETCH(bool, mayAdd);
     Seed(screen);
     LoginWithRights(screen.Menu, mayAdd ? kAll : THakSet{haStatus});
