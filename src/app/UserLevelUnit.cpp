@@ -88,7 +88,7 @@ TfrmDataUserLevel::TfrmDataUserLevel(QObject* owner, QWidget* parent) : TfrmData
     dbgDtl->SetDataSet(qryDtl);
     QList<TArColumn> columns{{QStringLiteral("menuname"), QStringLiteral("Nama Menu")}};
     for (const QString& right : kRightNames)
-        columns << TArColumn{right, right, 64};
+        columns << TArColumn{right, right, 58};
     dbgDtl->SetColumns(columns);
     dbgDtl->SetCheckFields({kRightNames.begin(), kRightNames.end()});
     dbgDtl->SetStretchField(QStringLiteral("menuname"));
@@ -111,9 +111,13 @@ TfrmDataUserLevel::TfrmDataUserLevel(QObject* owner, QWidget* parent) : TfrmData
     buttonRow->addWidget(btnSetting);
     rights->addLayout(buttonRow);
 
-    // List, rights, edit panel from left to right.
+    // List, rights, edit panel from left to right. The panel holds only the name, so it
+    // shows only while a level is edited and the rights grid has the room otherwise.
     auto* data = static_cast<QHBoxLayout*>(pnlData->layout());
-    data->insertWidget(1, grpHakAkses, 2);
+    data->insertWidget(1, grpHakAkses, 3);
+    pnlGrid->setMinimumWidth(180);
+    pnlDetail->hide();
+    DetailVisible = false;
 
     connect(dbgDtl, &QAbstractItemView::clicked, this,
             GuardedSlot(this, [this](const QModelIndex& index) { dbgDtlCellClick(index); }));

@@ -16,6 +16,8 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 
@@ -83,7 +85,11 @@ void DoubleClickCell(TfrmDataUserLevel* form, int menu, const QString& title)
     QVERIFY(row >= 0 && column >= 0);
     form->dbgDtl->scrollTo(form->dbgDtl->model()->index(row, column));
     const QPoint at = CellCentre(form, row, column);
+    // As a mouse gives it: press and release (a click), the second press as the double
+    // click, and its release.
+    QTest::mouseClick(form->dbgDtl->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(form->dbgDtl->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(form->dbgDtl->viewport(), Qt::LeftButton, {}, at);
 }
 
 void ClickTitle(TfrmDataUserLevel* form, const QString& title)
@@ -195,7 +201,9 @@ void TestUserLevels::layoutOfTheRightsGrid()
     QCOMPARE(model->data(model->index(2, 1), Qt::UserRole).toInt(), 0);
     QVERIFY(form->dbgDtl->IsCheckColumn(1));
     QVERIFY(!form->dbgDtl->IsCheckColumn(0));
-    // The menu names take the room the rights leave.
+    // The menu names take the room the rights leave; the edit panel shows only while a
+    // level is edited.
+    QVERIFY(form->pnlDetail->isHidden());
     QVERIFY(form->dbgDtl->columnWidth(0) > form->dbgDtl->columnWidth(1));
 }
 
@@ -261,6 +269,9 @@ void TestUserLevels::titleClickTicksThenClears()
              1);
     ClickTitle(form, "Cetak");
     QCOMPARE(RightColumn(2, "cetak"), QString(19, '0'));
+    // Refreshed, the grid keeps its columns and rows.
+    QCOMPARE(form->dbgDtl->model()->columnCount(), 6);
+    QCOMPARE(form->dbgDtl->model()->rowCount(), 19);
     // Other levels are untouched.
     QCOMPARE(RightColumn(3, "cetak"), QString("11") + QString(17, '0'));
 }
@@ -282,7 +293,9 @@ void TestUserLevels::doubleClickFlipsRow()
     TfrmDataUserLevel* form = OpenScreen();
     QVERIFY(LocateLevel(form, "Kasir"));
     form->_SettingHak->trigger();
+    QSignalSpy dbl(form->dbgDtl, &QAbstractItemView::doubleClicked);
     DoubleClickCell(form, 9, "Nama Menu");
+    QCOMPARE(dbl.count(), 1);
     QCOMPARE(RightsRow(2, 9), QString("11111"));
     DoubleClickCell(form, 9, "Nama Menu");
     QCOMPARE(RightsRow(2, 9), QString("00000"));

@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -38,6 +39,12 @@ namespace {
 void Click(QAbstractButton* button)
 {
     QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// A check box is hit on its box, at its left end.
+void Tick(QCheckBox* check)
+{
+    QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(6, check->height() / 2));
 }
 
 // Chooses a level in the lookup box as a pick in its drop-down does.
@@ -71,7 +78,18 @@ void Type(QLineEdit* edit, const QString& text)
 {
     edit->setFocus();
     edit->selectAll();
-    QTest::keyClicks(edit, text);
+    // The keyboard simulation knows only Latin-1; other text comes in as an input method
+    // would commit it.
+    bool latin1 = true;
+    for (QChar c : text)
+        latin1 = latin1 && c.unicode() < 0x80;
+    if (latin1) {
+        QTest::keyClicks(edit, text);
+    } else {
+        QInputMethodEvent commit;
+        commit.setCommitString(text);
+        QApplication::sendEvent(edit, &commit);
+    }
 }
 } // namespace
 
@@ -227,7 +245,7 @@ void TestUsers::screenAndPasswordChangeStoreTheSameDigest()
     TfrmDataUser* form = OpenScreen();
     QVERIFY(LocateUser(form, "kasir"));
     Click(form->btnUbah);
-    Click(form->chkGantiPassword);
+    Tick(form->chkGantiPassword);
     Type(form->edtPassword, password);
     Click(form->btnPost);
     QCOMPARE(FMessages->Texts(), QStringList());
@@ -264,7 +282,7 @@ void TestUsers::passwordEditStates()
     QVERIFY(!form->edtPassword->isEnabled());
     QCOMPARE(form->edtPassword->palette().color(QPalette::Base),
              form->palette().color(QPalette::Button));
-    Click(form->chkGantiPassword);
+    Tick(form->chkGantiPassword);
     QVERIFY(form->edtPassword->isEnabled());
     QCOMPARE(form->edtPassword->palette().color(QPalette::Base),
              form->edtUsername->palette().color(QPalette::Base));
@@ -298,7 +316,7 @@ void TestUsers::editKeepsPasswordUnlessTicked()
     QCOMPARE(form->qryDaftar->FieldByName("nama")->AsString(), QString("Kasir Satu"));
 
     Click(form->btnUbah);
-    Click(form->chkGantiPassword);
+    Tick(form->chkGantiPassword);
     Type(form->edtPassword, "baru");
     Click(form->btnPost);
     ClearUser();
@@ -349,7 +367,7 @@ void TestUsers::ownPasswordChangeReverifies()
     TfrmDataUser* form = OpenScreen();
     QVERIFY(LocateUser(form, "admin"));
     Click(form->btnUbah);
-    Click(form->chkGantiPassword);
+    Tick(form->chkGantiPassword);
     Type(form->edtPassword, "kopi-ñ");
     Click(form->btnPost);
     QCOMPARE(CurrentUser.IdUser, 1);
