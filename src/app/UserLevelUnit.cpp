@@ -78,7 +78,8 @@ TfrmDataUserLevel::TfrmDataUserLevel(QObject* owner, QWidget* parent) : TfrmData
     qryDtl->BeforeDelete = [](TArDataSet&) { Abort(); };
 
     grpHakAkses = new QGroupBox(
-        QStringLiteral("Hak Klik pada header data untuk mencentang / menghilangkan semua centang  "),
+        QStringLiteral(
+            "Hak Klik pada header data untuk mencentang / menghilangkan semua centang  "),
         pnlData);
     grpHakAkses->setObjectName("grpHakAkses");
     auto* rights = new QVBoxLayout(grpHakAkses);

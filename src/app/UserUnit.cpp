@@ -32,9 +32,9 @@ TfrmDataUser::TfrmDataUser(QObject* owner, QWidget* parent) : TfrmDataDtl(owner,
     // The list joins the employee's name, so the row is written by declared statements over
     // the user table's own columns. tgledit is left to the server, which stamps every change.
     qryDaftar->SetKeyFields({QStringLiteral("iduser")});
-    qryDaftar->SetInsertSQL(QStringLiteral(
-        "insert into user (iduser, uname, nama, idkaryawan, pwd, idlevel, aktif) "
-        "values (:iduser, :uname, :nama, :idkaryawan, :pwd, :idlevel, :aktif)"));
+    qryDaftar->SetInsertSQL(
+        QStringLiteral("insert into user (iduser, uname, nama, idkaryawan, pwd, idlevel, aktif) "
+                       "values (:iduser, :uname, :nama, :idkaryawan, :pwd, :idlevel, :aktif)"));
     qryDaftar->SetModifySQL(QStringLiteral(
         "update user set iduser=:iduser, uname=:uname, nama=:nama, idkaryawan=:idkaryawan, "
         "pwd=:pwd, idlevel=:idlevel, aktif=:aktif where iduser=:OLD_iduser"));

@@ -34,7 +34,8 @@ public:
         QRect box(0, 0, 18, 18);
         box.moveCenter(option.rect.center());
         painter->save();
-        DrawCheckCells({field}, {!isNull && value.toInt() == 1}, field, isNull, painter, box, FGrid);
+        DrawCheckCells({field}, {!isNull && value.toInt() == 1}, field, isNull, painter, box,
+                       FGrid);
         painter->restore();
     }
 

@@ -89,8 +89,7 @@ QVariant TArDataModel::headerData(int section, Qt::Orientation orientation, int 
     if (role == Qt::TextAlignmentRole && orientation == Qt::Horizontal) {
         // A column drawn centred (check boxes) has its title centred too.
         const TArField* f = FieldAt(section);
-        return f && (f->Alignment & Qt::AlignHCenter) ? QVariant(int(Qt::AlignCenter))
-                                                      : QVariant();
+        return f && (f->Alignment & Qt::AlignHCenter) ? QVariant(int(Qt::AlignCenter)) : QVariant();
     }
     if (role != Qt::DisplayRole) return QVariant();
     if (orientation == Qt::Horizontal) {

@@ -284,6 +284,10 @@ int TfrmBase::ShowModal()
 {
     QWidget* owner = ScreenHost() ? ScreenHost()->HostWindow() : nullptr;
     if (!owner) owner = QApplication::activeWindow();
+    // A window just closed may still count as the active one (the host of a picker that has
+    // ended, released later with everything in it): never the owner of a new dialog.
+    while (owner && !owner->isVisible())
+        owner = owner->parentWidget();
     auto* host = new QDialog(owner);
     host->setObjectName(objectName() + QStringLiteral("Host"));
     host->setWindowTitle(windowTitle());

@@ -16,12 +16,12 @@
 #include "UserLevelUnit.h"
 
 #include <QDir>
-#include <QIcon>
-#include <QSqlDatabase>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QSqlDatabase>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>

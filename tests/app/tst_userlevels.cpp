@@ -219,9 +219,9 @@ void TestUserLevels::newLevelGetsNineteenEmptyRows()
     const QString id = Value("select idlevel from user_level where namalevel='Kasir Malam'");
     QVERIFY(!id.isEmpty());
     QCOMPARE(Value("select count(*) from user_hakakses where idlevel=" + id), QString("19"));
-    QCOMPARE(Value("select sum(status+tambah+ubah+hapus+cetak) from user_hakakses where idlevel=" +
-                   id),
-             QString("0"));
+    QCOMPARE(
+        Value("select sum(status+tambah+ubah+hapus+cetak) from user_hakakses where idlevel=" + id),
+        QString("0"));
     QCOMPARE(form->qryDaftar->FieldByName("namalevel")->AsString(), QString("Kasir Malam"));
     QCOMPARE(form->dbgDtl->model()->rowCount(), 19);
     // "Setting Hak Akses" then lets the rights be ticked.
@@ -263,8 +263,8 @@ void TestUserLevels::titleClickTicksThenClears()
     ClickTitle(form, "Cetak");
     QCOMPARE(RightColumn(2, "cetak"), QString(19, '1'));
     QCOMPARE(RightColumn(2, "status"), QString(19, '0'));
-    QCOMPARE(form->dbgDtl->model()->data(form->dbgDtl->model()->index(4, ColumnOf(form, "Cetak")),
-                                         Qt::UserRole)
+    QCOMPARE(form->dbgDtl->model()
+                 ->data(form->dbgDtl->model()->index(4, ColumnOf(form, "Cetak")), Qt::UserRole)
                  .toInt(),
              1);
     ClickTitle(form, "Cetak");
