@@ -84,7 +84,7 @@ public:
     // Applies the logged-in (true) or logged-out state: closes every other window when
     // logging out, enables the actions the rights allow, and on login opens the program
     // settings when the company has no name yet and runs the reminder check.
-    void SetLoggedIn(bool loggedIn);
+    void SetLoggedIn(bool loggedIn) override;
 
     // Closes and releases every window of the program except this one.
     void CloseOtherWindows();

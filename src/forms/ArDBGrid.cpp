@@ -1,7 +1,48 @@
 #include "ArDBGrid.h"
 
+#include "GridUnit.h"
+
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
+
+namespace {
+// Paints the check-box columns of a grid; other columns as usual.
+class TCheckCellDelegate : public QStyledItemDelegate
+{
+public:
+    explicit TCheckCellDelegate(TArDBGrid* grid) : QStyledItemDelegate(grid), FGrid(grid) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override
+    {
+        if (!FGrid->IsCheckColumn(index.column())) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        // The row's background (selection included) without the value's text ...
+        QStyleOptionViewItem plain = option;
+        initStyleOption(&plain, index);
+        plain.text.clear();
+        QStyle* style = plain.widget ? plain.widget->style() : FGrid->style();
+        style->drawControl(QStyle::CE_ItemViewItem, &plain, painter, plain.widget);
+        // ... and the box in the middle of the cell.
+        const QVariant value = index.data(Qt::UserRole);
+        const bool isNull = !value.isValid() || value.isNull();
+        const QString field = FGrid->FieldNameAt(index.column());
+        QRect box(0, 0, 18, 18);
+        box.moveCenter(option.rect.center());
+        painter->save();
+        DrawCheckCells({field}, {!isNull && value.toInt() == 1}, field, isNull, painter, box,
+                       FGrid);
+        painter->restore();
+    }
+
+private:
+    TArDBGrid* FGrid;
+};
+} // namespace
 
 TArDBGrid::TArDBGrid(QWidget* parent) : QTableView(parent)
 {
@@ -67,6 +108,7 @@ void TArDBGrid::ApplyColumns()
                 if (!column.Title.isEmpty()) field->DisplayLabel = column.Title;
             }
     }
+    AlignCheckFields();
     FModel->RebuildColumns();
     // The model lists fields in field order; the header shows the declared order.
     QHeaderView* header = horizontalHeader();
@@ -122,8 +164,43 @@ void TArDBGrid::FitColumns()
         for (int i : autoColumns)
             header->resizeSection(i, header->sectionSize(i) + extra);
     }
+    const int stretch = FStretchField.isEmpty() ? -1 : ColumnOfField(FStretchField);
+    if (stretch >= 0) {
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(stretch, QHeaderView::Stretch);
+        return;
+    }
     // The last column takes what is left when the grid grows.
     header->setStretchLastSection(true);
+}
+
+void TArDBGrid::SetStretchField(const QString& fieldName)
+{
+    FStretchField = fieldName;
+    FitColumns();
+}
+
+void TArDBGrid::SetCheckFields(const QStringList& fieldNames)
+{
+    FCheckFields = fieldNames;
+    if (!itemDelegate() || !dynamic_cast<TCheckCellDelegate*>(itemDelegate()))
+        setItemDelegate(new TCheckCellDelegate(this));
+    AlignCheckFields();
+    viewport()->update();
+}
+
+void TArDBGrid::AlignCheckFields()
+{
+    if (TArDataSet* ds = DataSet())
+        for (int i = 0; i < ds->FieldCount(); ++i)
+            if (FCheckFields.contains(ds->Fields(i)->FieldName(), Qt::CaseInsensitive))
+                ds->Fields(i)->Alignment = int(Qt::AlignCenter);
+}
+
+bool TArDBGrid::IsCheckColumn(int column) const
+{
+    const QString field = FieldNameAt(column);
+    return !field.isEmpty() && FCheckFields.contains(field, Qt::CaseInsensitive);
 }
 
 bool TArDBGrid::focusNextPrevChild(bool next)

@@ -38,6 +38,16 @@ public:
     QString FieldNameAt(int column) const;
     int ColumnOfField(const QString& fieldName) const;
 
+    // The column of this field takes all the width the others leave, also when the grid
+    // grows (instead of the last column).
+    void SetStretchField(const QString& fieldName);
+
+    // Columns of these fields show a check box instead of their value: ticked for 1, an
+    // inactive box for Null (DrawCheckCells); their titles are centred.
+    void SetCheckFields(const QStringList& fieldNames);
+    QStringList CheckFields() const { return FCheckFields; }
+    bool IsCheckColumn(int column) const;
+
     // Tab (and Enter, which the screens turn into Tab) on the grid; true = handled.
     std::function<bool()> OnTabKey;
 
@@ -51,6 +61,9 @@ protected:
 
 private:
     void FitColumns();
+    void AlignCheckFields();
     TArDataModel* FModel = nullptr;
     QList<TArColumn> FColumns;
+    QStringList FCheckFields;
+    QString FStretchField;
 };

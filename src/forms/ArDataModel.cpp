@@ -86,6 +86,11 @@ QVariant TArDataModel::data(const QModelIndex& index, int role) const
 
 QVariant TArDataModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    if (role == Qt::TextAlignmentRole && orientation == Qt::Horizontal) {
+        // A column drawn centred (check boxes) has its title centred too.
+        const TArField* f = FieldAt(section);
+        return f && (f->Alignment & Qt::AlignHCenter) ? QVariant(int(Qt::AlignCenter)) : QVariant();
+    }
     if (role != Qt::DisplayRole) return QVariant();
     if (orientation == Qt::Horizontal) {
         const TArField* f = FieldAt(section);

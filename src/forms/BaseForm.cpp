@@ -283,14 +283,11 @@ void TfrmBase::BringToFront()
 int TfrmBase::ShowModal()
 {
     QWidget* owner = ScreenHost() ? ScreenHost()->HostWindow() : nullptr;
-    if (!owner) {
-        // Without a main window the active window owns the host, unless it is the host of a
-        // modal screen that has just closed and waits to be deleted: that one would take
-        // the new screen with it.
-        QWidget* active = QApplication::activeWindow();
-        if (active && active->isVisible() && !active->property("sorvanaClosedHost").toBool())
-            owner = active;
-    }
+    if (!owner) owner = QApplication::activeWindow();
+    // A window just closed may still count as the active one (the host of a picker that has
+    // ended, released later with everything in it): never the owner of a new dialog.
+    while (owner && !owner->isVisible())
+        owner = owner->parentWidget();
     auto* host = new QDialog(owner);
     host->setObjectName(objectName() + QStringLiteral("Host"));
     host->setWindowTitle(windowTitle());
@@ -326,7 +323,6 @@ int TfrmBase::ShowModal()
         host, [host] { host->activateWindow(); }, Qt::QueuedConnection);
     // Closing the host in any other way (title bar, Alt+F4) leaves mrCancel.
     host->exec();
-    host->setProperty("sorvanaClosedHost", true);
     if (FModalResult == mrNone) FModalResult = mrCancel;
     return FModalResult;
 }

@@ -19,6 +19,10 @@ public:
     // The action of that object name ("_Jabatan"); nullptr when there is none.
     virtual QAction* ActionByName(const QString& name) const = 0;
     virtual QWidget* HostWindow() = 0;
+    // Logs in (the rights allow the buttons) or out (every other window closes, the login
+    // record is cleared); the users screen logs out a user whose own account no longer
+    // lets them in.
+    virtual void SetLoggedIn(bool loggedIn) = 0;
 };
 
 IScreenHost* ScreenHost();

@@ -14,6 +14,8 @@
 #include "TerminalUnit.h"
 #include "TujuanUnit.h"
 #include "ZonaUnit.h"
+#include "UserLevelUnit.h"
+#include "UserUnit.h"
 
 namespace {
 template <class TData>
@@ -103,6 +105,17 @@ const QList<TMasterScreen>& MasterScreens()
          {"INSERT INTO pelanggan (idpelanggan, nama, alamat, jenis) VALUES "
           "(1, 'Pelanggan Umum', '', 1), (8, 'Hotel Melati', 'Jl. Raya 1', 0)"},
          "melati", 8, "Nama Pelanggan harus diisi"},
+        // Users and levels have no pick routine.
+        {"user", "TfrmDataUser", mnUser, "_User", ShowDataUser, nullptr,
+         {"DELETE FROM user", "DELETE FROM user_hakakses", "DELETE FROM user_level",
+          "INSERT INTO user_level (idlevel, namalevel) VALUES (1, 'Administrator'), (2, 'Kasir')",
+          "INSERT INTO user (iduser, uname, nama, pwd, idlevel) VALUES "
+          "(1, 'admin', 'Administrator', md5(''), 1), (2, 'kasir', 'Kasir', md5(''), 2)"},
+         QString(), QVariant(), "Username harus diisi"},
+        {"userlevel", "TfrmDataUserLevel", mnUserLevel, "_UserLevel", ShowDataUserLevel, nullptr,
+         {"DELETE FROM user", "DELETE FROM user_hakakses", "DELETE FROM user_level",
+          "INSERT INTO user_level (idlevel, namalevel) VALUES (1, 'Administrator'), (2, 'Kasir')"},
+         QString(), QVariant(), "Nama harus diisi"},
     };
     return screens;
 }
