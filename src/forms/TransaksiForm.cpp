@@ -53,6 +53,14 @@ TfrmTransaksi::TfrmTransaksi(QObject* owner, QWidget* parent) : TfrmBase(owner, 
         if (btnSimpan->isEnabled() && btnSimpan->isVisible()) btnSimpan->click();
     });
     _DoSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+
+    // The user moved into the fields from elsewhere in this screen (or from field to field);
+    // the focus a window hands its first field when it is shown does not count.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        if (!Touched && old && now && (old == this || isAncestorOf(old)) &&
+            pnlTrans->isAncestorOf(now))
+            Touched = true;
+    });
 }
 
 QAction* TfrmTransaksi::MakeHook(const char* name, const QString& caption,
@@ -129,15 +137,9 @@ void TfrmTransaksi::btnBatalClick()
 
 bool TfrmTransaksi::eventFilter(QObject* watched, QEvent* event)
 {
-    // The fields count as entered when the user moves into them or types there; the focus a
-    // window gives its first field on showing does not count.
+    // Typing or clicking in the fields counts as entering them too.
     if (!Touched && watched->isWidgetType() && pnlTrans->isAncestorOf(static_cast<QWidget*>(watched))) {
-        if (event->type() == QEvent::FocusIn) {
-            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-            if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
-                reason == Qt::MouseFocusReason || reason == Qt::ShortcutFocusReason)
-                Touched = true;
-        } else if (event->type() == QEvent::KeyPress) {
+        if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(event)->key();
             if (key != Qt::Key_Escape) Touched = true;
         } else if (event->type() == QEvent::MouseButtonPress) {

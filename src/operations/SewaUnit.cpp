@@ -27,6 +27,7 @@
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QTimeEdit>
+#include <QTimer>
 #include <QToolButton>
 #include <memory>
 
@@ -577,8 +578,15 @@ bool TfrmSewa::eventFilter(QObject* watched, QEvent* event)
             const int key = keyEvent->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
                 if (PickTypedRow(combo)) {
+                    // The keyboard goes back to the screen the list dropped down from.
+                    window()->activateWindow();
                     combo->setFocus();
                     focusNextPrevChild(true);
+                    QPointer<QWidget> next = QApplication::focusWidget();
+                    QTimer::singleShot(0, this, [this, next] {
+                        window()->activateWindow();
+                        if (next) next->setFocus();
+                    });
                 }
                 return true;
             }

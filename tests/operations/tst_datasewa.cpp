@@ -2,6 +2,7 @@
 // and the three receipts (printed without a dialog, previewed, refused without a printer).
 
 #include "AmountEdit.h"
+#include "ArDBModule.h"
 #include "ArDataSet.h"
 #include "ArLookupCombo.h"
 #include "DataSewaUnit.h"

@@ -288,7 +288,7 @@ private slots:
         QCOMPARE(edit->edtTotal->Value(), 100000.0);
         edit->chkNota->setChecked(false);
         edit->btnSimpan->click();
-        QCOMPARE(Rows("select nosewa, jenistarif, tarif+0, addon+0, cash+0, iduser, idshift, "
+        QCOMPARE(Rows("select nosewa, jenistarif, cast(tarif as signed), cast(addon as signed), cast(cash as signed), iduser, idshift, "
                       "idgantishift from sewa"),
                  QStringList{number + "|Tawar|95000|5000|100000|2|2|2"});
     }
@@ -424,11 +424,13 @@ private slots:
         QTRY_COMPARE(QApplication::focusWidget(), form->edtBayar);
         type("100000");
         key(Qt::Key_Return);
-        QTRY_COMPARE(QApplication::focusWidget(), form->edtTransfer);
+        QTRY_VERIFY2(QApplication::focusWidget() == form->edtTransfer,
+                     qPrintable(messages.Texts().join('|') + " focus: " +
+                                (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : "none")));
         QCOMPARE(form->edtKembalian->Value(), 40000.0);
         key(Qt::Key_S, Qt::ControlModifier);
-        QCOMPARE(messages.Texts(), QStringList{"Data berhasil disimpan"});
-        QCOMPARE(Rows("select idtujuan, idtaksi, bayar+0, cash+0 from sewa"), QStringList{"2|1|100000|60000"});
+        QVERIFY2(messages.Texts() == QStringList{"Data berhasil disimpan"}, qPrintable(messages.Texts().join('|')));
+        QCOMPARE(Rows("select idtujuan, idtaksi, cast(bayar as signed), cast(cash as signed) from sewa"), QStringList{"2|1|100000|60000"});
         QVERIFY(QFileInfo(messages.PrinterPdfFile).size() > 0); // the receipt, without a dialog
     }
 
