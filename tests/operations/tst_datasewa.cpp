@@ -7,8 +7,8 @@
 #include "ArLookupCombo.h"
 #include "DataSewaUnit.h"
 #include "NotaUnit.h"
-#include "OperationsFixture.h"
-#include "OperationsTestMain.h"
+#include "CounterFixture.h"
+#include "CounterTestMain.h"
 #include "ScriptedMessages.h"
 #include "SewaUnit.h"
 #include "TestServer.h"
@@ -23,7 +23,7 @@
 #include <QPushButton>
 #include <memory>
 
-using namespace optest;
+using namespace countertest;
 
 namespace {
 void StoredHire(const QString& noSewa, const QString& when, int jenisTarif = 1)
@@ -263,5 +263,5 @@ private slots:
     }
 };
 
-SORVANA_OPERATIONS_TEST_MAIN(TestDataSewa)
+SORVANA_COUNTER_TEST_MAIN(TestDataSewa)
 #include "tst_datasewa.moc"

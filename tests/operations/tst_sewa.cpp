@@ -5,8 +5,8 @@
 #include "AmountEdit.h"
 #include "ArDBModule.h"
 #include "ArLookupCombo.h"
-#include "OperationsFixture.h"
-#include "OperationsTestMain.h"
+#include "CounterFixture.h"
+#include "CounterTestMain.h"
 #include "ScriptedMessages.h"
 #include "SewaUnit.h"
 #include "TestServer.h"
@@ -22,7 +22,7 @@
 #include <QSqlQuery>
 #include <memory>
 
-using namespace optest;
+using namespace countertest;
 
 namespace {
 QString Today(int offset = 0)
@@ -558,5 +558,5 @@ private slots:
     }
 };
 
-SORVANA_OPERATIONS_TEST_MAIN(TestSewa)
+SORVANA_COUNTER_TEST_MAIN(TestSewa)
 #include "tst_sewa.moc"

@@ -4,8 +4,8 @@
 
 #include "ArConnection.h"
 #include "ArDBModule.h"
-#include "OperationsFixture.h"
-#include "OperationsTestMain.h"
+#include "CounterFixture.h"
+#include "CounterTestMain.h"
 #include "SewaSave.h"
 
 #include <QAtomicInt>
@@ -13,7 +13,7 @@
 #include <QThread>
 #include <atomic>
 
-using namespace optest;
+using namespace countertest;
 
 namespace {
 constexpr int kWorkstations = 4;
@@ -130,5 +130,5 @@ private slots:
     }
 };
 
-SORVANA_OPERATIONS_TEST_MAIN(TestSewaConcurrency)
+SORVANA_COUNTER_TEST_MAIN(TestSewaConcurrency)
 #include "tst_sewaconcurrency.moc"

@@ -14,7 +14,7 @@
 
 class TArDB;
 
-namespace optest {
+namespace countertest {
 
 // Destinations, taxis and fares of the sample fleet.
 inline constexpr int kJakarta = 1; // zone A; fares for both taxi types
@@ -38,4 +38,4 @@ void LoginCashier(THakSet rights = {haStatus, haTambah, haUbah, haHapus, haCetak
 // closed so that a failing test never hangs.
 void InModal(std::function<void()> fn);
 
-} // namespace optest
+} // namespace countertest

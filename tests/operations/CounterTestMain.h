@@ -9,7 +9,7 @@
 #include <QIcon>
 #include <QTest>
 
-#define SORVANA_OPERATIONS_TEST_MAIN(TestClass)                                                    \
+#define SORVANA_COUNTER_TEST_MAIN(TestClass)                                                    \
     int main(int argc, char** argv)                                                                \
     {                                                                                              \
         TApplication app(argc, argv);                                                              \

@@ -1,4 +1,4 @@
-#include "OperationsFixture.h"
+#include "CounterFixture.h"
 
 #include "ArConnection.h"
 #include "ArDBModule.h"
@@ -10,7 +10,7 @@
 #include <QApplication>
 #include <QTimer>
 
-namespace optest {
+namespace countertest {
 
 TArDB* Module()
 {
@@ -108,4 +108,4 @@ void InModal(std::function<void()> fn)
     });
 }
 
-} // namespace optest
+} // namespace countertest
