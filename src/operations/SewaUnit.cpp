@@ -11,6 +11,7 @@
 #include "NotaUnit.h"
 #include "RightsUnit.h"
 #include "ScreenRegistry.h"
+#include "TujuanTarifUnit.h"
 #include "TypeUnit.h"
 
 #include <QAbstractItemView>
@@ -32,9 +33,6 @@
 #include <memory>
 
 namespace {
-// Every destination with every taxi type, as the tariff screens see the matrix.
-const QString kTujuanTarif = QStringLiteral(
-    "(select tj0.idzona, tj0.idtujuan, jt0.idjenistaksi from tujuan tj0 cross join jenistaksi jt0)");
 
 QToolButton* PickerButton(const char* name, QWidget* parent)
 {
@@ -91,6 +89,8 @@ TfrmSewa::TfrmSewa(QObject* owner, QWidget* parent) : TfrmTransaksi(owner, paren
     setMinimumSize(481, 554);
     resize(481, 595);
     SetTitleFromAction(QStringLiteral("_Sewa"));
+    // Destinations and taxi types added since the last screen are offered from now on.
+    RebuildTujuanTarif();
     BuildFields();
     BuildLookups();
     const QDateTime now = ArDB() ? ArDB()->ServerTime() : QDateTime::currentDateTime();
@@ -276,7 +276,7 @@ void TfrmSewa::BuildLookups()
     }
     qryTujuan->SetSQL(QStringLiteral("select tj.namatujuan, z.nama namazona ") + pivot +
                       QStringLiteral("      ,tj.idtujuan, tj.idzona, jt.nama ") +
-                      QStringLiteral(" from ") + kTujuanTarif + QStringLiteral(" tz ") +
+                      QStringLiteral(" from tujuantarif tz ") +
                       QStringLiteral(" left join tarif tf on tz.idzona = tf.idzona and tz.idtujuan = "
                                      "tf.idtujuan and tz.idjenistaksi = tf.idjenistaksi ") +
                       QStringLiteral(" left join tujuan tj on tz.idtujuan = tj.idtujuan ") +
