@@ -12,6 +12,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
@@ -108,6 +109,9 @@ void TfrmDataTrans::BuildOptionPanel()
     btnOption->setToolButtonStyle(Qt::ToolButtonTextOnly);
     btnOption->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     btnOption->setFocusPolicy(Qt::NoFocus);
+    QFont small = btnOption->font();
+    small.setPointSizeF(small.pointSizeF() * 0.8);
+    btnOption->setFont(small);
     connect(btnOption, &QToolButton::clicked, this,
             GuardedSlot(this, [this] { SetOptionFolded(!OptionFolded()); }));
     option->addWidget(btnOption);
@@ -126,7 +130,8 @@ void TfrmDataTrans::BuildOptionPanel()
         auto* edit = new QDateEdit(pnlOptTanggal);
         edit->setObjectName(name);
         edit->setCalendarPopup(true);
-        edit->setDisplayFormat(QStringLiteral("dddd, dd MMMM yyyy"));
+        edit->setLocale(QLocale(QLocale::Indonesian, QLocale::Indonesia));
+        edit->setDisplayFormat(QStringLiteral("dd MMMM yyyy"));
         return edit;
     };
     dtp1 = dateEdit("dtp1");

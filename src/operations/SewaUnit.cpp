@@ -24,6 +24,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QScreen>
 #include <QSortFilterProxyModel>
 #include <QTableView>
@@ -124,6 +125,7 @@ void TfrmSewa::BuildFields()
     dateLayout->setContentsMargins(0, 0, 0, 0);
     dtpTanggal = new QDateEdit(dateRow);
     dtpTanggal->setObjectName("dtpTanggal");
+    dtpTanggal->setLocale(QLocale(QLocale::Indonesian, QLocale::Indonesia));
     dtpTanggal->setDisplayFormat(QStringLiteral("dddd, dd MMMM yyyy"));
     dtpTanggal->setCalendarPopup(true);
     dtpTanggal->setFocusPolicy(Qt::ClickFocus);
@@ -271,7 +273,8 @@ void TfrmSewa::BuildLookups()
         pivot += QStringLiteral("\r\n,sum(if(tf.idjenistaksi=%1, tf.tarif,0)) \"tarif_%1\"").arg(id);
         pivot += QStringLiteral("\r\n,sum(if(tf.idjenistaksi=%1, tf.literbbm,0)) \"bbm_%1\"").arg(id);
         fields += QStringLiteral(";tarif_%1;bbm_%1").arg(id);
-        titles += QStringLiteral(";%1|Tarif;%1|BBM").arg(name);
+        // The type's name above "Tarif" and "BBM": a two-line title.
+        titles += QStringLiteral(";%1\nTarif;%1\nBBM").arg(name);
         widths += QStringLiteral(";80;60");
     }
     qryTujuan->SetSQL(QStringLiteral("select tj.namatujuan, z.nama namazona ") + pivot +
@@ -287,6 +290,9 @@ void TfrmSewa::BuildLookups()
     SetupLookupCombo(cbxTujuan, qryTujuan, nullptr, "idtujuan", "namatujuan",
                      QStringLiteral("namatujuan;namazona") + fields,
                      QStringLiteral("Tujuan;Zona") + titles, QStringLiteral("-1;60") + widths);
+
+    // The list is wider than the field: the destination and zone, then every type's columns.
+    cbxTujuan->DropDown()->setMinimumWidth(qMin(1200, 260 + 140 * (fields.count(u';') / 2)));
 
     qryTaksi->SetSQL(QStringLiteral(" select t.notaksi, t.nopolisi, s.nama, t.idtaksi  from taksi t "
                                     " left join sopir s on s.idsopir=t.idsopir "));

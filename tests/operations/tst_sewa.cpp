@@ -4,9 +4,11 @@
 
 #include "AmountEdit.h"
 #include "ArDBModule.h"
+#include "ArGuard.h"
 #include "ArLookupCombo.h"
 #include "CounterFixture.h"
 #include "CounterTestMain.h"
+#include "ScreenRegistry.h"
 #include "ScriptedMessages.h"
 #include "SewaUnit.h"
 #include "TestServer.h"
@@ -458,6 +460,42 @@ private slots:
         form->_DoSave->trigger();
         QVERIFY(messages.Shown.isEmpty());
         QCOMPARE(Rows("select count(*) from sewa"), QStringList{"0"});
+    }
+
+    void openingRefusals_data()
+    {
+        QTest::addColumn<bool>("addRight");
+        QTest::addColumn<bool>("terminal");
+        QTest::addColumn<QString>("shiftOpen");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<int>("shiftScreens");
+        QTest::newRow("tanpa hak tambah") << false << true << "1"
+                                          << QStringList{"Anda tidak diperkenankan mengakses menu ini"} << 0;
+        QTest::newRow("tanpa terminal") << true << false << "1"
+                                        << QStringList{"Terminal belum diatur, silakan atur lewat menu setting"} << 0;
+        QTest::newRow("shift tertutup, tetap tertutup")
+            << true << true << "0" << QStringList{"Shift belum dibuka, Buka Shift Terlebih dahulu"} << 1;
+        QTest::newRow("shift belum diketahui")
+            << true << true << "" << QStringList{"Shift belum dibuka, Buka Shift Terlebih dahulu"} << 1;
+    }
+    void openingRefusals()
+    {
+        QFETCH(bool, addRight);
+        QFETCH(bool, terminal);
+        QFETCH(QString, shiftOpen);
+        QFETCH(QStringList, texts);
+        QFETCH(int, shiftScreens);
+        LoginCashier(addRight ? THakSet{haStatus, haTambah} : THakSet{haStatus});
+        if (!terminal) TerminalId = QVariant();
+        CurrentUser.ShiftOpen = shiftOpen;
+        int opened = 0;
+        const TShowRoutine previous = ScreenRoutine(QStringLiteral("_GantiShift"));
+        RegisterScreen(QStringLiteral("_GantiShift"), [&opened] { ++opened; }); // the cashier cancels
+        TScriptedMessages messages;
+        Guarded(nullptr, [] { ShowSewa(); }); // nothing opens, so nothing waits
+        RegisterScreen(QStringLiteral("_GantiShift"), previous);
+        QCOMPARE(messages.Texts(), texts);
+        QCOMPARE(opened, shiftScreens);
     }
 
     // ------------------------------------------------------------ the save without a screen
