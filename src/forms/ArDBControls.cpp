@@ -6,6 +6,7 @@
 #include <QButtonGroup>
 #include <QLocale>
 #include <QRadioButton>
+#include <QTextCursor>
 #include <QVBoxLayout>
 
 // ---------------------------------------------------------------- TArFieldLink
@@ -183,8 +184,20 @@ TDBMemo::TDBMemo(QWidget* parent) : TArDBControl<QPlainTextEdit>(parent)
     FLink = new TArFieldLink(this, [this] { ReadField(); });
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         if (FLink->Reading()) return;
-        const QString text = toPlainText();
-        FLink->Write([&](TArField& f) { f.SetAsString(text); });
+        QString text = toPlainText();
+        // Like an edit's maximum length: typing or pasting stops at the column's width, so
+        // the server never refuses the row as too long.
+        TArField* f = Field();
+        if (f && IsTextFieldType(f->DataType()) && f->Size() > 0 && text.size() > f->Size()) {
+            const int position = qMin(textCursor().position(), f->Size());
+            text.truncate(f->Size());
+            const QSignalBlocker block(this);
+            setPlainText(text);
+            QTextCursor cursor = textCursor();
+            cursor.setPosition(position);
+            setTextCursor(cursor);
+        }
+        FLink->Write([&](TArField& field) { field.SetAsString(text); });
     });
 }
 

@@ -97,6 +97,7 @@ private:
     bool FPending = false;
 };
 
+// Memo; what it holds is cut at the column width of a text field, as in TDBEdit.
 class TDBMemo : public TArDBControl<QPlainTextEdit>
 {
     Q_OBJECT

@@ -23,6 +23,9 @@ TArDBGrid::TArDBGrid(QWidget* parent) : QTableView(parent)
     verticalHeader()->setDefaultSectionSize(rowHeight);
     verticalHeader()->setMinimumSectionSize(rowHeight);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    // Column widths follow the first rows; measuring Qt's default 1000 rows at every
+    // reload made a keyword pass over a long list several times slower than the filter.
+    verticalHeader()->setResizeContentsPrecision(100);
     verticalHeader()->setFixedWidth(16);
     verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
     horizontalHeader()->setFixedHeight(rowHeight + 2);

@@ -349,6 +349,11 @@ void TfrmDataDtl::AttachPickers(const QList<TDBEdit*>& edits, bool time)
             int row;
             QFormLayout::ItemRole role;
             form->getWidgetPosition(edit, &row, &role);
+            // The edit's cell is emptied first: setWidget refuses an occupied one.
+            if (QLayoutItem* item = form->itemAt(row, role)) {
+                form->removeItem(item);
+                delete item;
+            }
             auto* both = new QWidget(parent);
             auto* hbox = new QHBoxLayout(both);
             hbox->setContentsMargins(0, 0, 0, 0);

@@ -19,7 +19,8 @@ struct TMasterScreen
     TMenuId Menu;
     QString Action; // the main-menu action it is registered for; empty when none
     std::function<void()> Show;
-    // Runs the pick routine; the picked key, Null when nothing was picked.
+    // Runs the pick routine; the picked key, Null when nothing was picked. Empty for a
+    // screen without a pick routine.
     std::function<QVariant(const QString& keyword)> Pick;
     // Puts the rows the screen lists into an emptied database (statements in order).
     QStringList Seed;

@@ -182,6 +182,7 @@ void TestMasterContract::firstRequiredFieldIsNamed()
 void TestMasterContract::pickReturnsKey()
 {
     const TMasterScreen& screen = Row();
+    if (!screen.Pick) QSKIP("no pick routine");
     Seed(screen);
     LoginWithRights(screen.Menu, kAll);
     InModal([] {
@@ -196,6 +197,7 @@ void TestMasterContract::pickReturnsKey()
 void TestMasterContract::escapeGivesNull()
 {
     const TMasterScreen& screen = Row();
+    if (!screen.Pick) QSKIP("no pick routine");
     Seed(screen);
     LoginWithRights(screen.Menu, kAll);
     InModal([] {
@@ -221,6 +223,7 @@ void TestMasterContract::newDataNeedsAddRight_data()
 void TestMasterContract::newDataNeedsAddRight()
 {
     const TMasterScreen& screen = Row();
+    if (!screen.Pick) QSKIP("no pick routine");
     QFETCH(bool, mayAdd);
     Seed(screen);
     LoginWithRights(screen.Menu, mayAdd ? kAll : THakSet{haStatus});
