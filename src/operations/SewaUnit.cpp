@@ -9,9 +9,13 @@
 #include "DialogService.h"
 #include "GridUnit.h"
 #include "NotaUnit.h"
+#include "PelangganUnit.h"
 #include "RightsUnit.h"
 #include "ScreenRegistry.h"
+#include "ShiftUnit.h"
+#include "TerminalUnit.h"
 #include "TujuanTarifUnit.h"
+#include "TujuanUnit.h"
 #include "TypeUnit.h"
 
 #include <QAbstractItemView>
@@ -233,6 +237,25 @@ void TfrmSewa::BuildFields()
     setTabOrder(edtBayar, edtTransfer);
     SetInitialFocus(cbxTujuan);
 
+    // Pickers of the master screens; a cancelled picker leaves the field as it was.
+    connect(btnCariPelanggan, &QToolButton::clicked, this, GuardedSlot(this, [this] {
+                TDataPelanggan data;
+                if (PilihPelanggan(QString(), data)) SetLookupValue(edtNamaPelanggan, data.IdPelanggan, data.Nama);
+            }));
+    connect(btnCariTujuan, &QToolButton::clicked, this, GuardedSlot(this, [this] {
+                TDataTujuan data;
+                if (PilihTujuan(cbxTujuan->currentText(), data)) cbxTujuan->SetKeyValue(data.IdTujuan);
+                LoadTarif();
+                UpdateTotal();
+            }));
+    connect(btnCariShift, &QToolButton::clicked, this, GuardedSlot(this, [this] {
+                TDataShift data;
+                if (PilihShift(QString(), data)) cbxShift->SetKeyValue(data.IdShift);
+            }));
+    connect(btnCariTerminal, &QToolButton::clicked, this, GuardedSlot(this, [this] {
+                TDataTerminal data;
+                if (PilihTerminal(QString(), data)) cbxTerminal->SetKeyValue(data.IdTerminal);
+            }));
     connect(btnJam, &QToolButton::clicked, this, GuardedSlot(this, [this] {
                 if (ArDB()) dtpJam->setTime(ArDB()->ServerTime().time());
             }));

@@ -7,6 +7,8 @@
 #include "ArGuard.h"
 #include "ArLookupCombo.h"
 #include "CounterFixture.h"
+#include "DataForm.h"
+#include "GridUnit.h"
 #include "CounterTestMain.h"
 #include "ScreenRegistry.h"
 #include "ScriptedMessages.h"
@@ -21,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <QSqlQuery>
 #include <memory>
 
@@ -434,6 +437,26 @@ private slots:
         QVERIFY2(messages.Texts() == QStringList{"Data berhasil disimpan"}, qPrintable(messages.Texts().join('|')));
         QCOMPARE(Rows("select idtujuan, idtaksi, cast(bayar as signed), cast(cash as signed) from sewa"), QStringList{"2|1|100000|60000"});
         QVERIFY(QFileInfo(messages.PrinterPdfFile).size() > 0); // the receipt, without a dialog
+    }
+
+    void customerPicker()
+    {
+        Exec("insert into pelanggan (idpelanggan, nama, jenis) values (2, 'PT Maju Jaya', 1)");
+        CurrentUser.Hak[mnPelanggan] = THakSet{haStatus};
+        TScriptedMessages messages;
+        auto form = NewScreen();
+        InModal([] {
+            for (TfrmBase* open : OpenForms())
+                if (auto* list = qobject_cast<TfrmData*>(open); list && open->IsModal()) {
+                    list->qryDaftar->Locate("nama", QStringLiteral("PT Maju Jaya"));
+                    list->_Pilih->trigger();
+                }
+        });
+        form->btnCariPelanggan->click();
+        QCOMPARE(form->edtNamaPelanggan->text(), QStringLiteral("PT Maju Jaya"));
+        QCOMPARE(GetLookupValue(form->edtNamaPelanggan).toInt(), 2);
+        QVERIFY(messages.Shown.isEmpty());
+        Exec("delete from pelanggan where idpelanggan = 2");
     }
 
     void cancelUntouchedClosesAtOnce()
