@@ -284,6 +284,9 @@ int TfrmBase::ShowModal()
 {
     QWidget* owner = ScreenHost() ? ScreenHost()->HostWindow() : nullptr;
     if (!owner) owner = QApplication::activeWindow();
+    // A closed picker's host stays the active window on some platforms until it is freed
+    // later; a host made its child would be freed with it, screen and all.
+    if (owner && !owner->isVisible()) owner = nullptr;
     auto* host = new QDialog(owner);
     host->setObjectName(objectName() + QStringLiteral("Host"));
     host->setWindowTitle(windowTitle());

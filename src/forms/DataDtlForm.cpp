@@ -357,6 +357,7 @@ void TfrmDataDtl::AttachPickers(const QList<TDBEdit*>& edits, bool time)
             auto* both = new QWidget(parent);
             auto* hbox = new QHBoxLayout(both);
             hbox->setContentsMargins(0, 0, 0, 0);
+            form->removeWidget(edit); // frees its cell for the pair
             form->setWidget(row, role, both);
             hbox->addWidget(edit);
             hbox->addWidget(picker);

@@ -1,5 +1,6 @@
 #include "MasterScreens.h"
 
+#include "BahanBakarUnit.h"
 #include "JabatanUnit.h"
 #include "PelangganUnit.h"
 #include "PembagianUnit.h"
@@ -7,6 +8,12 @@
 #include "TerminalUnit.h"
 #include "TujuanUnit.h"
 #include "ZonaUnit.h"
+#include "JenisSopirUnit.h"
+#include "JenisTaksiUnit.h"
+#include "KaryawanUnit.h"
+#include "PemilikUnit.h"
+#include "SopirUnit.h"
+#include "TaksiUnit.h"
 
 namespace {
 template <class TData>
@@ -58,6 +65,44 @@ const QList<TMasterScreen>& MasterScreens()
          {"INSERT INTO pelanggan (idpelanggan, nama, alamat, jenis) VALUES "
           "(1, 'Pelanggan Umum', '', 1), (8, 'Hotel Melati', 'Jl. Raya 1', 0)"},
          "melati", 8, "Nama Pelanggan harus diisi"},
+        {"jenissopir", "TfrmDataJenisSopir", mnSopir, "", nullptr,
+         PickKeyOf(PilihJenisSopir, &TDataJenisSopir::IdJenisSopir),
+         {"INSERT INTO jenissopir (idjenissopir, nama) VALUES (1, 'Tetap'), (2, 'Cadangan')"},
+         "cadangan", 2, "Jenis Sopir harus diisi"},
+        {"bahanbakar", "TfrmDataBahanBakar", mnBahanBakar, "_BahanBakar", ShowDataBahanBakar,
+         PickKeyOf(PilihBahanBakar, &TDataBahanBakar::IdBahanBakar),
+         {"INSERT INTO bahanbakar (idbahanbakar, nama, hargaperliter) VALUES "
+          "(1, 'Premium', 6450), (2, 'Solar', 5150)"},
+         "solar", 2, "Nama bahan bakar harus diisi"},
+        {"karyawan", "TfrmDataKaryawan", mnKaryawan, "_Karyawan", ShowDataKaryawan,
+         PickKeyOf(PilihKaryawan, &TDataKaryawan::IdKaryawan),
+         {"INSERT INTO jabatan (idjabatan, nama) VALUES (1, 'Kasir')",
+          "INSERT INTO karyawan (idkaryawan, nik, nama, idjabatan) VALUES "
+          "(1, 'K001', 'Budi', 1), (2, 'K002', 'Sari', NULL)"},
+         "sari", 2, "Kode karyawan harus diisi"},
+        {"sopir", "TfrmDataSopir", mnSopir, "_Sopir", ShowDataSopir,
+         PickKeyOf(PilihSopir, &TDataSopir::IdSopir),
+         {"INSERT INTO sopir (idsopir, nosopir, nosim, nama) VALUES "
+          "(1, 'S01', 'SIM1', 'Agus'), (2, 'S02', 'SIM2', 'Joko')"},
+         "joko", 2, "Nomor Sopir harus diisi"},
+        {"pemilik", "TfrmDataPemilik", mnPemilik, "_Pemilik", ShowDataPemilik,
+         PickKeyOf(PilihPemilik, &TDataPemilik::IdPemilik),
+         {"INSERT INTO pemilik (idpemilik, noanggota, noktp, nama) VALUES "
+          "(1, 'A01', 'KTP1', 'Hendra'), (2, 'A02', 'KTP2', 'Wati')"},
+         "wati", 2, "Nomor Anggota harus diisi"},
+        {"jenistaksi", "TfrmDataJenisTaksi", mnJenisTaksi, "_JenisKendaraan", ShowDataJenisTaksi,
+         PickKeyOf(PilihJenisTaksi, &TDataJenisTaksi::IdJenisTaksi),
+         {"INSERT INTO bahanbakar (idbahanbakar, nama, hargaperliter) VALUES (1, 'Premium', 6450)",
+          "INSERT INTO jenistaksi (idjenistaksi, nama, merk, idbahanbakar) VALUES "
+          "(1, 'Sedan', 'Toyota', 1), (2, 'Minibus', 'Daihatsu', 1)"},
+         "minibus", 2, "Jenis Taksi harus diisi", "_Kendaraan"},
+        {"taksi", "TfrmDataTaksi", mnTaksi, "_Kendaraan", ShowDataTaksi,
+         PickKeyOf(PilihTaksi, &TDataTaksi::IdTaksi),
+         {"INSERT INTO pemilik (idpemilik, noanggota, noktp, nama) VALUES (1, 'A01', 'KTP1', 'Hendra')",
+          "INSERT INTO jenistaksi (idjenistaksi, nama) VALUES (1, 'Sedan')",
+          "INSERT INTO taksi (idtaksi, notaksi, idpemilik, nopolisi, idjenistaksi) VALUES "
+          "(1, 'T01', 1, 'B 1 AA', 1), (2, 'T02', 1, 'B 2 BB', 1)"},
+         "b 2 bb", 2, "Nomor Taksi harus diisi"},
     };
     return screens;
 }

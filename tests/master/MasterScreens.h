@@ -18,7 +18,7 @@ struct TMasterScreen
     QString ClassName; // the screen's class, "TfrmDataJabatan"
     TMenuId Menu;
     QString Action; // the main-menu action it is registered for; empty when none
-    std::function<void()> Show;
+    std::function<void()> Show; // empty: reached through its picker only
     // Runs the pick routine; the picked key, Null when nothing was picked. Empty for a
     // screen without a pick routine.
     std::function<QVariant(const QString& keyword)> Pick;
@@ -27,6 +27,8 @@ struct TMasterScreen
     QString PickKeyword; // finds exactly one seeded row ...
     QVariant PickKey;    // ... with this key
     QString FirstRequired; // the warning for a new, empty row
+    // The action whose picture the title band shows, when it is not Action's.
+    QString TitleAction = QString();
 };
 
 const QList<TMasterScreen>& MasterScreens();

@@ -130,13 +130,15 @@ void TestMasterContract::registeredForItsAction()
     action->trigger();
     TfrmData* form = OpenScreenOf(screen.ClassName);
     QVERIFY(form);
-    QCOMPARE(form->TitleAction, action);
+    QCOMPARE(form->TitleAction,
+             screen.TitleAction.isEmpty() ? action : menu.ActionByName(screen.TitleAction));
     QCOMPARE(menu.MdiArea()->subWindowList().size(), 1);
 }
 
 void TestMasterContract::showOpensOnce()
 {
     const TMasterScreen& screen = Row();
+    if (!screen.Show) QSKIP("reached through its picker only");
     Seed(screen);
     LoginWithRights(screen.Menu, kAll);
     TfrmMenuUtama menu;
@@ -154,6 +156,7 @@ void TestMasterContract::showOpensOnce()
 void TestMasterContract::refusedWithoutAccess()
 {
     const TMasterScreen& screen = Row();
+    if (!screen.Show) QSKIP("reached through its picker only");
     LoginWithRights(screen.Menu, {haTambah, haUbah, haHapus, haCetak}); // all but access
     QVERIFY_THROWS_EXCEPTION(EAbort, screen.Show());
     QCOMPARE(FMessages->Texts(), QStringList{"Anda tidak diperkenankan mengakses menu ini"});
@@ -164,6 +167,7 @@ void TestMasterContract::refusedWithoutAccess()
 void TestMasterContract::firstRequiredFieldIsNamed()
 {
     const TMasterScreen& screen = Row();
+    if (!screen.Show) QSKIP("reached through its picker only");
     Seed(screen);
     LoginWithRights(screen.Menu, kAll);
     screen.Show();
