@@ -8,11 +8,14 @@
 #include "ArLookupCombo.h"
 #include "DialogService.h"
 #include "GridUnit.h"
+#include "KaryawanUnit.h"
 #include "NotaUnit.h"
 #include "PelangganUnit.h"
 #include "RightsUnit.h"
 #include "ScreenRegistry.h"
 #include "ShiftUnit.h"
+#include "SopirUnit.h"
+#include "TaksiUnit.h"
 #include "TerminalUnit.h"
 #include "TujuanTarifUnit.h"
 #include "TujuanUnit.h"
@@ -248,6 +251,25 @@ void TfrmSewa::BuildFields()
                 LoadTarif();
                 UpdateTotal();
             }));
+    connect(btnCariTaksi, &QToolButton::clicked, this, GuardedSlot(this, [this] {
+                TDataTaksi data;
+                if (PilihTaksi(QString(), data)) {
+                    cbxTaksi->SetKeyValue(data.IdTaksi);
+                    edtNopolTaksi->setText(data.NoPolisi);
+                    SetLookupValue(edtSopir, data.IdSopir, data.NamaSopir);
+                }
+                LoadTarif();
+                UpdateTotal();
+            }));
+    connect(btnCariSopir, &QToolButton::clicked, this, GuardedSlot(this, [this] {
+                TDataSopir data;
+                if (PilihSopir(QString(), data)) SetLookupValue(edtSopir, data.IdSopir, data.Nama);
+            }));
+    for (auto [button, edit] : {std::pair{btnCariKaryawan, edtKaryawan}, std::pair{btnCariSales, edtSales}})
+        connect(button, &QToolButton::clicked, this, GuardedSlot(this, [edit = edit] {
+                    TDataKaryawan data;
+                    if (PilihKaryawan(QString(), data)) SetLookupValue(edit, data.IdKaryawan, data.Nama);
+                }));
     connect(btnCariShift, &QToolButton::clicked, this, GuardedSlot(this, [this] {
                 TDataShift data;
                 if (PilihShift(QString(), data)) cbxShift->SetKeyValue(data.IdShift);

@@ -459,6 +459,27 @@ private slots:
         Exec("delete from pelanggan where idpelanggan = 2");
     }
 
+    void taxiPickerBringsItsDriver()
+    {
+        CurrentUser.Hak[mnTaksi] = THakSet{haStatus};
+        TScriptedMessages messages;
+        auto form = NewScreen();
+        form->cbxTujuan->SetKeyValue(kJakarta);
+        InModal([] {
+            for (TfrmBase* open : OpenForms())
+                if (auto* list = qobject_cast<TfrmData*>(open); list && open->IsModal()) {
+                    list->qryDaftar->Locate("notaksi", QStringLiteral("B7"));
+                    list->_Pilih->trigger();
+                }
+        });
+        form->btnCariTaksi->click();
+        QCOMPARE(form->cbxTaksi->KeyValue().toInt(), kTaksiB7);
+        QCOMPARE(form->edtNopolTaksi->text(), QStringLiteral("B 777 CD"));
+        QCOMPARE(form->edtSopir->text(), QStringLiteral("Bambang"));
+        QCOMPARE(form->edtTarif->Value(), 100000.0);
+        QVERIFY2(messages.Shown.isEmpty(), qPrintable(messages.Texts().join('|')));
+    }
+
     void cancelUntouchedClosesAtOnce()
     {
         TScriptedMessages messages;
