@@ -1,6 +1,7 @@
 #include "ArConnection.h"
 
 #include <QRegularExpression>
+#include <QMutex>
 #include <QSet>
 #include <QSqlDriver>
 #include <QSqlQuery>
@@ -12,7 +13,10 @@ EDatabaseError::EDatabaseError(int number, const QString& message, const QString
 
 namespace {
 TReopenHook gReopenHook = nullptr;
-QSet<QString> gInTransaction; // connection names
+// Connection names; guarded because a save path may run on a connection of its own thread
+// (the benchmark and the concurrency tests run workstations side by side).
+QSet<QString> gInTransaction;
+QMutex gInTransactionLock;
 
 // The message of a failure the driver gave no words for.
 QString FallbackMessage(const QString& statement, bool closed)
@@ -102,10 +106,15 @@ void RethrowDBError(const EDatabaseError& error, QSqlDatabase& db)
 
 void SetReopenHook(TReopenHook hook) { gReopenHook = hook; }
 
-bool InTransaction(const QSqlDatabase& db) { return gInTransaction.contains(db.connectionName()); }
+bool InTransaction(const QSqlDatabase& db)
+{
+    const QMutexLocker lock(&gInTransactionLock);
+    return gInTransaction.contains(db.connectionName());
+}
 
 void SetInTransaction(const QSqlDatabase& db, bool inTransaction)
 {
+    const QMutexLocker lock(&gInTransactionLock);
     if (inTransaction)
         gInTransaction.insert(db.connectionName());
     else

@@ -112,15 +112,18 @@ void TArLookupCombo::SetKeyValue(const QVariant& key)
     }
     if (found < 0) FKey = QVariant();
     FProxy->setFilterFixedString(QString());
-    const QSignalBlocker block(this);
-    if (found >= 0) {
-        TArField* listField = FList->FindField(FListField);
-        setCurrentIndex(FProxy->mapFromSource(FModel->index(found, 0)).row());
-        setEditText(listField ? listField->TextOf(FList->RowValue(found, listField->Index()))
-                              : QString());
-    } else {
-        setCurrentIndex(-1);
-        setEditText(QString());
+    {
+        // The combo's own index signals stay quiet; the key's signal below must not.
+        const QSignalBlocker block(this);
+        if (found >= 0) {
+            TArField* listField = FList->FindField(FListField);
+            setCurrentIndex(FProxy->mapFromSource(FModel->index(found, 0)).row());
+            setEditText(listField ? listField->TextOf(FList->RowValue(found, listField->Index()))
+                                  : QString());
+        } else {
+            setCurrentIndex(-1);
+            setEditText(QString());
+        }
     }
     if (old != FKey && !FUpdating) emit KeyValueChanged(FKey);
 }

@@ -263,6 +263,9 @@ void TfrmData::ConnectEvents()
 
 TfrmData::~TfrmData()
 {
+    // Hidden while the footer still exists: hiding a shown grid resizes its header, whose
+    // handler lays the footer out.
+    hide();
     tmrCari->stop();
     if (IsPreviewOpen()) ClosePreview();
     delete Report;

@@ -65,8 +65,11 @@ QString TDialogMessageService::ExistingDirectory(QWidget* parent, const QString&
 }
 QPrinter* TDialogMessageService::DefaultPrinter()
 {
-    auto* printer = new QPrinter(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
-    return printer;
+    // Without an installed printer there is nothing to print on; the caller says so instead
+    // of writing into the void.
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (info.isNull()) return nullptr;
+    return new QPrinter(info, QPrinter::HighResolution);
 }
 bool TDialogMessageService::SetupPrinter(QWidget* parent, QPrinter& printer)
 {

@@ -1,0 +1,36 @@
+#pragma once
+// The hire list: the hires of a period, where stored hires are viewed, corrected through
+// the hire entry, deleted, and where the passenger and driver receipts are reprinted.
+
+#include "DataTransForm.h"
+
+#include <QPointer>
+
+class TfrmDataSewa : public TfrmDataTrans
+{
+    Q_OBJECT
+public:
+    explicit TfrmDataSewa(QObject* owner = nullptr, QWidget* parent = nullptr);
+
+    QPushButton* btnNotaDriver = nullptr;
+    QAction* _NotaDriver = nullptr;
+    QAction* _LayoutDriver = nullptr;
+
+    // The statement's period clause last used.
+    QString PeriodClause() const { return ExtraClause; }
+    // The hire number of the current row; Null on an empty list.
+    QVariant CurrentNoSewa() const;
+
+protected:
+    void _FilterExecute() override;
+    void _InsertExecute() override;
+    void _EditExecute() override;
+    void _DeleteExecute() override;
+    void _LihatExecute() override;
+    void _ReprintExecute() override;
+    void _LayoutNotaExecute() override;
+};
+
+extern QPointer<TfrmDataSewa> frmDataSewa;
+
+void ShowDataSewa();

@@ -1,0 +1,788 @@
+#include "SewaUnit.h"
+
+#include "ActionCatalog.h"
+#include "AmountEdit.h"
+#include "ArDBModule.h"
+#include "ArDataSet.h"
+#include "ArGuard.h"
+#include "ArLookupCombo.h"
+#include "DialogService.h"
+#include "GridUnit.h"
+#include "KaryawanUnit.h"
+#include "NotaUnit.h"
+#include "PelangganUnit.h"
+#include "RightsUnit.h"
+#include "ScreenRegistry.h"
+#include "ShiftUnit.h"
+#include "SopirUnit.h"
+#include "TaksiUnit.h"
+#include "TerminalUnit.h"
+#include "TujuanTarifUnit.h"
+#include "TujuanUnit.h"
+#include "TypeUnit.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QScreen>
+#include <QSortFilterProxyModel>
+#include <QTableView>
+#include <QTimeEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <memory>
+
+namespace {
+
+QToolButton* PickerButton(const char* name, QWidget* parent)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+QLineEdit* ReadOnlyEdit(const char* name, QWidget* parent)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    edit->setReadOnly(true);
+    edit->setFocusPolicy(Qt::ClickFocus);
+    return edit;
+}
+
+TAmountEdit* Amount(const char* name, const QString& caption, QWidget* parent, int pointSize)
+{
+    auto* edit = new TAmountEdit(parent);
+    edit->setObjectName(name);
+    edit->Caption = caption;
+    QFont font = edit->font();
+    font.setPointSize(pointSize);
+    font.setBold(true);
+    edit->setFont(font);
+    return edit;
+}
+
+void SetReadOnlyLook(TAmountEdit* edit, bool readOnly)
+{
+    edit->setReadOnly(readOnly);
+    edit->setFocusPolicy(readOnly ? Qt::NoFocus : Qt::StrongFocus);
+}
+
+QString Text(TArDataSet* query, const char* field)
+{
+    TArField* f = query->FindField(QLatin1String(field));
+    return f ? f->AsString() : QString();
+}
+
+QVariant Value(TArDataSet* query, const char* field)
+{
+    TArField* f = query->FindField(QLatin1String(field));
+    return f ? f->Value() : QVariant();
+}
+} // namespace
+
+TfrmSewa::TfrmSewa(QObject* owner, QWidget* parent) : TfrmTransaksi(owner, parent)
+{
+    setObjectName("frmSewa");
+    setWindowTitle(QStringLiteral("Sewa"));
+    setMinimumSize(481, 554);
+    resize(481, 595);
+    SetTitleFromAction(QStringLiteral("_Sewa"));
+    // Destinations and taxi types added since the last screen are offered from now on.
+    RebuildTujuanTarif();
+    BuildFields();
+    BuildLookups();
+    const QDateTime now = ArDB() ? ArDB()->ServerTime() : QDateTime::currentDateTime();
+    dtpTanggal->setDate(now.date());
+    dtpJam->setTime(now.time());
+}
+
+void TfrmSewa::BuildFields()
+{
+    QFont large = pnlTrans->font();
+    large.setPointSize(11);
+    pnlTrans->setFont(large);
+    auto* grid = new QGridLayout(pnlTrans);
+    grid->setContentsMargins(10, 8, 10, 4);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(4);
+    int row = 0;
+    auto addRow = [&](const QString& caption, const char* labelName, QWidget* field,
+                      QWidget* button = nullptr) {
+        auto* label = new QLabel(caption, pnlTrans);
+        label->setObjectName(labelName);
+        label->setBuddy(field);
+        grid->addWidget(label, row, 0);
+        grid->addWidget(field, row, 1);
+        if (button) grid->addWidget(button, row, 2);
+        ++row;
+    };
+
+    auto* dateRow = new QWidget(pnlTrans);
+    auto* dateLayout = new QHBoxLayout(dateRow);
+    dateLayout->setContentsMargins(0, 0, 0, 0);
+    dtpTanggal = new QDateEdit(dateRow);
+    dtpTanggal->setObjectName("dtpTanggal");
+    dtpTanggal->setLocale(QLocale(QLocale::Indonesian, QLocale::Indonesia));
+    dtpTanggal->setDisplayFormat(QStringLiteral("dddd, dd MMMM yyyy"));
+    dtpTanggal->setCalendarPopup(true);
+    dtpTanggal->setFocusPolicy(Qt::ClickFocus);
+    dtpJam = new QTimeEdit(dateRow);
+    dtpJam->setObjectName("dtpJam");
+    dtpJam->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    dtpJam->setFocusPolicy(Qt::ClickFocus);
+    dateLayout->addWidget(dtpTanggal, 1);
+    dateLayout->addWidget(dtpJam);
+    btnJam = PickerButton("btnJam", pnlTrans);
+    btnJam->setIcon(ThemeIcon({"chronometer", "clock", "preferences-system-time"}));
+    addRow(QStringLiteral("Tanggal Sewa"), "lblTanggal", dateRow, btnJam);
+
+    edtNamaPelanggan = ReadOnlyEdit("edtNamaPelanggan", pnlTrans);
+    btnCariPelanggan = PickerButton("btnCariPelanggan", pnlTrans);
+    addRow(QStringLiteral("Pelanggan"), "lblPelanggan", edtNamaPelanggan, btnCariPelanggan);
+
+    cbxTujuan = new TArLookupCombo(pnlTrans);
+    cbxTujuan->setObjectName("cbxTujuan");
+    btnCariTujuan = PickerButton("btnCariTujuan", pnlTrans);
+    btnCariTujuan->hide();
+    addRow(QStringLiteral("Tujuan"), "lblTujuan", cbxTujuan, btnCariTujuan);
+
+    cbxTaksi = new TArLookupCombo(pnlTrans);
+    cbxTaksi->setObjectName("cbxTaksi");
+    addRow(QStringLiteral("Taksi"), "lblTaksi", cbxTaksi);
+
+    lblPeringatan = new QLabel(pnlTrans);
+    lblPeringatan->setObjectName("lblPeringatan");
+    lblPeringatan->setWordWrap(true);
+    lblPeringatan->setStyleSheet(
+        QStringLiteral("QLabel { color: #8b0000; background: #fff3c4; padding: 2px; }"));
+    QFont warningFont = lblPeringatan->font();
+    warningFont.setPointSize(9);
+    warningFont.setBold(true);
+    lblPeringatan->setFont(warningFont);
+    lblPeringatan->hide();
+    grid->addWidget(lblPeringatan, row++, 1, 1, 2);
+
+    edtNopolTaksi = ReadOnlyEdit("edtNopolTaksi", pnlTrans);
+    btnCariTaksi = PickerButton("btnCariTaksi", pnlTrans);
+    addRow(QStringLiteral("Nomor Polisi"), "lblNopolTaksi", edtNopolTaksi, btnCariTaksi);
+
+    edtSopir = ReadOnlyEdit("edtSopir", pnlTrans);
+    btnCariSopir = PickerButton("btnCariSopir", pnlTrans);
+    addRow(QStringLiteral("Sopir"), "lblSopir", edtSopir, btnCariSopir);
+
+    cbxJenisTarif = new QComboBox(pnlTrans);
+    cbxJenisTarif->setObjectName("cbxJenisTarif");
+    cbxJenisTarif->addItems({QStringLiteral("Zona"), QStringLiteral("Tawar")});
+    cbxJenisTarif->setFocusPolicy(Qt::ClickFocus);
+    edtTarif = Amount("edtTarif", QStringLiteral("Tarif"), pnlTrans, 14);
+    auto* tarifRow = new QWidget(pnlTrans);
+    auto* tarifLayout = new QHBoxLayout(tarifRow);
+    tarifLayout->setContentsMargins(0, 0, 0, 0);
+    tarifLayout->addWidget(cbxJenisTarif);
+    tarifLayout->addWidget(edtTarif, 1);
+    addRow(QStringLiteral("Tarif"), "lblTarif", tarifRow);
+
+    edtAddOn = Amount("edtAddOn", QStringLiteral("Add On"), pnlTrans, 14);
+    edtAddOn->setFocusPolicy(Qt::ClickFocus);
+    addRow(QStringLiteral("Add On"), "lblAddOn", edtAddOn);
+    edtTotal = Amount("edtTotal", QStringLiteral("Total"), pnlTrans, 22);
+    SetReadOnlyLook(edtTotal, true);
+    addRow(QStringLiteral("Total"), "lblTotal", edtTotal);
+    edtBayar = Amount("edtBayar", QStringLiteral("Bayar Cash"), pnlTrans, 18);
+    addRow(QStringLiteral("Bayar Cash"), "lblBayar", edtBayar);
+    edtTransfer = Amount("edtTransfer", QStringLiteral("Bayar Transfer"), pnlTrans, 14);
+    addRow(QStringLiteral("Bayar Transfer"), "lblTransfer", edtTransfer);
+    edtKembalian = Amount("edtKembalian", QStringLiteral("Kembali"), pnlTrans, 18);
+    SetReadOnlyLook(edtKembalian, true);
+    addRow(QStringLiteral("Kembali"), "lblKembalian", edtKembalian);
+
+    chkNota = new QCheckBox(QStringLiteral("Cetak Nota"), pnlTrans);
+    chkNota->setObjectName("chkNota");
+    chkNota->setChecked(true);
+    chkNota->setFocusPolicy(Qt::ClickFocus);
+    grid->addWidget(chkNota, row++, 1);
+    grid->setRowStretch(row, 1);
+    grid->setColumnStretch(1, 1);
+
+    // Hidden carriers of the hire's terminal, shift, cashier and sales employee.
+    cbxTerminal = new TArLookupCombo(pnlTrans);
+    cbxTerminal->setObjectName("cbxTerminal");
+    cbxShift = new TArLookupCombo(pnlTrans);
+    cbxShift->setObjectName("cbxShift");
+    edtKaryawan = ReadOnlyEdit("edtKaryawan", pnlTrans);
+    edtSales = ReadOnlyEdit("edtSales", pnlTrans);
+    btnCariTerminal = PickerButton("btnCariTerminal", pnlTrans);
+    btnCariShift = PickerButton("btnCariShift", pnlTrans);
+    btnCariKaryawan = PickerButton("btnCariKaryawan", pnlTrans);
+    btnCariSales = PickerButton("btnCariSales", pnlTrans);
+    for (QWidget* hidden : std::initializer_list<QWidget*>{cbxTerminal, cbxShift, edtKaryawan, edtSales,
+                                                           btnCariTerminal, btnCariShift,
+                                                           btnCariKaryawan, btnCariSales})
+        hidden->hide();
+
+    for (QToolButton* button : {btnCariPelanggan, btnCariTujuan, btnCariTaksi, btnCariSopir,
+                                btnCariTerminal, btnCariShift, btnCariKaryawan, btnCariSales})
+        SetButtonGlyph(button, 11);
+
+    // Only the four fields of the sale take part in Tab and Enter.
+    setTabOrder(cbxTujuan, cbxTaksi);
+    setTabOrder(cbxTaksi, edtBayar);
+    setTabOrder(edtBayar, edtTransfer);
+    SetInitialFocus(cbxTujuan);
+
+    // Pickers of the master screens; a cancelled picker leaves the field as it was.
+    connect(btnCariPelanggan, &QToolButton::clicked, this, GuardedSlot(this, [this] {
+                TDataPelanggan data;
+                if (PilihPelanggan(QString(), data)) SetLookupValue(edtNamaPelanggan, data.IdPelanggan, data.Nama);
+            }));
+    connect(btnCariTujuan, &QToolButton::clicked, this, GuardedSlot(this, [this] {
+                TDataTujuan data;
+                if (PilihTujuan(cbxTujuan->currentText(), data)) cbxTujuan->SetKeyValue(data.IdTujuan);
+                LoadTarif();
+                UpdateTotal();
+            }));
+    connect(btnCariTaksi, &QToolButton::clicked, this, GuardedSlot(this, [this] {
+                TDataTaksi data;
+                if (PilihTaksi(QString(), data)) {
+                    cbxTaksi->SetKeyValue(data.IdTaksi);
+                    edtNopolTaksi->setText(data.NoPolisi);
+                    SetLookupValue(edtSopir, data.IdSopir, data.NamaSopir);
+                }
+                LoadTarif();
+                UpdateTotal();
+            }));
+    connect(btnCariSopir, &QToolButton::clicked, this, GuardedSlot(this, [this] {
+                TDataSopir data;
+                if (PilihSopir(QString(), data)) SetLookupValue(edtSopir, data.IdSopir, data.Nama);
+            }));
+    for (auto [button, edit] : {std::pair{btnCariKaryawan, edtKaryawan}, std::pair{btnCariSales, edtSales}})
+        connect(button, &QToolButton::clicked, this, GuardedSlot(this, [edit = edit] {
+                    TDataKaryawan data;
+                    if (PilihKaryawan(QString(), data)) SetLookupValue(edit, data.IdKaryawan, data.Nama);
+                }));
+    connect(btnCariShift, &QToolButton::clicked, this, GuardedSlot(this, [this] {
+                TDataShift data;
+                if (PilihShift(QString(), data)) cbxShift->SetKeyValue(data.IdShift);
+            }));
+    connect(btnCariTerminal, &QToolButton::clicked, this, GuardedSlot(this, [this] {
+                TDataTerminal data;
+                if (PilihTerminal(QString(), data)) cbxTerminal->SetKeyValue(data.IdTerminal);
+            }));
+    connect(btnJam, &QToolButton::clicked, this, GuardedSlot(this, [this] {
+                if (ArDB()) dtpJam->setTime(ArDB()->ServerTime().time());
+            }));
+    connect(cbxTujuan, &TArLookupCombo::KeyValueChanged, this,
+            GuardedSlot(this, [this] { TujuanChanged(); }));
+    connect(cbxTaksi, &TArLookupCombo::KeyValueChanged, this,
+            GuardedSlot(this, [this] { TaksiChanged(); }));
+    connect(cbxJenisTarif, qOverload<int>(&QComboBox::activated), this,
+            GuardedSlot(this, [this] { JenisTarifChanged(); }));
+    for (TAmountEdit* edit : {edtTarif, edtAddOn})
+        connect(edit, &TAmountEdit::ValueEdited, this, GuardedSlot(this, [this] { UpdateTotal(); }));
+    for (TAmountEdit* edit : {edtBayar, edtTransfer})
+        connect(edit, &TAmountEdit::ValueEdited, this, GuardedSlot(this, [this] { PaymentEdited(); }));
+}
+
+void TfrmSewa::BuildLookups()
+{
+    qryTujuan = new TArDataSet(this);
+    qryTaksi = new TArDataSet(this);
+    qryTerminal = new TArDataSet(this);
+    qryShift = new TArDataSet(this);
+    for (TArDataSet* query : {qryTujuan, qryTaksi, qryTerminal, qryShift}) {
+        if (ArDB()) query->SetConnection(ArDB()->FDBCon);
+        query->SetReadOnly(true);
+    }
+    qryTerminal->SetSQL(QStringLiteral("select * from terminal"));
+    SetupLookupCombo(cbxTerminal, qryTerminal, nullptr, "idterminal", "nama", "nama", "Terminal", "");
+    qryShift->SetSQL(QStringLiteral("select * from shift"));
+    SetupLookupCombo(cbxShift, qryShift, nullptr, "idshift", "nama", "nama", "Shift", "");
+
+    // One row per destination with the fare and fuel of every taxi type beside it.
+    QString pivot, fields, titles, widths;
+    std::unique_ptr<TArDataSet> types(
+        OpenReadOnlyQuery(QStringLiteral("select idjenistaksi, nama from jenistaksi order by nama")));
+    for (types ? types->First() : void(); types && !types->Eof(); types->Next()) {
+        const QString id = types->Fields(0)->AsString();
+        const QString name = types->Fields(1)->AsString();
+        pivot += QStringLiteral("\r\n,sum(if(tf.idjenistaksi=%1, tf.tarif,0)) \"tarif_%1\"").arg(id);
+        pivot += QStringLiteral("\r\n,sum(if(tf.idjenistaksi=%1, tf.literbbm,0)) \"bbm_%1\"").arg(id);
+        fields += QStringLiteral(";tarif_%1;bbm_%1").arg(id);
+        // The type's name above "Tarif" and "BBM": a two-line title.
+        titles += QStringLiteral(";%1\nTarif;%1\nBBM").arg(name);
+        widths += QStringLiteral(";80;60");
+    }
+    qryTujuan->SetSQL(QStringLiteral("select tj.namatujuan, z.nama namazona ") + pivot +
+                      QStringLiteral("      ,tj.idtujuan, tj.idzona, jt.nama ") +
+                      QStringLiteral(" from tujuantarif tz ") +
+                      QStringLiteral(" left join tarif tf on tz.idzona = tf.idzona and tz.idtujuan = "
+                                     "tf.idtujuan and tz.idjenistaksi = tf.idjenistaksi ") +
+                      QStringLiteral(" left join tujuan tj on tz.idtujuan = tj.idtujuan ") +
+                      QStringLiteral(" left join zona z on z.idzona=tz.idzona ") +
+                      QStringLiteral(" left join jenistaksi jt on jt.idjenistaksi=tz.idjenistaksi ") +
+                      QStringLiteral(" group by tz.idtujuan     ") +
+                      QStringLiteral(" order by z.nama,tj.namatujuan, jt.nama "));
+    SetupLookupCombo(cbxTujuan, qryTujuan, nullptr, "idtujuan", "namatujuan",
+                     QStringLiteral("namatujuan;namazona") + fields,
+                     QStringLiteral("Tujuan;Zona") + titles, QStringLiteral("-1;60") + widths);
+
+    // The list is wider than the field: the destination and zone, then every type's columns.
+    cbxTujuan->DropDown()->setMinimumWidth(qMin(1200, 260 + 140 * (fields.count(u';') / 2)));
+
+    qryTaksi->SetSQL(QStringLiteral(" select t.notaksi, t.nopolisi, s.nama, t.idtaksi  from taksi t "
+                                    " left join sopir s on s.idsopir=t.idsopir "));
+    SetupLookupCombo(cbxTaksi, qryTaksi, nullptr, "idtaksi", "notaksi", "notaksi;nopolisi;nama",
+                     "Nomor Taksi;Nomor Polisi;Nama Sopir", "100;100;-1");
+}
+
+// ---------------------------------------------------------------- clearing and loading
+
+void TfrmSewa::OnClearForm()
+{
+    Touched = false;
+    SetViewMode(false);
+    ClearControls(pnlTrans);
+    cbxTujuan->SetKeyValue(QVariant());
+    cbxTaksi->SetKeyValue(QVariant());
+    ClearLookupValues({edtKaryawan, edtSales, edtNopolTaksi, edtSopir, edtTarif, edtNamaPelanggan});
+    btnCariTaksi->setEnabled(true);
+    btnCariPelanggan->setEnabled(true);
+    cbxJenisTarif->setCurrentIndex(0);
+    cbxJenisTarif->setEnabled(true);
+    SetReadOnlyLook(edtTarif, true);
+    SetLookupValue(edtKaryawan, CurrentUser.IdKaryawan, CurrentUser.NamaKaryawan);
+    cbxTerminal->SetKeyValue(TerminalId);
+    cbxShift->SetKeyValue(CurrentUser.IdShift);
+    QVariant nama;
+    if (ArDB() &&
+        ArDB()->GetValue(QStringLiteral("select nama from pelanggan where idpelanggan=1"), vcString, nama))
+        SetLookupValue(edtNamaPelanggan, 1, nama.toString());
+    chkNota->setChecked(true);
+    RecordKey = QVariant();
+    LiterBBM = 0;
+    HargaPerLiter = 0;
+    for (TAmountEdit* edit : {edtTarif, edtAddOn, edtBayar, edtTransfer})
+        edit->SetValue(0);
+    lblPeringatan->hide();
+    UpdateTotal();
+    cbxTujuan->setFocus();
+}
+
+void TfrmSewa::OnLoad()
+{
+    Touched = false;
+    if (RecordKey.isNull()) return;
+    const QString sql =
+        QStringLiteral(
+            " SELECT sw.*,p.nama AS namapelanggan, t.notaksi, t.nopolisi,     s.nama AS namasopir, "
+            "ter.nama AS namaterminal, tuj.namatujuan,     sh.nama AS namashift, k. nama AS "
+            "namakaryawan, (sw.jenistarif-1)ijenistarif, (SELECT nama FROM karyawan WHERE "
+            "idkaryawan=sw.idsales) AS namasales,  t.idjenistaksi, jt.nama namajenistaksi, "
+            "tuj.idzona, z.nama namazona, transfer FROM sewa sw LEFT JOIN pelanggan p ON "
+            "p.idpelanggan = sw.idpelanggan LEFT JOIN taksi t ON t.idtaksi = sw.idtaksi LEFT JOIN "
+            "jenistaksi jt ON jt.idjenistaksi = t.idjenistaksi LEFT JOIN sopir s ON s.idsopir = "
+            "sw.idsopir LEFT JOIN terminal ter ON ter.idterminal = sw.idterminal LEFT JOIN tujuan "
+            "tuj ON tuj.idtujuan = sw.idtujuan LEFT JOIN zona z ON z.idzona = tuj.idzona LEFT JOIN "
+            "shift sh ON sh.idshift = sw.idshift LEFT JOIN karyawan k ON k.idkaryawan = "
+            "sw.idkaryawan  where sw.nosewa =") +
+        QuoteSQL(RecordKey.toString());
+    std::unique_ptr<TArDataSet> query(OpenReadOnlyQuery(sql));
+    if (!query || query->IsEmpty()) {
+        RecordKey = QVariant();
+        ShowWarning(QStringLiteral("Data tidak ditemukan"));
+        UpdateTotal();
+        return;
+    }
+    FLoading = true;
+    RecordKey = Text(query.get(), "nosewa");
+    cbxTaksi->SetKeyValue(Value(query.get(), "idtaksi"));
+    edtNopolTaksi->setText(Text(query.get(), "nopolisi"));
+    SetLookupValue(edtKaryawan, Value(query.get(), "idkaryawan"), Text(query.get(), "namakaryawan"));
+    SetLookupValue(edtSales, Value(query.get(), "idsales"), Text(query.get(), "namasales"));
+    SetLookupValue(edtSopir, Value(query.get(), "idsopir"), Text(query.get(), "namasopir"));
+    SetLookupValue(edtNamaPelanggan, Value(query.get(), "idpelanggan"),
+                   Text(query.get(), "namapelanggan"));
+    cbxTujuan->SetKeyValue(Value(query.get(), "idtujuan"));
+    const QDateTime tglsewa = query->FieldByName(QStringLiteral("tglsewa"))->AsDateTime();
+    dtpTanggal->setDate(tglsewa.date());
+    dtpJam->setTime(tglsewa.time());
+    edtTarif->SetValue(query->FieldByName(QStringLiteral("tarif"))->AsFloat());
+    edtAddOn->SetValue(query->FieldByName(QStringLiteral("addon"))->AsFloat());
+    edtBayar->SetValue(query->FieldByName(QStringLiteral("bayar"))->AsFloat());
+    edtTransfer->SetValue(query->FieldByName(QStringLiteral("transfer"))->AsFloat());
+    cbxShift->SetKeyValue(Value(query.get(), "idshift"));
+    cbxTerminal->SetKeyValue(Value(query.get(), "idterminal"));
+    cbxJenisTarif->setCurrentIndex(query->FieldByName(QStringLiteral("ijenistarif"))->AsInteger());
+    cbxJenisTarif->setEnabled(false); // the type of a stored hire cannot change
+    SetReadOnlyLook(edtTarif, true);
+    FLoading = false;
+    UpdateTotal();
+}
+
+void TfrmSewa::SetViewMode(bool on)
+{
+    TfrmTransaksi::SetViewMode(on);
+    for (QWidget* field : std::initializer_list<QWidget*>{
+             cbxTujuan, cbxTaksi, dtpTanggal, dtpJam, btnJam, btnCariPelanggan, btnCariTaksi,
+             btnCariSopir, edtAddOn, edtBayar, edtTransfer, chkNota})
+        field->setEnabled(!on);
+    if (on) {
+        cbxJenisTarif->setEnabled(false);
+        SetReadOnlyLook(edtTarif, true);
+    }
+}
+
+// ---------------------------------------------------------------- picking
+
+void TfrmSewa::TujuanChanged()
+{
+    LoadTarif();
+    UpdateTotal();
+}
+
+void TfrmSewa::TaksiChanged()
+{
+    const QVariant key = cbxTaksi->KeyValue();
+    if (!key.isNull()) {
+        std::unique_ptr<TArDataSet> query(OpenReadOnlyQuery(
+            QStringLiteral(" select t.notaksi, t.nopolisi, s.nama, t.idtaksi, t.idsopir  from taksi t "
+                           " left join sopir s on s.idsopir=t.idsopir  where t.idtaksi=") +
+            QString::number(key.toInt())));
+        if (query && !query->IsEmpty()) {
+            edtNopolTaksi->setText(Text(query.get(), "nopolisi"));
+            SetLookupValue(edtSopir, Value(query.get(), "idsopir"), Text(query.get(), "nama"));
+        }
+    } else {
+        ClearLookupValue(edtSopir);
+        edtNopolTaksi->clear();
+    }
+    CheckTaxiDocuments();
+    LoadTarif();
+    UpdateTotal();
+}
+
+void TfrmSewa::CheckTaxiDocuments()
+{
+    const QString warning = TaxiWarning();
+    lblPeringatan->setText(warning);
+    lblPeringatan->setVisible(!warning.isEmpty());
+}
+
+QString TfrmSewa::TaxiWarning() const
+{
+    const QVariant key = cbxTaksi->KeyValue();
+    if (key.isNull() || !ArDB()) return QString();
+    std::unique_ptr<TArDataSet> query(OpenReadOnlyQuery(
+        QStringLiteral("select tglstnk, tglkir, tgltera, tglorganda, tglijintrayek, tglkp, "
+                       "kmgantioli, current_date() hariini from taksi where idtaksi=") +
+        QString::number(key.toInt())));
+    if (!query || query->IsEmpty()) return QString();
+    const QDate today = query->FieldByName(QStringLiteral("hariini"))->AsDateTime().date();
+    QStringList due;
+    const QList<QPair<const char*, QString>> documents = {
+        {"tglstnk", "STNK"}, {"tglkir", "KIR"}, {"tgltera", "Tera"},
+        {"tglorganda", "Organda"}, {"tglijintrayek", "Ijin Trayek"}, {"tglkp", "KP"}};
+    for (const auto& [field, name] : documents) {
+        TArField* f = query->FieldByName(QLatin1String(field));
+        if (f->IsNull()) continue;
+        const QDate date = f->AsDateTime().date();
+        // Due on its expiry day, as the reminders count it.
+        if (date.isValid() && date <= today)
+            due << QStringLiteral("%1 habis %2").arg(name, date.toString(QStringLiteral("dd-MM-yyyy")));
+    }
+    const int kmGantiOli = query->FieldByName(QStringLiteral("kmgantioli"))->AsInteger();
+    if (kmGantiOli > 0) {
+        try {
+            const QVariant km = ArDB()->GetValue(
+                QStringLiteral("select kmspeedo2 from cekfisik where idtaksi=%1 order by tanggal desc limit 1")
+                    .arg(key.toInt()),
+                vcInteger);
+            if (km.toInt() >= kmGantiOli)
+                due << QStringLiteral("ganti oli (km %1, batas %2)")
+                           .arg(TAmountEdit::Format(km.toInt()), TAmountEdit::Format(kmGantiOli));
+        } catch (const EDatabaseError&) {
+            // Without odometer readings there is no oil reminder.
+        }
+    }
+    if (due.isEmpty()) return QString();
+    return QStringLiteral("Perhatian: ") + due.join(QStringLiteral(", "));
+}
+
+void TfrmSewa::JenisTarifChanged()
+{
+    if (cbxJenisTarif->currentIndex() == 0) {
+        LoadTarif();
+        UpdateTotal();
+    }
+    const bool tawarBaru = cbxJenisTarif->currentIndex() == 1 && RecordKey.isNull();
+    SetReadOnlyLook(edtTarif, !tawarBaru);
+    if (tawarBaru) {
+        edtTarif->setFocus();
+        edtTarif->selectAll();
+    }
+}
+
+void TfrmSewa::PaymentEdited()
+{
+    UpdateTotal();
+}
+
+void TfrmSewa::LoadTarif()
+{
+    edtTarif->SetValue(0);
+    LiterBBM = 0;
+    HargaPerLiter = 0;
+    const QVariant tujuan = cbxTujuan->KeyValue();
+    const QVariant taksi = cbxTaksi->KeyValue();
+    if (tujuan.isNull() || taksi.isNull()) return;
+    std::unique_ptr<TArDataSet> query(OpenReadOnlyQuery(
+        QStringLiteral(" select tf.tarif, tf.literbbm, bb.hargaperliter  from tarif tf "
+                       " left join zona z on z.idzona=tf.idzona "
+                       " left join tujuan tj on tj.idzona=tf.idzona "
+                       " left join jenistaksi jt on jt.idjenistaksi=tf.idjenistaksi "
+                       " left join bahanbakar bb on bb.idbahanbakar=jt.idbahanbakar "
+                       " left join taksi t on t.idjenistaksi=jt.idjenistaksi "
+                       " where tf.idtujuan=") +
+        QString::number(tujuan.toInt()) + QStringLiteral(" and t.idtaksi=") +
+        QString::number(taksi.toInt())));
+    if (!query || query->IsEmpty()) return;
+    query->First();
+    edtTarif->SetValue(query->FieldByName(QStringLiteral("tarif"))->AsFloat());
+    LiterBBM = query->FieldByName(QStringLiteral("literbbm"))->AsInteger();
+    HargaPerLiter = query->FieldByName(QStringLiteral("hargaperliter"))->AsFloat();
+}
+
+void TfrmSewa::UpdateTotal()
+{
+    if (FLoading) return;
+    const double total = SewaTotal(edtTarif->Value(), edtAddOn->Value());
+    edtTotal->SetValue(total);
+    const double change = SewaKembalian(total, edtBayar->Value(), edtTransfer->Value());
+    edtKembalian->SetValue(change);
+    QPalette palette = edtKembalian->palette();
+    palette.setColor(QPalette::Base, change < 0 ? QColor(Qt::red) : QApplication::palette().color(QPalette::Base));
+    palette.setColor(QPalette::Text, change < 0 ? QColor(Qt::white) : QApplication::palette().color(QPalette::Text));
+    edtKembalian->setPalette(palette);
+}
+
+// ---------------------------------------------------------------- keyboard
+
+bool TfrmSewa::PickTypedRow(TArLookupCombo* combo)
+{
+    TArDataSet* list = combo->ListSource();
+    if (!list) return false;
+    QAbstractItemModel* model = combo->model();
+    QModelIndex index = combo->DropDown()->isVisible() ? combo->DropDown()->currentIndex() : QModelIndex();
+    if (!index.isValid()) {
+        // The rows the typed text leaves, as the drop-down shows them while typing.
+        combo->FilterList(combo->currentText());
+        if (model->rowCount() > 0) index = model->index(0, 0);
+    }
+    if (!index.isValid()) return false;
+    auto* proxy = qobject_cast<QSortFilterProxyModel*>(model);
+    const int source = proxy ? proxy->mapToSource(index).row() : index.row();
+    TArField* key = list->FindField(combo->KeyField());
+    if (!key || source < 0) return false;
+    combo->hidePopup();
+    combo->SetKeyValue(list->RowValue(source, key->Index()));
+    return !combo->KeyValue().isNull();
+}
+
+bool TfrmSewa::KeyPreview(QWidget* focus, QKeyEvent* event)
+{
+    const int key = event->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+        for (TArLookupCombo* combo : {cbxTujuan, cbxTaksi}) {
+            if (focus != combo && !combo->isAncestorOf(focus)) continue;
+            // Enter takes the row the typed letters point at; the text already chosen stays.
+            const bool chosen = !combo->KeyValue().isNull() &&
+                                combo->currentText() == combo->itemText(combo->currentIndex());
+            if (!chosen && !PickTypedRow(combo)) return true; // nothing matches: stay
+            focusNextPrevChild(true);
+            return true;
+        }
+    }
+    return TfrmTransaksi::KeyPreview(focus, event);
+}
+
+bool TfrmSewa::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        for (TArLookupCombo* combo : {cbxTujuan, cbxTaksi}) {
+            // The drop-down lives in a popup window of its own: its list or the popup itself.
+            QWidget* list = combo->DropDown();
+            if (!widget || !list->isVisible() ||
+                (widget != list && !widget->isAncestorOf(list) && !list->isAncestorOf(widget)))
+                continue;
+            auto* keyEvent = static_cast<QKeyEvent*>(event);
+            const int key = keyEvent->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                if (PickTypedRow(combo)) {
+                    // The keyboard goes back to the screen the list dropped down from.
+                    window()->activateWindow();
+                    combo->setFocus();
+                    focusNextPrevChild(true);
+                    QPointer<QWidget> next = QApplication::focusWidget();
+                    QTimer::singleShot(0, this, [this, next] {
+                        window()->activateWindow();
+                        if (next) next->setFocus();
+                    });
+                }
+                return true;
+            }
+            // Typing goes on in the field while the list is down, so the filter follows.
+            const bool typing = key == Qt::Key_Backspace ||
+                                (!keyEvent->text().isEmpty() && keyEvent->text().at(0).isPrint() &&
+                                 !(keyEvent->modifiers() & (Qt::ControlModifier | Qt::AltModifier)));
+            if (typing && combo->lineEdit()) {
+                QKeyEvent copy(QEvent::KeyPress, key, keyEvent->modifiers(), keyEvent->text());
+                QApplication::sendEvent(combo->lineEdit(), &copy);
+                return true;
+            }
+        }
+    }
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+        // The cash field is yellow while the payment is being typed.
+        if (watched == edtBayar || watched == edtTransfer) {
+            const bool paying = edtBayar->hasFocus() || edtTransfer->hasFocus() ||
+                                (event->type() == QEvent::FocusIn);
+            QPalette palette = edtBayar->palette();
+            palette.setColor(QPalette::Base, paying ? QColor(255, 255, 160) : QColor(225, 225, 225));
+            edtBayar->setPalette(palette);
+        }
+    }
+    return TfrmTransaksi::eventFilter(watched, event);
+}
+
+void TfrmSewa::showEvent(QShowEvent* event)
+{
+    TfrmTransaksi::showEvent(event);
+    if (ViewOnly && Host()) {
+        // The view sits at the bottom right, out of the way of the list it was opened from.
+        Host()->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        if (QScreen* screen = Host()->screen()) {
+            const QRect area = screen->geometry();
+            const QRect frame = Host()->frameGeometry();
+            Host()->move(area.right() - frame.width() + 1, area.bottom() - frame.height() - 60 + 1);
+        }
+        Host()->show();
+    }
+}
+
+// ---------------------------------------------------------------- validation and saving
+
+TSewaInput TfrmSewa::Input() const
+{
+    TSewaInput input;
+    input.RecordKey = RecordKey;
+    input.Tanggal = dtpTanggal->date();
+    input.Jam = dtpJam->time();
+    input.NoTaksi = cbxTaksi->currentText().trimmed();
+    input.IdTaksi = cbxTaksi->KeyValue();
+    input.IdTujuan = cbxTujuan->KeyValue();
+    input.IdPelanggan = GetLookupValue(edtNamaPelanggan);
+    input.IdSopir = GetLookupValue(edtSopir);
+    input.IdTerminal = cbxTerminal->KeyValue();
+    input.IdKaryawan = GetLookupValue(edtKaryawan);
+    input.IdSales = GetLookupValue(edtSales);
+    input.NamaSopir = edtSopir->text();
+    input.NamaPelanggan = edtNamaPelanggan->text();
+    input.BayarText = edtBayar->text();
+    input.Tarif = edtTarif->Value();
+    input.AddOn = edtAddOn->Value();
+    input.Bayar = edtBayar->Value();
+    input.Transfer = edtTransfer->Value();
+    input.LiterBBM = LiterBBM;
+    input.HargaPerLiter = HargaPerLiter;
+    input.JenisTarif = qMax(0, cbxJenisTarif->currentIndex());
+    input.IdShift = CurrentUser.IdShift;
+    input.IdUser = CurrentUser.IdUser;
+    input.IdGantiShift = CurrentUser.IdGantiShift;
+    return input;
+}
+
+void TfrmSewa::OnValidasiInput()
+{
+    for (TAmountEdit* edit : {edtTarif, edtAddOn, edtBayar, edtTransfer})
+        if (!edit->IsValid()) {
+            edit->CheckValid();
+            Abort();
+        }
+    const TSewaCheck check = CheckSewa(Input());
+    QWidget* control = nullptr;
+    switch (check) {
+    case scOK: return;
+    case scTujuan: control = cbxTujuan; break;
+    case scTaksi: control = cbxTaksi; break;
+    case scSopir: control = edtSopir; break;
+    case scPelanggan: control = edtNamaPelanggan; break;
+    case scBayar: control = edtBayar; break;
+    case scKurang:
+        ShowWarning(SewaCheckText(check));
+        edtBayar->setFocus();
+        Abort();
+    }
+    CheckRequired(control, SewaCheckLabel(check), true);
+}
+
+void TfrmSewa::btnSimpanClick()
+{
+    TSewaSaveResult result;
+    if (!SaveTransaction([&] { result = SaveSewa(Input()); })) return;
+    LastNoSewa = result.NoSewa;
+    if (chkNota->isChecked()) PrintNotaSafely(nkSewa, result.NoSewa, srPrint);
+    ShowInfo(QStringLiteral("Data berhasil disimpan"));
+    if (HasAfterSaved()) {
+        SetModalResult(mrOk);
+        Close();
+        RunAfterSaved();
+    } else {
+        OnClearForm();
+    }
+}
+
+// ---------------------------------------------------------------- opening
+
+void ShowSewa(const QVariant& key, std::function<void()> callback)
+{
+    CheckRight(mnSewa, key.isNull() ? THakSet{haTambah} : THakSet{haUbah});
+    if (TerminalId.isNull())
+        ShowError(QStringLiteral("Terminal belum diatur, silakan atur lewat menu setting"), true);
+    if (CurrentUser.ShiftOpen.isEmpty()) CurrentUser.ShiftOpen = QStringLiteral("0");
+    if (CurrentUser.ShiftOpen == QLatin1String("0")) {
+        ShowInfo(QStringLiteral("Shift belum dibuka, Buka Shift Terlebih dahulu"));
+        if (const TShowRoutine gantiShift = ScreenRoutine(QStringLiteral("_GantiShift"))) gantiShift();
+    }
+    if (CurrentUser.ShiftOpen != QLatin1String("1")) return;
+    CloseForms(QStringLiteral("TfrmSewa"), qApp, false);
+    std::unique_ptr<TfrmSewa> form(new TfrmSewa(qApp));
+    form->AfterSaved = std::move(callback);
+    form->RecordKey = key;
+    if (key.isNull())
+        form->OnClearForm();
+    else
+        form->OnLoad();
+    form->ShowModal();
+}
+
+void ViewSewa(QObject* owner, const QVariant& key)
+{
+    std::unique_ptr<TfrmSewa> form(new TfrmSewa(owner));
+    form->RecordKey = key;
+    form->OnLoad();
+    form->SetViewMode(true);
+    form->ShowModal();
+}
+
+REGISTER_SCREEN("_Sewa", [] { ShowSewa(); });

@@ -1,0 +1,267 @@
+// The hire list and the receipts: the period and its steps, reprint rights, delete, view,
+// and the three receipts (printed without a dialog, previewed, refused without a printer).
+
+#include "AmountEdit.h"
+#include "ArDBModule.h"
+#include "ArDataSet.h"
+#include "ArLookupCombo.h"
+#include "DataSewaUnit.h"
+#include "NotaUnit.h"
+#include "CounterFixture.h"
+#include "CounterTestMain.h"
+#include "ScriptedMessages.h"
+#include "SewaUnit.h"
+#include "TestServer.h"
+#include "TypeUnit.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QBuffer>
+#include <QFileInfo>
+#include <QImage>
+#include <QPushButton>
+#include <memory>
+
+using namespace countertest;
+
+namespace {
+void StoredHire(const QString& noSewa, const QString& when, int jenisTarif = 1)
+{
+    Exec(QStringLiteral("insert into sewa (nosewa, tglsewa, idpelanggan, idtaksi, idsopir, "
+                        "idterminal, idtujuan, tarif, addon, idshift, iduser, jenistarif, bayar, cash) "
+                        "values ('%1', '%2', 1, 1, 1, 1, 1, 80000, 5000, 1, 1, %3, 100000, 85000)")
+             .arg(noSewa, when)
+             .arg(jenisTarif));
+}
+
+QStringList Numbers(TfrmDataSewa& list)
+{
+    QStringList numbers;
+    TArDataSet* ds = list.qryDaftar;
+    for (int row = 0; row < ds->RecordCount(); ++row)
+        numbers << ds->RowValue(row, ds->FieldByName("nosewa")->Index()).toString();
+    numbers.sort();
+    return numbers;
+}
+
+class TNoPrinter : public TScriptedMessages
+{
+public:
+    QPrinter* DefaultPrinter() override { return nullptr; }
+};
+} // namespace
+
+class TestDataSewa : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        FleetDatabase();
+        LoginCashier();
+        Exec("delete from sewa");
+        StoredHire("KDL/260301/A12-001", "2026-03-01 00:00:01");
+        StoredHire("KDL/260315/A12-001", "2026-03-15 12:00:00", 2);
+        StoredHire("KDL/260331/A12-001", "2026-03-31 23:59:59");
+        StoredHire("KDL/260401/A12-001", "2026-04-01 00:00:00");
+    }
+    void init() { LoginCashier(); }
+
+    void periodSteps_data()
+    {
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QDate>("first");
+        QTest::addColumn<QDate>("last");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("bulan maret") << QDate(2026, 3, 1) << QDate(2026, 3, 31) << "_Filter"
+                                     << QDate(2026, 3, 1) << QDate(2026, 3, 31) << 3;
+        QTest::newRow("bulan sebelumnya dari maret (kabisat)") << QDate(2024, 3, 17) << QDate(2024, 3, 20)
+                                                               << "_PrevMonth" << QDate(2024, 2, 1)
+                                                               << QDate(2024, 2, 29) << 0;
+        QTest::newRow("bulan sebelumnya dari maret") << QDate(2026, 3, 31) << QDate(2026, 3, 31) << "_PrevMonth"
+                                                     << QDate(2026, 2, 1) << QDate(2026, 2, 28) << 0;
+        QTest::newRow("bulan berikutnya") << QDate(2026, 2, 10) << QDate(2026, 2, 10) << "_NextMonth"
+                                          << QDate(2026, 3, 1) << QDate(2026, 3, 31) << 3;
+        QTest::newRow("hari berikutnya menyatukan periode") << QDate(2026, 3, 14) << QDate(2026, 3, 30)
+                                                            << "_NextDay" << QDate(2026, 3, 15)
+                                                            << QDate(2026, 3, 15) << 1;
+        QTest::newRow("hari sebelumnya") << QDate(2026, 4, 1) << QDate(2026, 4, 5) << "_PrevDay"
+                                         << QDate(2026, 3, 31) << QDate(2026, 3, 31) << 1;
+        QTest::newRow("dari sesudah sampai") << QDate(2026, 3, 31) << QDate(2026, 3, 1) << "_Filter"
+                                             << QDate(2026, 3, 31) << QDate(2026, 3, 1) << 0;
+    }
+    void periodSteps()
+    {
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        QFETCH(QString, action);
+        QFETCH(QDate, first);
+        QFETCH(QDate, last);
+        QFETCH(int, rows);
+        TScriptedMessages messages;
+        TfrmDataSewa list(qApp);
+        list.SetPeriod(from, to);
+        list.findChild<QAction*>(action)->trigger();
+        QCOMPARE(list.dtp1->date(), first);
+        QCOMPARE(list.dtp2->date(), last);
+        QCOMPARE(list.qryDaftar->RecordCount(), rows);
+        QVERIFY(messages.Shown.isEmpty());
+    }
+
+    void todayAndThisMonth()
+    {
+        TfrmDataSewa list(qApp);
+        list._Today->trigger();
+        QCOMPARE(list.dtp1->date(), QDate::currentDate());
+        QCOMPARE(list.dtp2->date(), QDate::currentDate());
+        list._ThisMonth->trigger();
+        QCOMPARE(list.dtp1->date().day(), 1);
+        QCOMPARE(list.dtp2->date(), list.dtp1->date().addMonths(1).addDays(-1));
+    }
+
+    void reprintNeedsPrintRightAndRows_data()
+    {
+        QTest::addColumn<bool>("print");
+        QTest::addColumn<bool>("rows");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("hak cetak, ada data") << true << true << true;
+        QTest::newRow("tanpa hak cetak") << false << true << false;
+        QTest::newRow("daftar kosong") << true << false << false;
+    }
+    void reprintNeedsPrintRightAndRows()
+    {
+        QFETCH(bool, print);
+        QFETCH(bool, rows);
+        QFETCH(bool, enabled);
+        THakSet rights{haStatus, haTambah, haUbah, haHapus};
+        if (print) rights.Include(haCetak);
+        LoginCashier(rights);
+        TfrmDataSewa list(qApp);
+        list.show();
+        list.SetPeriod(rows ? QDate(2026, 3, 1) : QDate(2020, 1, 1), rows ? QDate(2026, 3, 31) : QDate(2020, 1, 1));
+        list._Filter->trigger();
+        QCOMPARE(list._Reprint->isEnabled(), enabled);
+        QCOMPARE(list.btnOptReprint->isEnabled(), enabled);
+    }
+
+    void lihatOnEmptyListDoesNothing()
+    {
+        TScriptedMessages messages;
+        TfrmDataSewa list(qApp);
+        list.SetPeriod(QDate(2020, 1, 1), QDate(2020, 1, 1));
+        list._Filter->trigger();
+        list._Lihat->trigger();
+        QVERIFY(messages.Shown.isEmpty());
+    }
+
+    void receiptPrintedWithoutDialog()
+    {
+        TScriptedMessages messages;
+        messages.PrinterPdfFile = testsupport::ScratchDir() + "/nota.pdf";
+        QFile::remove(messages.PrinterPdfFile);
+        QVERIFY(PrintNotaSafely(nkSewa, QStringLiteral("KDL/260315/A12-001"), srPrint));
+        QVERIFY(messages.Shown.isEmpty());
+        QVERIFY(QFileInfo(messages.PrinterPdfFile).size() > 0);
+    }
+
+    void receiptRowOfTawar()
+    {
+        std::unique_ptr<TArDataSet> query(OpenReadOnlyQuery(NotaSQL(nkSewa, "KDL/260315/A12-001")));
+        QCOMPARE(query->FieldByName("namatujuan")->AsString(), QStringLiteral("Tarif Tawar"));
+        QCOMPARE(query->FieldByName("ijenistarif")->AsInteger(), 2);
+        QCOMPARE(query->FieldByName("notaksi")->AsString(), QStringLiteral("A12"));
+        QVERIFY(query->FieldByName("terbilang")->AsString().contains("delapan puluh lima", Qt::CaseInsensitive));
+        std::unique_ptr<TArDataSet> zona(OpenReadOnlyQuery(NotaSQL(nkSewa, "KDL/260301/A12-001")));
+        QCOMPARE(zona->FieldByName("namatujuan")->AsString(), QStringLiteral("Jakarta Pusat"));
+    }
+
+    void receiptRefusals_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QVariant>("key");
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("jenis tak dikenal") << 7 << QVariant("KDL/260301/A12-001")
+                                           << QStringList{"Setting nota belum tersedia"};
+        QTest::newRow("nomor tak ada") << 1 << QVariant("KDL/000000/X-001") << QStringList{"Data tidak ditemukan"};
+        QTest::newRow("kunci kosong") << 1 << QVariant() << QStringList();
+    }
+    void receiptRefusals()
+    {
+        QFETCH(int, kind);
+        QFETCH(QVariant, key);
+        QFETCH(QStringList, texts);
+        TScriptedMessages messages;
+        messages.PrinterPdfFile = testsupport::ScratchDir() + "/refused.pdf";
+        QFile::remove(messages.PrinterPdfFile);
+        QVERIFY(PrintNotaSafely(kind, key, srPrint));
+        QCOMPARE(messages.Texts(), texts);
+        QVERIFY(!QFileInfo::exists(messages.PrinterPdfFile));
+    }
+
+    void noPrinterWarnsAndKeepsTheHire()
+    {
+        TNoPrinter messages;
+        TfrmSewa form(qApp);
+        form.OnClearForm();
+        form.cbxTujuan->SetKeyValue(kJakarta);
+        form.cbxTaksi->SetKeyValue(kTaksiA12);
+        form.edtBayar->SetValue(100000);
+        QVERIFY(form.chkNota->isChecked());
+        form.btnSimpan->click();
+        QCOMPARE(messages.Texts(),
+                 (QStringList{"Tidak bisa mencetak nota\r\nPesan kesalahan : Printer belum tersedia",
+                              "Data berhasil disimpan"}));
+        QCOMPARE(Rows("select count(*) from sewa where nosewa = '" + form.LastNoSewa + "'"), QStringList{"1"});
+        Exec("delete from sewa where nosewa = '" + form.LastNoSewa + "'");
+    }
+
+    void receiptWithLogo()
+    {
+        TScriptedMessages messages;
+        messages.PrinterPdfFile = testsupport::ScratchDir() + "/logo.pdf";
+        QImage logo(120, 60, QImage::Format_RGB32);
+        logo.fill(Qt::darkBlue);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        logo.save(&buffer, "JPG");
+        LogoImage = bytes;
+        QVERIFY(PrintNotaSafely(nkSewa, QStringLiteral("KDL/260301/A12-001"), srPrint));
+        LogoImage.clear();
+        QVERIFY(messages.Shown.isEmpty());
+        QVERIFY(QFileInfo(messages.PrinterPdfFile).size() > 0);
+    }
+
+    void deleteAsksAndRemoves()
+    {
+        StoredHire("KDL/260320/A12-001", "2026-03-20 08:00:00");
+        TScriptedMessages messages;
+        messages.Answers = {true};
+        TfrmDataSewa list(qApp);
+        list.show();
+        list.SetPeriod(QDate(2026, 3, 20), QDate(2026, 3, 20));
+        list._Filter->trigger();
+        QCOMPARE(Numbers(list), QStringList{"KDL/260320/A12-001"});
+        list._Delete->trigger();
+        QCOMPARE(messages.Texts(), QStringList{"Yakin ingin menghapus data?"});
+        QCOMPARE(Rows("select count(*) from sewa where nosewa = 'KDL/260320/A12-001'"), QStringList{"0"});
+    }
+
+    void listColumns()
+    {
+        TfrmDataSewa list(qApp);
+        list.SetPeriod(QDate(2026, 3, 1), QDate(2026, 3, 31));
+        list._Filter->trigger();
+        QCOMPARE(list.windowTitle(), QStringLiteral("Data Sewa"));
+        QVERIFY(list.PeriodClause().contains("between '2026-03-01' and '2026-03-31'"));
+        QVERIFY(list._Reprint->isVisible());
+        QVERIFY(!list._NotaDriver->isVisible());
+        QCOMPARE(list.qryDaftar->FieldByName("tglsewa")->DisplayFormat, QStringLiteral("dd MMM yyyy HH:nn"));
+    }
+};
+
+SORVANA_COUNTER_TEST_MAIN(TestDataSewa)
+#include "tst_datasewa.moc"
