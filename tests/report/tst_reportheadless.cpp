@@ -129,6 +129,12 @@ void TestReportHeadless::initTestCase()
                         QStringLiteral("--dataset"),
                         QStringLiteral("Company=") + fDir + QStringLiteral("/company.csv"),
                         QStringLiteral("--var"),
+                        QStringLiteral("NamaPerusahaan=PT Sorvana Taksi Bandara"),
+                        QStringLiteral("--var"),
+                        QStringLiteral("AlamatPerusahaan=Jl. Raya Juanda No. 1, Sidoarjo"),
+                        QStringLiteral("--var"),
+                        QStringLiteral("TelpPerusahaan=031-8668000"),
+                        QStringLiteral("--var"),
                         QStringLiteral("NamaUser=Administrator"),
                         QStringLiteral("--var"),
                         QStringLiteral("Tgl1=2026-01-01"),
@@ -159,6 +165,8 @@ void TestReportHeadless::reportToPdfAndOdt()
     QVERIFY2(text.contains(QStringLiteral("Laporan Rekap Per Sopir")), qPrintable(text.left(500)));
     QVERIFY(text.contains(QStringLiteral("Periode 01 Januari 2026 s/d 31 Januari 2026")));
     QVERIFY(text.contains(QStringLiteral("TOTAL KESELURUHAN: 45 sewa")));
+    QVERIFY(text.contains(QStringLiteral("PT Sorvana Taksi Bandara")));
+    QVERIFY(text.contains(QStringLiteral("Telp. 031-8668000"))); // a telephone stays text
     QVERIFY(text.contains(QStringLiteral("Dicetak oleh Administrator pada Ahad, 18 Januari 2026")));
     for (const Party& party : seedParties())
         QVERIFY2(text.contains(party.Name), qPrintable(party.Name));

@@ -216,6 +216,8 @@ private slots:
     void partyColumnsFollowTheData();
     void emptyPeriod_data();
     void emptyPeriod();
+    void withoutALogo_data();
+    void withoutALogo();
     void endOfShiftReceiptListsTheParties_data();
     void endOfShiftReceiptListsTheParties();
 };
@@ -475,6 +477,36 @@ void TestReportTemplates::emptyPeriod()
             QCOMPARE(item.Value.toDouble(), 0.0);
     }
     QCOMPARE(titles, 5);
+}
+
+void TestReportTemplates::withoutALogo_data()
+{
+    partyColumnsFollowTheData_data();
+}
+
+void TestReportTemplates::withoutALogo()
+{
+    // Without a logo setting the Company query has no row: the heading still names the
+    // company (from the variables) and the picture stays empty.
+    QFETCH(int, spec);
+    const QList<Spec> all = specs();
+    const Spec& s = all.at(spec);
+    const ReportTemplate report = sampleTemplate(s.Template);
+    ReportMemorySource main = procedureRows(s.Source, 5, 1);
+    ReportMemorySource noRow(company().fieldNames());
+    ReportData data;
+    data.setMain(&main, QStringLiteral("LapOperasional"));
+    data.addDataset(QStringLiteral("Company"), &noRow);
+    setStandardVariables(data);
+    ReportLayout layout(report, data);
+    const ReportDocument document = layout.run();
+    bool named = false;
+    for (const ReportItem& item : document.Pages.first().Items) {
+        if (item.Object == QLatin1String("txtPerusahaan"))
+            named = item.text() == QLatin1String("PT Sorvana Taksi Bandara");
+        if (item.Object == QLatin1String("picLogo")) QVERIFY(item.Image.isNull());
+    }
+    QVERIFY(named);
 }
 
 void TestReportTemplates::endOfShiftReceiptListsTheParties_data()
