@@ -191,6 +191,17 @@ void TfrmMenuUtama::CreateActions()
     _Reminder = find("_Reminder");
     _About->setShortcut(QKeySequence(Qt::Key_F1));
     _About->setShortcutContext(Qt::ApplicationShortcut);
+    // The counter's daily actions are reached without the mouse; keys the list screens do
+    // not use themselves, so they never compete with a screen's own shortcut.
+    const std::pair<QAction*, Qt::Key> counterKeys[] = {
+        {_Sewa, Qt::Key_F6}, {_DataSewa, Qt::Key_F7}, {_GantiShift, Qt::Key_F8}};
+    for (const auto& [action, key] : counterKeys) {
+        action->setShortcut(QKeySequence(key));
+        action->setShortcutContext(Qt::ApplicationShortcut);
+        action->setToolTip(action->text() + QStringLiteral(" (") +
+                           QKeySequence(key).toString(QKeySequence::NativeText) +
+                           QLatin1Char(')'));
+    }
 
     SetActionHandler("_Login", [this] { _LoginExecute(); });
     SetActionHandler("_Logout", [this] { _LogoutExecute(); });
