@@ -169,6 +169,19 @@ void TestReportExport::odtIsATextDocument()
     QVERIFY(list.indexOf(QStringLiteral("mimetype")) < list.indexOf(QStringLiteral("content.xml")));
     QCOMPARE(run(QStringLiteral("unzip"), {QStringLiteral("-p"), file, QStringLiteral("mimetype")}),
              QByteArray("application/vnd.oasis.opendocument.text"));
+    // ODF: the first local header is "mimetype", stored, without an extra field, so its
+    // bytes sit at offset 38 where readers sniff them.
+    QFile raw(file);
+    QVERIFY(raw.open(QIODevice::ReadOnly));
+    const QByteArray head = raw.read(80);
+    QCOMPARE(head.left(4), QByteArray("PK\x03\x04", 4));
+    QCOMPARE(int(quint8(head.at(8))), 0); // compression method: stored
+    QCOMPARE(int(quint8(head.at(28))), 0); // extra field length
+    QCOMPARE(head.mid(30, 8 + 39), QByteArray("mimetypeapplication/vnd.oasis.opendocument.text"));
+    const QString verbose =
+        QString::fromUtf8(run(QStringLiteral("unzip"), {QStringLiteral("-v"), file}));
+    QVERIFY2(verbose.contains(QRegularExpression(QStringLiteral("Defl:\\S*\\s.*content\\.xml"))),
+             qPrintable(verbose));
     const QString content = QString::fromUtf8(
         run(QStringLiteral("unzip"), {QStringLiteral("-p"), file, QStringLiteral("content.xml")}));
     QVERIFY(content.contains(QStringLiteral("Surabaya &amp; Sidoarjo")));

@@ -1,15 +1,16 @@
 #pragma once
 // Draws laid-out pages on any paint device: the preview, a printer, a PDF writer or an
 // image. Coordinates are converted from millimetres to device pixels here; the lines of
-// every text were fixed by the layout, so all devices show the same lines.
+// every text were fixed by the layout, so all devices show the same lines. Needs Qt Gui
+// only: a printer is reached as the paged device it is.
 
 #include "ReportDocument.h"
 
 #include <QImage>
 #include <QPointF>
 
+class QPagedPaintDevice;
 class QPainter;
-class QPrinter;
 
 class ReportPainter
 {
@@ -19,7 +20,9 @@ public:
     static void paintPage(QPainter& painter, const ReportPageOut& page, const QPointF& origin,
                           double pxPerMm, const QRectF& clip = QRectF());
     static QImage renderPage(const ReportPageOut& page, double dpi);
-    // Prints every page (from..to, 1-based, 0 = all) on a configured printer; the paper
-    // size of each page is the document's (a roll page as long as its content).
-    static void print(const ReportDocument& document, QPrinter& printer, int from = 0, int to = 0);
+    // Prints every page (from..to, 1-based, 0 = all) on a configured printer or PDF writer;
+    // the paper size of each page is the document's (a roll page as long as its content),
+    // without margins: the layout has placed everything inside the template's own.
+    static void print(const ReportDocument& document, QPagedPaintDevice& device, int from = 0,
+                      int to = 0);
 };

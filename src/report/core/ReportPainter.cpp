@@ -4,8 +4,8 @@
 #include "ReportTextMeasure.h"
 
 #include <QPageLayout>
+#include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPrinter>
 
 namespace {
 
@@ -149,30 +149,33 @@ QImage ReportPainter::renderPage(const ReportPageOut& page, double dpi)
     return image;
 }
 
-void ReportPainter::print(const ReportDocument& document, QPrinter& printer, int from, int to)
+void ReportPainter::print(const ReportDocument& document, QPagedPaintDevice& device, int from,
+                         int to)
 {
     if (document.Pages.isEmpty()) return;
     const int first = from > 0 ? from - 1 : 0;
     const int last =
         to > 0 ? qMin(to, int(document.Pages.size())) - 1 : int(document.Pages.size()) - 1;
-    printer.setFullPage(true);
-    printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    // Full-page mode: a printer's minimum margins would otherwise move the page's origin.
     auto setSize = [&](const ReportPageOut& page) {
-        printer.setPageOrientation(QPageLayout::Portrait);
-        printer.setPageSize(
-            QPageSize(page.Size, QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
+        QPageLayout layout(
+            QPageSize(page.Size, QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
+            QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+        layout.setMode(QPageLayout::FullPageMode);
+        device.setPageLayout(layout);
     };
     setSize(document.Pages.at(first));
     QPainter painter;
-    if (!painter.begin(&printer))
+    if (!painter.begin(&device))
         throw ReportError(QStringLiteral("Printer tidak dapat dipakai untuk mencetak"));
     for (int i = first; i <= last; ++i) {
         if (i > first) {
             setSize(document.Pages.at(i));
-            printer.newPage();
+            device.newPage();
         }
-        const double pxPerMm = printer.resolution() / 25.4;
+        const double pxPerMm = device.logicalDpiY() / 25.4;
         paintPage(painter, document.Pages.at(i), QPointF(0, 0), pxPerMm);
     }
-    painter.end();
+    if (!painter.end())
+        throw ReportError(QStringLiteral("Halaman tidak dapat diselesaikan untuk dicetak"));
 }

@@ -2,16 +2,14 @@
 
 #include "ReportError.h"
 #include "ReportPainter.h"
-#include "ReportZip.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
-#include <QPageSize>
-#include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <xlsxwriter.h>
+#include <zip.h>
 
 namespace {
 
@@ -92,6 +90,65 @@ QString xmlEscape(const QString& text)
     return text.toHtmlEscaped();
 }
 
+// Builds a zip in memory with libzip. The first entry is stored uncompressed, the rest
+// deflated: an OpenDocument reader finds the "mimetype" entry uncompressed at the start.
+// The bytes go to the file through QSaveFile, so a failed export never leaves half a file.
+QByteArray zipPackage(const QList<QPair<QString, QByteArray>>& entries, const QString& fileName)
+{
+    const auto failure = [&](const char* reason) {
+        return ReportError(QStringLiteral("File %1 tidak dapat ditulis: %2")
+                               .arg(fileName, QString::fromUtf8(reason)));
+    };
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
+    zip_t* archive = buffer ? zip_open_from_source(buffer, ZIP_TRUNCATE, &error) : nullptr;
+    if (!archive) {
+        const ReportError failed = failure(zip_error_strerror(&error));
+        zip_error_fini(&error);
+        if (buffer) zip_source_free(buffer);
+        throw failed;
+    }
+    zip_error_fini(&error);
+    // Closing the archive would free the buffer with it; its bytes are read afterwards.
+    zip_source_keep(buffer);
+    const auto abandon = [&] {
+        const ReportError failed = failure(zip_strerror(archive));
+        zip_discard(archive);
+        zip_source_free(buffer);
+        return failed;
+    };
+    for (int i = 0; i < entries.size(); ++i) {
+        const QByteArray name = entries.at(i).first.toUtf8();
+        const QByteArray& data = entries.at(i).second;
+        // Not copied: libzip reads the bytes at zip_close, while the entries still live.
+        zip_source_t* source =
+            zip_source_buffer(archive, data.constData(), zip_uint64_t(data.size()), 0);
+        if (!source) throw abandon();
+        const zip_int64_t index = zip_file_add(archive, name.constData(), source, ZIP_FL_ENC_UTF_8);
+        if (index < 0) {
+            zip_source_free(source);
+            throw abandon();
+        }
+        if (zip_set_file_compression(archive, zip_uint64_t(index),
+                                     i == 0 ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 0) < 0)
+            throw abandon();
+    }
+    if (zip_close(archive) < 0) throw abandon();
+
+    QByteArray bytes;
+    zip_int64_t read = -1;
+    if (zip_source_open(buffer) == 0) {
+        char chunk[16384];
+        while ((read = zip_source_read(buffer, chunk, sizeof chunk)) > 0)
+            bytes.append(chunk, qsizetype(read));
+        zip_source_close(buffer);
+    }
+    zip_source_free(buffer);
+    if (read < 0) throw failure("arsip zip tidak dapat dibaca kembali");
+    return bytes;
+}
+
 } // namespace
 
 void ReportExport::pdf(const ReportDocument& document, const QString& fileName)
@@ -100,24 +157,11 @@ void ReportExport::pdf(const ReportDocument& document, const QString& fileName)
     writer.setResolution(600);
     writer.setTitle(document.Title);
     writer.setCreator(QStringLiteral("Sorvana"));
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    if (!document.Pages.isEmpty())
-        writer.setPageSize(QPageSize(document.Pages.first().Size, QPageSize::Millimeter, QString(),
-                                     QPageSize::ExactMatch));
-    QPainter painter;
-    if (!painter.begin(&writer))
+    try {
+        ReportPainter::print(document, writer);
+    } catch (const ReportError&) {
         throw ReportError(QStringLiteral("File %1 tidak dapat ditulis").arg(fileName));
-    const double pxPerMm = writer.resolution() / 25.4;
-    for (int i = 0; i < document.Pages.size(); ++i) {
-        if (i > 0) {
-            writer.setPageSize(QPageSize(document.Pages.at(i).Size, QPageSize::Millimeter,
-                                         QString(), QPageSize::ExactMatch));
-            writer.newPage();
-        }
-        ReportPainter::paintPage(painter, document.Pages.at(i), QPointF(0, 0), pxPerMm);
     }
-    if (!painter.end())
-        throw ReportError(QStringLiteral("File %1 tidak dapat ditulis").arg(fileName));
 }
 
 QList<QStringList> ReportExport::textRows(const ReportDocument& document)
@@ -281,12 +325,12 @@ void ReportExport::odt(const ReportDocument& document, const QString& fileName)
         " <manifest:file-entry manifest:full-path=\"content.xml\" "
         "manifest:media-type=\"text/xml\"/>\n"
         "</manifest:manifest>\n");
-    ReportZip zip;
-    zip.add(QStringLiteral("mimetype"),
-            QByteArrayLiteral("application/vnd.oasis.opendocument.text"));
-    zip.add(QStringLiteral("META-INF/manifest.xml"), manifest.toUtf8());
-    zip.add(QStringLiteral("content.xml"), content.toUtf8());
-    writeFile(fileName, zip.finish());
+    const QByteArray package = zipPackage(
+        {{QStringLiteral("mimetype"), QByteArrayLiteral("application/vnd.oasis.opendocument.text")},
+         {QStringLiteral("META-INF/manifest.xml"), manifest.toUtf8()},
+         {QStringLiteral("content.xml"), content.toUtf8()}},
+        fileName);
+    writeFile(fileName, package);
 }
 
 QStringList ReportExport::images(const ReportDocument& document, const QString& fileName,
