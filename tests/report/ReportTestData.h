@@ -14,8 +14,39 @@ namespace reporttest {
 // The moment DATE/TIME/NOW report in every test, so output never depends on the clock.
 QDateTime fixedNow();
 
-// Hires of the per-driver report, sorted by driver then hire number: `drivers` drivers
-// with `rows` hires in all; amounts are deterministic.
+// A revenue-share party: a row of `pembagian`.
+struct Party
+{
+    QString Name;
+    double Percent;
+};
+// The parties of the seed data, in idpembagian order (20 + 10 + 10 + 10 + 50 %).
+QList<Party> seedParties();
+
+// The result sets of the report procedures: the columns in the procedure's order with the
+// duplicate names it has, then one column per party named after it.
+enum class Procedure
+{
+    LapSewa,      // sp_lapsewa and sp_lapsewaperiode (report 0), hires by shift
+    PerKasir,     // sp_lapsewaperkasir, by the recording user's name
+    PerSopir,     // sp_lapsewapersopir, by driver name
+    PerTaksi,     // sp_lapsewapertaksi, by taxi number
+    PerUnit,      // sp_lapsewaperunit (monthly report), by taxi number
+    IncomeOwner,  // sp_lapincomeowner, by hire number
+    GantiShift,   // sp_lapgantishift, one row per cashier shift, by shift
+    NotaEndShift, // sp_notaendshift, one cashier shift
+};
+QString procedureName(Procedure procedure);
+QStringList procedureColumns(Procedure procedure, const QList<Party>& parties = seedParties());
+// `rows` generated hires (cashier shifts for the per-shift procedures) in `groups` groups of
+// the procedure's order (shifts, cashiers, drivers, taxis; days for the owner income),
+// sorted as the procedure sorts them. Amounts and dates are deterministic; every fifth hire
+// has no fuel data, so its party shares are Null.
+ReportMemorySource procedureRows(Procedure procedure, int rows, int groups,
+                                 const QList<Party>& parties = seedParties());
+
+// Hires of the per-driver report (sp_lapsewapersopir), sorted by driver then hire number:
+// `drivers` drivers with `rows` hires in all.
 ReportMemorySource hires(int rows, int drivers);
 // One row of the hire receipt query.
 ReportMemorySource receiptRow();

@@ -79,13 +79,16 @@ void TestReportExport::pdfReadsBack()
     QVERIFY2(text.contains(QStringLiteral("Laporan Rekap Per Sopir")), qPrintable(text.left(400)));
     QVERIFY(text.contains(QStringLiteral("Periode 01 Januari 2026 s/d 31 Januari 2026")));
     QVERIFY(text.contains(QStringLiteral("TOTAL KESELURUHAN: 150 sewa")));
-    QVERIFY(text.contains(QStringLiteral("KDL/260101/100-001")));
+    QVERIFY(text.contains(QStringLiteral("KDL/260101/101-001")));
+    // One column per revenue-share party, titled with its name.
+    for (const Party& party : seedParties())
+        QVERIFY2(text.contains(party.Name), qPrintable(party.Name));
     QVERIFY(text.contains(QStringLiteral("Halaman %1 dari %1").arg(fReport.Pages.size())));
     const QString info = QString::fromUtf8(run(QStringLiteral("pdfinfo"), {file}));
     QVERIFY2(info.contains(
                  QRegularExpression(QStringLiteral("Pages:\\s+%1\\b").arg(fReport.Pages.size()))),
              qPrintable(info));
-    QVERIFY2(info.contains(QStringLiteral("595 x 842 pts (A4)")), qPrintable(info));
+    QVERIFY2(info.contains(QStringLiteral("842 x 595 pts (A4)")), qPrintable(info)); // landscape
 }
 
 void TestReportExport::receiptPdfHasTheRollSize()
@@ -136,7 +139,7 @@ void TestReportExport::xlsxIsAWorkbook()
     const QString strings =
         QString::fromUtf8(run(QStringLiteral("unzip"), {QStringLiteral("-p"), file,
                                                         QStringLiteral("xl/sharedStrings.xml")}));
-    QVERIFY(strings.contains(QStringLiteral("KDL/260101/100-001")));
+    QVERIFY(strings.contains(QStringLiteral("KDL/260101/101-001")));
     QVERIFY(strings.contains(QStringLiteral("TOTAL KESELURUHAN: 150 sewa")));
 }
 
@@ -149,12 +152,17 @@ void TestReportExport::csvHasOneLinePerRow()
     const QStringList lines =
         QString::fromUtf8(in.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), fRows.rowCount() + 1); // column header + rows
-    QCOMPARE(lines.first(), QStringLiteral("No,No. Sewa,Tanggal,Taksi,Tujuan,Tarif,Add On,Total"));
+    QCOMPARE(lines.first(),
+             QStringLiteral("No,No. Sewa,Tanggal,Taksi,Tujuan,Tarif,Add On,Total,BBM,Fee Driver,"
+                            "Operasional,Lumera,Angkasa Pura,Pemilik Unit"));
     QCOMPARE(lines.at(1),
              QStringLiteral(
-                 "1,KDL/260101/100-001,01/01/2026 06:00,100,Surabaya & Sidoarjo,75.000,0,75.000"));
+                 "1,KDL/260101/101-001,01/01/26 06:00,101,Surabaya & Sidoarjo,75.000,0,75.000,"
+                 "34.000,8.200,4.100,4.100,4.100,20.500"));
     for (int i = 1; i < lines.size(); ++i)
-        QVERIFY2(lines.at(i).contains(fRows.value(i - 1, 0).toString()), qPrintable(lines.at(i)));
+        QVERIFY2(lines.at(i).contains(
+                     fRows.value(i - 1, fRows.fieldIndex(QStringLiteral("nosewa"))).toString()),
+                 qPrintable(lines.at(i)));
 }
 
 void TestReportExport::odtIsATextDocument()
@@ -175,7 +183,7 @@ void TestReportExport::odtIsATextDocument()
     QVERIFY(raw.open(QIODevice::ReadOnly));
     const QByteArray head = raw.read(80);
     QCOMPARE(head.left(4), QByteArray("PK\x03\x04", 4));
-    QCOMPARE(int(quint8(head.at(8))), 0); // compression method: stored
+    QCOMPARE(int(quint8(head.at(8))), 0);  // compression method: stored
     QCOMPARE(int(quint8(head.at(28))), 0); // extra field length
     QCOMPARE(head.mid(30, 8 + 39), QByteArray("mimetypeapplication/vnd.oasis.opendocument.text"));
     const QString verbose =
@@ -196,7 +204,7 @@ void TestReportExport::imagesPerPage()
     QCOMPARE(files.size(), fReport.Pages.size());
     QVERIFY(files.first().endsWith(QStringLiteral("rekap-1.png")));
     const QImage page(files.first());
-    QCOMPARE(page.size(), QSize(qRound(210 * 50 / 25.4), qRound(297 * 50 / 25.4)));
+    QCOMPARE(page.size(), QSize(qRound(297 * 50 / 25.4), qRound(210 * 50 / 25.4))); // landscape
     const QString jpeg = fDir + QStringLiteral("/nota.jpg");
     QCOMPARE(ReportExport::images(fReceipt, jpeg, "JPEG", 100), QStringList{jpeg});
     QVERIFY(!QImage(jpeg).isNull());

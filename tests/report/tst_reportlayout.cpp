@@ -85,7 +85,7 @@ void TestReportLayout::groupedReportInvariants()
     QString openDriver;
     for (int p = 0; p < document.Pages.size(); ++p) {
         const ReportPageOut& page = document.Pages.at(p);
-        QCOMPARE(page.Size, QSizeF(210, 297));
+        QCOMPARE(page.Size, QSizeF(297, 210)); // landscape A4
         double firstDataTop = 1e9;
         double groupHeaderTop = 1e9;
         for (const ReportItem& item : page.Items) {
@@ -121,7 +121,8 @@ void TestReportLayout::groupedReportInvariants()
                 break;
             }
         if (p > 0 && firstName) {
-            const QString driver = main.value(firstName->Row, 2).toString();
+            const QString driver =
+                main.value(firstName->Row, main.fieldIndex(QStringLiteral("namasopir"))).toString();
             if (driver == openDriver)
                 QVERIFY2(groupHeaderTop < firstDataTop,
                          "group header not repeated after the break");
@@ -133,7 +134,8 @@ void TestReportLayout::groupedReportInvariants()
                 ++dataRows;
                 groupSum += item.Value.toDouble();
                 grandSum += item.Value.toDouble();
-                openDriver = main.value(item.Row, 2).toString();
+                openDriver =
+                    main.value(item.Row, main.fieldIndex(QStringLiteral("namasopir"))).toString();
             } else if (item.Object == QLatin1String("txtSubTotal")) {
                 QCOMPARE(item.Value.toDouble(), groupSum);
                 groupSum = 0;

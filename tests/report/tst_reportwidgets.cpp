@@ -68,12 +68,15 @@ void TestReportWidgets::previewZoomAndPages()
     QCOMPARE(preview.zoomMode(), ReportPreview::FitWidth);
     const double fitWidth = preview.zoom();
     auto* scroll = preview.findChild<QScrollArea*>("scrPages");
-    const double pageWidthPx = 210 * fitWidth * scroll->logicalDpiX() / 25.4;
+    const QSizeF page = fDocument.Pages.first().Size;
+    const double pageWidthPx = page.width() * fitWidth * scroll->logicalDpiX() / 25.4;
     QVERIFY(pageWidthPx <= scroll->viewport()->width());
     QVERIFY(pageWidthPx > scroll->viewport()->width() - 60);
     preview.setZoomMode(ReportPreview::FitPage);
-    QVERIFY(297 * preview.zoom() * scroll->logicalDpiX() / 25.4 <= scroll->viewport()->height());
-    QVERIFY(preview.zoom() < fitWidth);
+    QVERIFY(page.height() * preview.zoom() * scroll->logicalDpiX() / 25.4 <=
+            scroll->viewport()->height());
+    QVERIFY(page.width() * preview.zoom() * scroll->logicalDpiX() / 25.4 <=
+            scroll->viewport()->width());
 
     // Fixed zoom is kept within 25..400 %.
     preview.setZoom(10);
@@ -260,10 +263,11 @@ void TestReportWidgets::designerAddDeleteUndoRedo()
     auto* fields = designer.findChild<QTreeWidget*>("tvFields");
     QCOMPARE(fields->topLevelItem(0)->text(0), QStringLiteral("LapOperasional"));
     QCOMPARE(fields->topLevelItem(0)->childCount(), rows.fieldNames().size());
-    QCOMPARE(fields->topLevelItem(0)->child(0)->data(0, Qt::UserRole).toString(),
+    const int nosewa = rows.fieldIndex(QStringLiteral("nosewa"));
+    QCOMPARE(fields->topLevelItem(0)->child(nosewa)->data(0, Qt::UserRole).toString(),
              QStringLiteral("[LapOperasional.\"nosewa\"]"));
     designer.addTextAt(0, QPointF(5, 2),
-                       fields->topLevelItem(0)->child(0)->data(0, Qt::UserRole).toString());
+                       fields->topLevelItem(0)->child(nosewa)->data(0, Qt::UserRole).toString());
     QCOMPARE(designer.selectedObjectPtr()->Text, QStringLiteral("[LapOperasional.\"nosewa\"]"));
 }
 

@@ -81,7 +81,8 @@ QList<QStringList> parseCsv(const QString& text, const QString& fileName)
         } else if (c == QLatin1Char(',')) {
             endField();
         } else if (c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
-            if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
+            if (c == QLatin1Char('\r') && i + 1 < text.size() &&
+                text.at(i + 1) == QLatin1Char('\n'))
                 ++i;
             endField();
             records << record;
@@ -156,8 +157,8 @@ int main(int argc, char* argv[])
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("template"), QStringLiteral("file template"));
     parser.addPositionalArgument(QStringLiteral("output"), QStringLiteral("file keluaran"));
-    const QCommandLineOption dataOption(QStringLiteral("data"),
-                                        QStringLiteral("dataset utama (CSV)"), QStringLiteral("file"));
+    const QCommandLineOption dataOption(
+        QStringLiteral("data"), QStringLiteral("dataset utama (CSV)"), QStringLiteral("file"));
     const QCommandLineOption aliasOption(QStringLiteral("alias"),
                                          QStringLiteral("nama dataset utama (bawaan: Data)"),
                                          QStringLiteral("nama"), QStringLiteral("Data"));
@@ -167,9 +168,9 @@ int main(int argc, char* argv[])
     const QCommandLineOption variableOption(QStringLiteral("var"),
                                             QStringLiteral("variabel, NAMA=NILAI"),
                                             QStringLiteral("nama=nilai"));
-    const QCommandLineOption nowOption(
-        QStringLiteral("now"), QStringLiteral("nilai DATE/TIME/NOW, yyyy-mm-dd hh:mm:ss"),
-        QStringLiteral("waktu"));
+    const QCommandLineOption nowOption(QStringLiteral("now"),
+                                       QStringLiteral("nilai DATE/TIME/NOW, yyyy-mm-dd hh:mm:ss"),
+                                       QStringLiteral("waktu"));
     const QCommandLineOption dpiOption(QStringLiteral("dpi"),
                                        QStringLiteral("resolusi gambar PNG/JPEG (bawaan 150)"),
                                        QStringLiteral("dpi"), QStringLiteral("150"));
@@ -217,8 +218,8 @@ int main(int argc, char* argv[])
         if (parser.isSet(nowOption)) {
             const QVariant now = typedValue(parser.value(nowOption));
             if (now.typeId() != QMetaType::QDateTime && now.typeId() != QMetaType::QDate)
-                throw ReportError(
-                    QStringLiteral("--now %1: tulis yyyy-mm-dd hh:mm:ss").arg(parser.value(nowOption)));
+                throw ReportError(QStringLiteral("--now %1: tulis yyyy-mm-dd hh:mm:ss")
+                                      .arg(parser.value(nowOption)));
             layout.setNow(now.toDateTime());
         }
         const ReportDocument document = layout.run();
@@ -227,7 +228,8 @@ int main(int argc, char* argv[])
         bool dpiOk = false;
         const double dpi = parser.value(dpiOption).toDouble(&dpiOk);
         if (!dpiOk || dpi < 10 || dpi > 1200)
-            throw ReportError(QStringLiteral("--dpi %1: antara 10 dan 1200").arg(parser.value(dpiOption)));
+            throw ReportError(
+                QStringLiteral("--dpi %1: antara 10 dan 1200").arg(parser.value(dpiOption)));
         QStringList written{output};
         if (suffix == QLatin1String("png"))
             written = ReportExport::images(document, output, "PNG", dpi);

@@ -27,6 +27,7 @@ struct ReportItem
     double LineWidth = 0.2;
     QImage Image;
     bool Checked = false;
+    bool Truncated = false; // lines that did not fit the box were left out
     // Where it came from, for exports and tests.
     QString Object;
     ReportBandType Band = ReportBandType::MasterData;

@@ -352,6 +352,22 @@ private:
                 if (entry.Id == Node::Pages) *fNeedsPage = true;
                 return node;
             }
+        if (upper == QLatin1String("COLUMNNAME") || upper == QLatin1String("COLUMNVALUE")) {
+            if (fEnv.RepeatField < 0 || !fEnv.Data || !fEnv.Data->main())
+                fail(fEnv.ObjectName, token.Pos,
+                     QStringLiteral("%1 hanya untuk objek yang berulang per kolom "
+                                    "(repeatfrom atau repeatafter)")
+                         .arg(upper));
+            if (upper == QLatin1String("COLUMNNAME")) {
+                NodePtr node = make(Node::Const, token.Pos);
+                node->Value = fEnv.Data->main()->fieldNames().value(fEnv.RepeatField);
+                return node;
+            }
+            NodePtr node = make(Node::MainField, token.Pos);
+            node->Source = fEnv.Data->main();
+            node->Field = fEnv.RepeatField;
+            return node;
+        }
         if (upper == QLatin1String("TRUE") || upper == QLatin1String("FALSE") ||
             upper == QLatin1String("NULL")) {
             NodePtr node = make(Node::Const, token.Pos);

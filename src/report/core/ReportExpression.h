@@ -4,8 +4,9 @@
 // by name in any letter case, numbers, 'strings', + - * / div mod, & (concatenation; + also
 // concatenates when a side is text), = <> < > <= >=, and/or/not, functions (IIF, ISNULL,
 // NVL, FORMATFLOAT, FORMATNUMBER, FORMATDATETIME, UPPER, LOWER, TRIM, LENGTH, COPY, ROUND,
-// ABS, INT, STR), aggregates SUM COUNT AVG MIN MAX over a group, a page or the report, and
-// PAGE, PAGES, LINE, DATE, TIME, NOW. Null counts as 0 in arithmetic and as empty text in
+// ABS, INT, STR), aggregates SUM COUNT AVG MIN MAX over a group, a page or the report,
+// PAGE, PAGES, LINE, DATE, TIME, NOW, and in an object repeated per column COLUMNNAME and
+// COLUMNVALUE. Null counts as 0 in arithmetic and as empty text in
 // text. Names are resolved when compiling, so a misspelt name fails before anything is laid
 // out; every error names the object and the position (1-based) in its text.
 
@@ -76,6 +77,7 @@ struct ReportCompileEnv
     int GroupLevel = -1;                          // innermost group around the band
     QStringList GroupNames;                       // group header band names, outermost first
     QList<ReportAggregate>* Aggregates = nullptr; // receives the aggregates found
+    int RepeatField = -1; // the main dataset's column of a repeated object's copy
 };
 
 class ReportExpression

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QHash>
 #include <QRegularExpression>
+#include <deque>
 #include <limits>
 
 namespace {
@@ -14,6 +15,7 @@ namespace {
 struct CompiledObject
 {
     const ReportObject* Object = nullptr;
+    bool ExtendsBand = false; // a copy of an object repeated downwards: the band makes room
     ReportTextExpr Text;
     ReportExpression Source;
     ReportExpression Checked;
@@ -103,48 +105,139 @@ private:
                 text = text.mid(1, text.size() - 2);
             compiled->Visible = ReportExpression::compile(text, env);
         }
-        for (const ReportObject& object : band.Objects) {
-            CompiledObject co;
-            co.Object = &object;
-            env.ObjectName = object.Name.isEmpty() ? band.Name : object.Name;
-            co.Font = QFont(object.FontFamily);
-            co.Font.setPointSizeF(object.FontSize > 0 ? object.FontSize : 9);
-            co.Font.setBold(object.Bold);
-            co.Font.setItalic(object.Italic);
-            co.Font.setUnderline(object.Underline);
-            switch (object.Type) {
-            case ReportObjectType::Text:
-                co.Text = ReportTextExpr::compile(object.Text, env);
-                break;
-            case ReportObjectType::Picture:
-                if (!object.Source.trimmed().isEmpty()) {
-                    try {
-                        co.Source = compileHole(object.Source, env);
-                    } catch (const ReportError&) {
-                        // A picture that names a variable the caller did not pass (a logo
-                        // that is not set up) stays empty; other mistakes are reported.
-                        static const QRegularExpression bareName(QStringLiteral("^\\[?\\w+\\]?$"));
-                        if (!bareName.match(object.Source.trimmed()).hasMatch()) throw;
-                    }
-                }
-                if (!object.File.isEmpty()) {
-                    const QString path = QDir::isAbsolutePath(object.File) || fBaseDir.isEmpty()
-                                             ? object.File
-                                             : QDir(fBaseDir).filePath(object.File);
-                    co.FileImage.load(path);
-                }
-                break;
-            case ReportObjectType::CheckBox:
-                if (!object.Checked.trimmed().isEmpty())
-                    co.Checked = compileHole(object.Checked, env);
-                break;
-            default:
-                break;
+        for (const ReportObject& original : band.Objects) {
+            if (original.Repeat.active()) {
+                for (const auto& [copy, field] : repeatCopies(original, band))
+                    compileObject(*compiled, *copy, band, env, field, original.Repeat.Down);
+            } else {
+                compileObject(*compiled, original, band, env);
             }
-            compiled->Objects.append(co);
         }
         fBands.push_back(std::move(compiled));
         return fBands.back().get();
+    }
+
+    // The main dataset's columns an object repeats over: from the named (or numbered)
+    // column on, or after the last column of the given name. A name the dataset does not
+    // have is an error, so a misspelt template never drops the columns silently.
+    QList<int> repeatFields(const ReportObject& object) const
+    {
+        const ReportRepeat& repeat = object.Repeat;
+        const QString setting = repeat.From.isEmpty()
+                                    ? QStringLiteral("repeatafter=\"%1\"").arg(repeat.After)
+                                    : QStringLiteral("repeatfrom=\"%1\"").arg(repeat.From);
+        const auto fail = [&](const QString& message) {
+            throw ReportError(
+                QStringLiteral("Kesalahan di objek %1, %2: %3").arg(object.Name, setting, message));
+        };
+        const ReportDataSource* main = fData.main();
+        if (!main) fail(QStringLiteral("tidak ada dataset utama"));
+        const QStringList fields = main->fieldNames();
+        int first = -1;
+        if (!repeat.From.isEmpty()) {
+            const QString from = repeat.From.trimmed();
+            if (from.startsWith(QLatin1Char('#'))) {
+                bool ok = false;
+                const int position = from.mid(1).toInt(&ok);
+                if (!ok || position < 1) fail(QStringLiteral("nomor kolom tidak sah"));
+                first = position - 1;
+            } else {
+                first = main->fieldIndex(from);
+                if (first < 0) fail(QStringLiteral("kolom tidak ada di dataset utama"));
+            }
+        } else {
+            const QString after = repeat.After.trimmed();
+            for (int i = int(fields.size()) - 1; i >= 0 && first < 0; --i)
+                if (fields.at(i).compare(after, Qt::CaseInsensitive) == 0) first = i + 1;
+            if (first < 0) fail(QStringLiteral("kolom tidak ada di dataset utama"));
+        }
+        QList<int> result;
+        for (int i = first; i < fields.size(); ++i)
+            result << i;
+        return result;
+    }
+
+    // One template object per repeated column, placed side by side (or downwards); kept in
+    // fCopies so the compiled objects can point at them like at the template's own.
+    QList<QPair<const ReportObject*, int>> repeatCopies(const ReportObject& object,
+                                                        const ReportBand& band)
+    {
+        const QList<int> fields = repeatFields(object);
+        QList<QPair<const ReportObject*, int>> copies;
+        const int n = int(fields.size());
+        if (n == 0) return copies;
+        const ReportRepeat& repeat = object.Repeat;
+        const QRectF& geometry = object.Geometry;
+        double width = geometry.width();
+        if (!repeat.Down) {
+            const double available =
+                repeat.Span > 0 ? repeat.Span : page().bodyWidth() - geometry.x();
+            // Sharing, or copies that would run past the room they have, divide it evenly:
+            // a column is never dropped nor printed off the paper.
+            if (available > 0 && (repeat.Share || n * width > available + 1e-6))
+                width = available / n;
+        }
+        for (int i = 0; i < n; ++i) {
+            ReportObject copy = object;
+            copy.Repeat = ReportRepeat();
+            copy.Name = QStringLiteral("%1#%2")
+                            .arg(object.Name.isEmpty() ? band.Name : object.Name)
+                            .arg(i + 1);
+            if (repeat.Down)
+                copy.Geometry.moveTop(geometry.y() + i * geometry.height());
+            else
+                copy.Geometry =
+                    QRectF(geometry.x() + i * width, geometry.y(), width, geometry.height());
+            fCopies.push_back(std::move(copy));
+            copies.append({&fCopies.back(), fields.at(i)});
+        }
+        return copies;
+    }
+
+    // repeatField: the column of a repeated object's copy (-1 for an ordinary object);
+    // extendsBand: a copy repeated downwards, for which the band makes room.
+    void compileObject(CompiledBand& compiled, const ReportObject& object, const ReportBand& band,
+                       ReportCompileEnv env, int repeatField = -1, bool extendsBand = false)
+    {
+        CompiledObject co;
+        co.Object = &object;
+        co.ExtendsBand = extendsBand;
+        env.RepeatField = repeatField;
+        env.ObjectName = object.Name.isEmpty() ? band.Name : object.Name;
+        co.Font = QFont(object.FontFamily);
+        co.Font.setPointSizeF(object.FontSize > 0 ? object.FontSize : 9);
+        co.Font.setBold(object.Bold);
+        co.Font.setItalic(object.Italic);
+        co.Font.setUnderline(object.Underline);
+        switch (object.Type) {
+        case ReportObjectType::Text:
+            co.Text = ReportTextExpr::compile(object.Text, env);
+            break;
+        case ReportObjectType::Picture:
+            if (!object.Source.trimmed().isEmpty()) {
+                try {
+                    co.Source = compileHole(object.Source, env);
+                } catch (const ReportError&) {
+                    // A picture that names a variable the caller did not pass (a logo
+                    // that is not set up) stays empty; other mistakes are reported.
+                    static const QRegularExpression bareName(QStringLiteral("^\\[?\\w+\\]?$"));
+                    if (!bareName.match(object.Source.trimmed()).hasMatch()) throw;
+                }
+            }
+            if (!object.File.isEmpty()) {
+                const QString path = QDir::isAbsolutePath(object.File) || fBaseDir.isEmpty()
+                                         ? object.File
+                                         : QDir(fBaseDir).filePath(object.File);
+                co.FileImage.load(path);
+            }
+            break;
+        case ReportObjectType::CheckBox:
+            if (!object.Checked.trimmed().isEmpty()) co.Checked = compileHole(object.Checked, env);
+            break;
+        default:
+            break;
+        }
+        compiled.Objects.append(co);
     }
 
     static ReportExpression compileHole(const QString& source, const ReportCompileEnv& env)
@@ -366,11 +459,7 @@ private:
     void layoutText(ReportItem& item, const ReportObject& object, const QString& text,
                     double* grownBottom)
     {
-        const double innerWidth = qMax(0.1, object.Geometry.width() - 2 * ReportTextMeasure::kPadX);
-        item.LineHeight = fMeasure.lineHeight(item.Font);
-        item.Lines = text.isEmpty()
-                         ? QStringList()
-                         : fMeasure.breakLines(item.Font, text, innerWidth, object.WordWrap);
+        breakText(item, object, text);
         const double needed = item.Lines.size() * item.LineHeight + 2 * ReportTextMeasure::kPadY;
         if (object.CanGrow && needed > object.Geometry.height()) {
             item.Rect.setHeight(needed);
@@ -379,13 +468,48 @@ private:
         fitLines(item);
     }
 
+    // Breaks the text into the item's lines with the item's font; a shrinking text first
+    // gets the largest font, down to half its size, at which it fits its box: every line
+    // within the width, no word cut, and (unless it can grow) the lines within the height.
+    // So an amount in a narrow column stays whole and inside it, and a long title keeps all
+    // its words.
+    void breakText(ReportItem& item, const ReportObject& object, const QString& text)
+    {
+        const double innerWidth = qMax(0.1, object.Geometry.width() - 2 * ReportTextMeasure::kPadX);
+        const auto lay = [&] {
+            item.LineHeight = fMeasure.lineHeight(item.Font);
+            item.Lines = text.isEmpty()
+                             ? QStringList()
+                             : fMeasure.breakLines(item.Font, text, innerWidth, object.WordWrap);
+        };
+        lay();
+        if (!object.Shrink || text.isEmpty()) return;
+        const double full = item.Font.pointSizeF();
+        const QString whole =
+            QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')).simplified();
+        for (double size = full;; size -= 0.25) {
+            bool fits = item.Lines.join(QLatin1Char(' ')).simplified() == whole;
+            for (int i = 0; fits && i < item.Lines.size(); ++i)
+                fits = fMeasure.width(item.Font, item.Lines.at(i)) <= innerWidth + 0.001;
+            if (fits && !object.CanGrow)
+                fits = item.Lines.size() * item.LineHeight + 2 * ReportTextMeasure::kPadY <=
+                       object.Geometry.height() + 0.001;
+            if (fits || size - 0.25 < full / 2) return;
+            item.Font.setPointSizeF(size - 0.25);
+            lay();
+        }
+    }
+
     // Drops the lines that do not fit and places the rest by the vertical alignment.
     static void fitLines(ReportItem& item)
     {
         const double room = item.Rect.height() - 2 * ReportTextMeasure::kPadY;
         int fit = item.LineHeight > 0 ? int((room + 0.01) / item.LineHeight) : 0;
         fit = qMax(fit, 1);
-        if (item.Lines.size() > fit) item.Lines = item.Lines.mid(0, fit);
+        if (item.Lines.size() > fit) {
+            item.Lines = item.Lines.mid(0, fit);
+            item.Truncated = true;
+        }
         const double used = item.Lines.size() * item.LineHeight;
         if (item.Align & Qt::AlignBottom)
             item.TextTop = item.Rect.height() - ReportTextMeasure::kPadY - used;
@@ -443,7 +567,7 @@ private:
                 fDeferredPending = false;
                 items.append(makeItem(co, row, &bottom));
                 if (fDeferredPending) deferred.append(int(items.size()) - 1);
-                if (band.Band->CanGrow) height = qMax(height, bottom);
+                if (band.Band->CanGrow || co.ExtendsBand) height = qMax(height, bottom);
             }
         };
         makeItems();
@@ -489,9 +613,8 @@ private:
             for (int level = changed; level < levels; ++level) {
                 fContext.Line = 0;
                 fOpenLevels = level;
-                const double keep = fGroups[level].Header->Band->KeepTogether && fMasterData
-                                        ? fMasterData->Band->Height
-                                        : 0;
+                const double keep =
+                    fGroups[level].Header->Band->KeepTogether ? firstLineHeight() : 0;
                 place(*fGroups[level].Header, row, true, keep);
                 fOpenLevels = level + 1;
             }
@@ -511,11 +634,28 @@ private:
         finishPage(fRows - 1);
     }
 
+    // What a group header keeps with it: the first row, or in a recap (no master data
+    // band) the first line of its innermost group footer.
+    double firstLineHeight() const
+    {
+        if (fMasterData) return fMasterData->Band->Height;
+        return !fGroups.isEmpty() && fGroups.last().Footer ? fGroups.last().Footer->Band->Height
+                                                           : 0;
+    }
+
     void closeGroup(int level, int row)
     {
         fOpenLevels = level + 1;
         if (fGroups[level].Footer) place(*fGroups[level].Footer, row, true);
         fOpenLevels = level;
+        // A recap (no master data band) prints its rows as the lines of its innermost group
+        // footer: they count on the page that line is on, for the page aggregates.
+        if (!fMasterData && level == fGroups.size() - 1) {
+            const int page = int(fDocument.Pages.size()) - 1;
+            const int first = fGroupRanges.at(level).at(fGroupInstance.at(level).at(row)).first;
+            if (fPageFirstRow[page] < 0) fPageFirstRow[page] = first;
+            fPageLastRow[page] = row;
+        }
     }
 
     void resolveDeferred()
@@ -533,11 +673,8 @@ private:
             const QString text = entry.Object->Text.evaluate(context, object.Format);
             if (entry.Object->Text.isSingleHole())
                 item.Value = entry.Object->Text.singleValue(context);
-            const double innerWidth =
-                qMax(0.1, object.Geometry.width() - 2 * ReportTextMeasure::kPadX);
-            item.Lines = text.isEmpty()
-                             ? QStringList()
-                             : fMeasure.breakLines(item.Font, text, innerWidth, object.WordWrap);
+            item.Font = entry.Object->Font;
+            breakText(item, object, text);
             fitLines(item);
         }
     }
@@ -551,6 +688,7 @@ private:
     int fRows = 0;
 
     std::vector<std::unique_ptr<CompiledBand>> fBands;
+    std::deque<ReportObject> fCopies; // copies of repeated objects (stable addresses)
     CompiledBand* fTitle = nullptr;
     CompiledBand* fPageHeader = nullptr;
     CompiledBand* fColumnHeader = nullptr;

@@ -150,7 +150,7 @@ QImage ReportPainter::renderPage(const ReportPageOut& page, double dpi)
 }
 
 void ReportPainter::print(const ReportDocument& document, QPagedPaintDevice& device, int from,
-                         int to)
+                          int to)
 {
     if (document.Pages.isEmpty()) return;
     const int first = from > 0 ? from - 1 : 0;

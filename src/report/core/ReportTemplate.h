@@ -41,6 +41,23 @@ struct ReportFrame
     bool operator==(const ReportFrame&) const = default;
 };
 
+// An object laid out once for every column of the main dataset from a given column on,
+// for result columns whose names are known only when the report runs (one column per
+// revenue-share party, named after the party). Inside the object, COLUMNNAME is the
+// column's name and COLUMNVALUE its value at the current row; aggregates over COLUMNVALUE
+// total each column. Copies lie side by side (or one under the other).
+struct ReportRepeat
+{
+    QString From;       // the first column: a field name, or "#n" for the n-th column (1-based)
+    QString After;      // instead of From: the columns after the last one of this name
+    bool Share = false; // the copies share Span; otherwise each is as wide as the object
+    double Span = 0;    // mm the copies share; 0: from the object's left edge to the margin
+    bool Down = false;  // one under the other (the band grows to hold them)
+
+    bool active() const { return !From.trimmed().isEmpty() || !After.trimmed().isEmpty(); }
+    bool operator==(const ReportRepeat&) const = default;
+};
+
 struct ReportObject
 {
     ReportObjectType Type = ReportObjectType::Text;
@@ -59,7 +76,8 @@ struct ReportObject
     Qt::Alignment Align = Qt::AlignLeft | Qt::AlignTop;
     bool WordWrap = true;
     bool CanGrow = false;
-    QString Format; // applied to the values of the holes: "#,##0.00" or "dd mmmm yyyy"
+    bool Shrink = false; // lines are kept and the font gets smaller until the widest fits
+    QString Format;      // applied to the values of the holes: "#,##0.00" or "dd mmmm yyyy"
     ReportFrame Frame;
     // Picture: an expression (field, variable) or a file name.
     QString Source;
@@ -69,6 +87,8 @@ struct ReportObject
     double LineWidth = 0.2; // mm
     // Check box: an expression whose truth ticks the box.
     QString Checked;
+    // Any kind: repeated per dataset column when active.
+    ReportRepeat Repeat;
 
     bool operator==(const ReportObject&) const = default;
 };

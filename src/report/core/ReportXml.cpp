@@ -183,6 +183,7 @@ private:
         object.Align = alignFromText(str(QStringLiteral("align"), QStringLiteral("left top")));
         object.WordWrap = flag(QStringLiteral("wrap"), true);
         object.CanGrow = flag(QStringLiteral("cangrow"), false);
+        object.Shrink = flag(QStringLiteral("shrink"), false);
         object.Format = str(QStringLiteral("format"));
         const QString frame = str(QStringLiteral("frame")).toLower();
         object.Frame.Left = frame.contains(QLatin1Char('l'));
@@ -196,6 +197,23 @@ private:
         object.KeepAspect = flag(QStringLiteral("keepaspect"), true);
         object.LineWidth = number(QStringLiteral("width"), object.LineWidth);
         object.Checked = str(QStringLiteral("checked"));
+        object.Repeat.From = str(QStringLiteral("repeatfrom")).trimmed();
+        object.Repeat.After = str(QStringLiteral("repeatafter")).trimmed();
+        if (!object.Repeat.From.isEmpty() && !object.Repeat.After.isEmpty())
+            fail(QStringLiteral("objek %1: repeatfrom dan repeatafter tidak boleh bersamaan")
+                     .arg(object.Name));
+        const QString width = str(QStringLiteral("repeatwidth"), QStringLiteral("fixed")).toLower();
+        if (width != QLatin1String("fixed") && width != QLatin1String("share"))
+            fail(QStringLiteral("repeatwidth=\"%1\": fixed atau share").arg(width));
+        object.Repeat.Share = width == QLatin1String("share");
+        object.Repeat.Span = number(QStringLiteral("repeatspan"), 0);
+        if (object.Repeat.Span < 0)
+            fail(QStringLiteral("repeatspan=\"%1\" tidak boleh negatif").arg(object.Repeat.Span));
+        const QString direction =
+            str(QStringLiteral("repeatdirection"), QStringLiteral("across")).toLower();
+        if (direction != QLatin1String("across") && direction != QLatin1String("down"))
+            fail(QStringLiteral("repeatdirection=\"%1\": across atau down").arg(direction));
+        object.Repeat.Down = direction == QLatin1String("down");
         object.Text = fXml.readElementText(QXmlStreamReader::IncludeChildElements);
         return object;
     }
@@ -228,6 +246,7 @@ void writeObject(QXmlStreamWriter& xml, const ReportObject& object)
         xml.writeAttribute(QStringLiteral("align"), alignText(object.Align));
         if (!object.WordWrap) xml.writeAttribute(QStringLiteral("wrap"), boolText(false));
         if (object.CanGrow) xml.writeAttribute(QStringLiteral("cangrow"), boolText(true));
+        if (object.Shrink) xml.writeAttribute(QStringLiteral("shrink"), boolText(true));
         if (!object.Format.isEmpty()) xml.writeAttribute(QStringLiteral("format"), object.Format);
         break;
     }
@@ -253,6 +272,18 @@ void writeObject(QXmlStreamWriter& xml, const ReportObject& object)
             xml.writeAttribute(QStringLiteral("framewidth"), num(object.Frame.Width));
         if (object.Frame.Color != defaults.Frame.Color)
             xml.writeAttribute(QStringLiteral("framecolor"), object.Frame.Color.name());
+    }
+    if (object.Repeat.active()) {
+        if (!object.Repeat.From.isEmpty())
+            xml.writeAttribute(QStringLiteral("repeatfrom"), object.Repeat.From);
+        else
+            xml.writeAttribute(QStringLiteral("repeatafter"), object.Repeat.After);
+        if (object.Repeat.Share)
+            xml.writeAttribute(QStringLiteral("repeatwidth"), QStringLiteral("share"));
+        if (object.Repeat.Span > 0)
+            xml.writeAttribute(QStringLiteral("repeatspan"), num(object.Repeat.Span));
+        if (object.Repeat.Down)
+            xml.writeAttribute(QStringLiteral("repeatdirection"), QStringLiteral("down"));
     }
     if (object.Type == ReportObjectType::Text && !object.Text.isEmpty())
         xml.writeCharacters(object.Text);
