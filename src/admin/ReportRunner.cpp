@@ -3,6 +3,7 @@
 #include "ArDBModule.h"
 #include "ArDataSet.h"
 #include "ArExceptions.h"
+#include "CommonUnit.h"
 #include "ReportData.h"
 #include "ReportError.h"
 #include "ReportLayout.h"
@@ -90,8 +91,10 @@ QString LapProcedureCall(int index, const QVariant& filterKey, const QDate& from
     const qlonglong key = filterKey.isNull() ? 0 : filterKey.toLongLong(&ok);
     // Only an integer reaches the statement: the procedures splice it in as it comes.
     const QString keyText = ok ? QString::number(key) : QStringLiteral("null");
+    // The procedures take the date literal itself, quotes included, as their text value.
     return QStringLiteral("call %1(%2, %3, %4)")
-        .arg(LapReport(index).Procedure, keyText, LapDateLiteral(from), LapDateLiteral(to));
+        .arg(LapReport(index).Procedure, keyText, QuoteSQL(LapDateLiteral(from)),
+             QuoteSQL(LapDateLiteral(to)));
 }
 
 QStringList LapVariableNames()

@@ -49,7 +49,8 @@ inline constexpr const char* LapJudul = "Laporan Operasional";
 
 // A date as the procedures splice it: 'yyyy-mm-dd' with its quotes.
 QString LapDateLiteral(const QDate& date);
-// "call sp_x(key, 'from', 'to')": a Null or invalid key is the word null ("all").
+// "call sp_x(key, '''from''', '''to''')": the procedures get each date as a 12-character
+// literal with its quotes; a Null or non-numeric key is the word null ("all").
 QString LapProcedureCall(int index, const QVariant& filterKey, const QDate& from,
                          const QDate& to);
 

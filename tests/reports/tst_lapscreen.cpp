@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QTest>
+#include <QToolButton>
 
 using namespace reportstest;
 
@@ -108,13 +109,13 @@ void TestLapScreen::panelsPerReport_data()
     QTest::addColumn<int>("report");
     QTest::addColumn<QString>("panel");
     QTest::addColumn<QString>("call");
-    QTest::newRow("0") << 0 << "PnlOptTerminal" << "call sp_lapsewaperiode(null, '2026-03-01', '2026-03-31')";
-    QTest::newRow("1") << 1 << "pnlOptTaksi" << "call sp_lapsewapertaksi(null, '2026-03-01', '2026-03-31')";
-    QTest::newRow("2") << 2 << "pnlOptSopir" << "call sp_lapsewapersopir(null, '2026-03-01', '2026-03-31')";
-    QTest::newRow("3") << 3 << "pnlOptKasir" << "call sp_lapsewaperkasir(null, '2026-03-01', '2026-03-31')";
-    QTest::newRow("4") << 4 << "pnlOptPemilik" << "call sp_lapincomeowner(null, '2026-03-01', '2026-03-31')";
-    QTest::newRow("5") << 5 << "PnlOptTerminal" << "call sp_lapgantishift(null, '2026-03-01', '2026-03-31')";
-    QTest::newRow("6") << 6 << "pnlOptTaksi" << "call sp_lapsewaperunit(null, '2026-03-01', '2026-03-31')";
+    QTest::newRow("0") << 0 << "PnlOptTerminal" << "call sp_lapsewaperiode(null, '''2026-03-01''', '''2026-03-31''')";
+    QTest::newRow("1") << 1 << "pnlOptTaksi" << "call sp_lapsewapertaksi(null, '''2026-03-01''', '''2026-03-31''')";
+    QTest::newRow("2") << 2 << "pnlOptSopir" << "call sp_lapsewapersopir(null, '''2026-03-01''', '''2026-03-31''')";
+    QTest::newRow("3") << 3 << "pnlOptKasir" << "call sp_lapsewaperkasir(null, '''2026-03-01''', '''2026-03-31''')";
+    QTest::newRow("4") << 4 << "pnlOptPemilik" << "call sp_lapincomeowner(null, '''2026-03-01''', '''2026-03-31''')";
+    QTest::newRow("5") << 5 << "PnlOptTerminal" << "call sp_lapgantishift(null, '''2026-03-01''', '''2026-03-31''')";
+    QTest::newRow("6") << 6 << "pnlOptTaksi" << "call sp_lapsewaperunit(null, '''2026-03-01''', '''2026-03-31''')";
 }
 
 void TestLapScreen::panelsPerReport()
@@ -151,7 +152,7 @@ void TestLapScreen::semuaAndKey()
     // Unchecked without a taxi still passes Null.
     QVERIFY(form->FilterKey().isNull());
     form->edtOptTaksi->SetKeyValue(2);
-    QCOMPARE(form->ProcedureCall(), QStringLiteral("call sp_lapsewapertaksi(2, '2026-03-01', '2026-03-31')"));
+    QCOMPARE(form->ProcedureCall(), QStringLiteral("call sp_lapsewapertaksi(2, '''2026-03-01''', '''2026-03-31''')"));
     semua->click();
     QVERIFY(form->edtOptTaksi->KeyValue().isNull());
     QVERIFY(form->FilterKey().isNull());
@@ -192,10 +193,15 @@ void TestLapScreen::previewFollowsPanelAndEscape()
     form->resize(1200, 760);
     QCoreApplication::processEvents();
     QCOMPARE(form->Report->PreviewWidget()->size(), form->pnlData->size());
-    QTest::keyClick(form, Qt::Key_Escape);
+    const auto escape = [form] {
+        // The key goes where the user's would: to the focused control of the window.
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus && form->isAncestorOf(focus) ? focus : form, Qt::Key_Escape);
+    };
+    escape();
     QVERIFY(!form->IsPreviewOpen());
     QVERIFY(frmLapOperasional);
-    QTest::keyClick(form, Qt::Key_Escape);
+    escape();
     QTRY_VERIFY(!frmLapOperasional);
 }
 
