@@ -99,12 +99,19 @@ int main(int argc, char** argv)
             const int hires = Count("select count(*) from sewa where tglsewa between '2026-03-01' "
                                     "and '2026-03-31 23:59:59'");
             std::printf("hires in March 2026: %d (demo counter %d, copies added)\n", hires, base);
-            std::printf("%-26s %7s %6s %10s %10s  %s\n", "report", "rows", "pages", "best s",
-                        "worst s", "goal < 1 s");
+            std::printf("%-26s %7s %6s %12s %10s %10s  %s\n", "report", "rows", "pages",
+                        "procedure s", "best s", "worst s", "goal < 1 s");
             for (int report = 0; report < LapReportCount; ++report) {
-                double best = 1e9, worst = 0;
+                double best = 1e9, worst = 0, procedure = 1e9;
                 int rows = 0, pages = 0;
+                try {
                 for (int run = 0; run < 3; ++run) {
+                    // The procedure alone, to tell the server's part from the layout's.
+                    QElapsedTimer call;
+                    call.start();
+                    delete OpenReadOnlyQuery(LapProcedureCall(report, QVariant(), QDate(2026, 3, 1),
+                                                              QDate(2026, 3, 31)));
+                    procedure = std::min(procedure, call.nsecsElapsed() / 1e9);
                     TLapRun lap;
                     lap.Index = report;
                     lap.From = QDate(2026, 3, 1);
@@ -120,8 +127,14 @@ int main(int argc, char** argv)
                     rows = lap.Dataset()->RecordCount();
                     pages = int(document.Pages.size());
                 }
-                std::printf("%-26s %7d %6d %10.3f %10.3f  %s\n",
-                            qPrintable(LapReport(report).Template), rows, pages, best, worst,
+                } catch (const Exception& e) {
+                    std::printf("%-26s failed: %s\n", qPrintable(LapReport(report).Template),
+                                qPrintable(e.Message()));
+                    rc = 1;
+                    continue;
+                }
+                std::printf("%-26s %7d %6d %12.3f %10.3f %10.3f  %s\n",
+                            qPrintable(LapReport(report).Template), rows, pages, procedure, best, worst,
                             best < 1.0 ? "ok" : "SLOW");
             }
             ExecOn(admin, "DROP DATABASE bench_reports");

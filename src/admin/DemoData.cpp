@@ -325,7 +325,7 @@ private:
             if (!FNow.isValid() || start.addSecs(second) < FNow) seconds << second;
         }
         std::sort(seconds.begin(), seconds.end());
-        double cash = 0;
+        double takings = 0;
         for (int second : seconds) {
             const TTaxi& taxi = FTaxis[Uniform(0, int(FTaxis.size()) - 1)];
             const TFare& fare = PickFare(taxi.Jenis);
@@ -356,16 +356,21 @@ private:
                 h.Bayar = std::ceil(total / note) * note;
             }
             WriteHire(h, taxi.No);
-            cash += total - h.Transfer;
+            takings += total;
             ++FResult.Hires;
         }
+        // The end balance counts every fare as the shift change does; now and then the
+        // count comes out a little short, with a note.
+        const double saldoAkhir = saldoAwal + takings;
+        const double short_ = Chance(0.08) ? Uniform(1, 5) * 5000 : 0;
+        const QString note = short_ > 0 ? QStringLiteral("Kas kurang %1").arg(short_, 0, 'f', 0)
+                                        : QStringLiteral("Serah terima lancar");
         ExecSQL(QStringLiteral("update gantishift set tglakhir = ?, jamakhir = ?, saldoakhir = ?, "
                                "jumlahkas = ?, catatan = ?, nextshift_iduser = ?, nextshift_nama = ?, "
                                "shiftopen = 0 "
                                "where idgantishift = ?"),
-                {end.date(), end.time().toString(QStringLiteral("HH:mm:ss")), saldoAwal + cash,
-                 saldoAwal + cash, QStringLiteral("Serah terima lancar"), next.User, next.Nama.left(30),
-                 gantiShift});
+                {end.date(), end.time().toString(QStringLiteral("HH:mm:ss")), saldoAkhir,
+                 saldoAkhir - short_, note, next.User, next.Nama.left(30), gantiShift});
     }
 
     TDemoOptions FOptions;

@@ -166,7 +166,7 @@ void TfrmLap::BuildOptionPanel()
 
     btnRollOut = new QToolButton(pnlOption);
     btnRollOut->setObjectName("btnRollOut");
-    btnRollOut->setText(QStringLiteral("Klik untuk menyembunyikan/menampilkan pilihan >>>"));
+    btnRollOut->setText(QStringLiteral("Klik untuk menyembunyikan/menampilkan\npilihan >>>"));
     btnRollOut->setAutoRaise(true);
     btnRollOut->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(btnRollOut, &QToolButton::clicked, this, GuardedSlot(this, [this] { ToggleOptions(); }));
@@ -242,7 +242,7 @@ void TfrmLap::ToggleOptions()
 {
     const bool show = !pnlOptContent->isVisible();
     pnlOptContent->setVisible(show);
-    btnRollOut->setText(show ? QStringLiteral("Klik untuk menyembunyikan/menampilkan pilihan >>>")
+    btnRollOut->setText(show ? QStringLiteral("Klik untuk menyembunyikan/menampilkan\npilihan >>>")
                              : QStringLiteral(">>>"));
     pnlOption->setFixedWidth(show ? kOptionWidth : btnRollOut->sizeHint().width() + 6);
 }
