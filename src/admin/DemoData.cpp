@@ -4,6 +4,7 @@
 #include "ArDataSet.h"
 #include "ArExceptions.h"
 #include "ArTransaction.h"
+#include "TypeUnit.h"
 
 #include <QMap>
 #include <QTime>
@@ -134,8 +135,22 @@ private:
     int Uniform(int low, int high) { return std::uniform_int_distribution<int>(low, high)(FRandom); }
     bool Chance(double p) { return std::bernoulli_distribution(p)(FRandom); }
 
+    // A counter without a company name prints reports without a letterhead: give it one.
+    void Company()
+    {
+        LoadSettings();
+        if (!CompanyInfo[cpNama].trimmed().isEmpty()) return;
+        CompanyInfo[cpNama] = QStringLiteral("Koperasi Taksi Bandara Sorvana");
+        CompanyInfo[cpAlamat] = QStringLiteral("Jl. Raya Bandara No. 1, Sedati, Sidoarjo");
+        CompanyInfo[cpTelp] = QStringLiteral("031-8668417");
+        ExecSQL(QStringLiteral("insert into setting (nama, nilai) values ('company', ?) "
+                               "on duplicate key update nilai = values(nilai)"),
+                {CompanyText()});
+    }
+
     void Counter()
     {
+        Company();
         if (Int(QStringLiteral("select count(*) from shift")) == 0)
             ExecSQL(QStringLiteral("insert into shift (nama, masuk, lama) values "
                                    "('Pagi', '06:00:00', '08:00:00'), "

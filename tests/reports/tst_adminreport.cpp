@@ -120,6 +120,9 @@ void TestAdminReport::demoData()
     QVERIFY(DemoValue("select count(*) from sewa where addon > 0").toInt() > 0);
     QVERIFY(DemoValue("select count(*) from sewa where jenistarif = 'Tawar'").toInt() > 0);
     QVERIFY(DemoValue("select count(distinct idtaksi) from sewa").toInt() >= 20);
+    // The reports get a letterhead.
+    QCOMPARE(DemoValue("select count(*) from setting where nama = 'company' and "
+                       "nilai like '%Sorvana%'").toInt(), 1);
 }
 
 void TestAdminReport::refusesSecondDemo()
