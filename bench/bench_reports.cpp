@@ -84,16 +84,17 @@ int main(int argc, char** argv)
             SeedDemo(options, quiet);
             const int base = Count("select count(*) from sewa");
             for (int copy = 1; Count("select count(*) from sewa") < kHires && copy < 10; ++copy)
-                ExecSQL(QStringLiteral("insert into sewa (nosewa, tglsewa, idpelanggan, idtaksi, idsopir, "
-                                       "idterminal, idtujuan, tarif, idshift, idkaryawan, idsales, "
-                                       "iduser, literbbm, hargaperliter, addon, bayar, jenistarif, "
-                                       "idgantishift, transfer, cash) "
-                                       "select concat('KD%1', substr(nosewa, 4)), "
-                                       "tglsewa + interval %1 minute, idpelanggan, idtaksi, idsopir, "
-                                       "idterminal, idtujuan, tarif, idshift, idkaryawan, idsales, "
-                                       "iduser, literbbm, hargaperliter, addon, bayar, "
-                                       "jenistarif, idgantishift, transfer, cash from sewa "
-                                       "where nosewa like 'KDL/%' limit %2")
+                ExecSQL(QStringLiteral(
+                            "insert into sewa (nosewa, tglsewa, idpelanggan, idtaksi, idsopir, "
+                            "idterminal, idtujuan, tarif, idshift, idkaryawan, idsales, "
+                            "iduser, literbbm, hargaperliter, addon, bayar, jenistarif, "
+                            "idgantishift, transfer, cash) "
+                            "select concat('KD%1', substr(nosewa, 4)), "
+                            "tglsewa + interval %1 minute, idpelanggan, idtaksi, idsopir, "
+                            "idterminal, idtujuan, tarif, idshift, idkaryawan, idsales, "
+                            "iduser, literbbm, hargaperliter, addon, bayar, "
+                            "jenistarif, idgantishift, transfer, cash from sewa "
+                            "where nosewa like 'KDL/%' limit %2")
                             .arg(copy)
                             .arg(kHires - Count("select count(*) from sewa")));
             const int hires = Count("select count(*) from sewa where tglsewa between '2026-03-01' "
@@ -105,28 +106,28 @@ int main(int argc, char** argv)
                 double best = 1e9, worst = 0, procedure = 1e9;
                 int rows = 0, pages = 0;
                 try {
-                for (int run = 0; run < 3; ++run) {
-                    // The procedure alone, to tell the server's part from the layout's.
-                    QElapsedTimer call;
-                    call.start();
-                    delete OpenReadOnlyQuery(LapProcedureCall(report, QVariant(), QDate(2026, 3, 1),
-                                                              QDate(2026, 3, 31)));
-                    procedure = std::min(procedure, call.nsecsElapsed() / 1e9);
-                    TLapRun lap;
-                    lap.Index = report;
-                    lap.From = QDate(2026, 3, 1);
-                    lap.To = QDate(2026, 3, 31);
-                    lap.ReportDir = ReportDir;
-                    lap.NamaUser = QStringLiteral("bench");
-                    QElapsedTimer timer;
-                    timer.start();
-                    const ReportDocument document = lap.Run();
-                    const double seconds = timer.nsecsElapsed() / 1e9;
-                    best = std::min(best, seconds);
-                    worst = std::max(worst, seconds);
-                    rows = lap.Dataset()->RecordCount();
-                    pages = int(document.Pages.size());
-                }
+                    for (int run = 0; run < 3; ++run) {
+                        // The procedure alone, to tell the server's part from the layout's.
+                        QElapsedTimer call;
+                        call.start();
+                        delete OpenReadOnlyQuery(LapProcedureCall(
+                            report, QVariant(), QDate(2026, 3, 1), QDate(2026, 3, 31)));
+                        procedure = std::min(procedure, call.nsecsElapsed() / 1e9);
+                        TLapRun lap;
+                        lap.Index = report;
+                        lap.From = QDate(2026, 3, 1);
+                        lap.To = QDate(2026, 3, 31);
+                        lap.ReportDir = ReportDir;
+                        lap.NamaUser = QStringLiteral("bench");
+                        QElapsedTimer timer;
+                        timer.start();
+                        const ReportDocument document = lap.Run();
+                        const double seconds = timer.nsecsElapsed() / 1e9;
+                        best = std::min(best, seconds);
+                        worst = std::max(worst, seconds);
+                        rows = lap.Dataset()->RecordCount();
+                        pages = int(document.Pages.size());
+                    }
                 } catch (const Exception& e) {
                     std::printf("%-26s failed: %s\n", qPrintable(LapReport(report).Template),
                                 qPrintable(e.Message()));
@@ -134,8 +135,8 @@ int main(int argc, char** argv)
                     continue;
                 }
                 std::printf("%-26s %7d %6d %12.3f %10.3f %10.3f  %s\n",
-                            qPrintable(LapReport(report).Template), rows, pages, procedure, best, worst,
-                            best < 1.0 ? "ok" : "SLOW");
+                            qPrintable(LapReport(report).Template), rows, pages, procedure, best,
+                            worst, best < 1.0 ? "ok" : "SLOW");
             }
             ExecOn(admin, "DROP DATABASE bench_reports");
         } catch (const Exception& e) {

@@ -33,10 +33,11 @@ int CheckReportRequest(const TReportRequest& request, QTextStream& err)
             << Qt::endl;
         return 2;
     }
-    for (const auto& [option, value] :
-         {std::pair{QStringLiteral("--from"), request.From}, {QStringLiteral("--to"), request.To}}) {
+    for (const auto& [option, value] : {std::pair{QStringLiteral("--from"), request.From},
+                                        {QStringLiteral("--to"), request.To}}) {
         if (value.isEmpty()) {
-            err << QStringLiteral("Opsi %1 harus diisi (format YYYY-MM-DD).").arg(option) << Qt::endl;
+            err << QStringLiteral("Opsi %1 harus diisi (format YYYY-MM-DD).").arg(option)
+                << Qt::endl;
             return 2;
         }
         if (!ParseDate(value).isValid()) {
@@ -56,7 +57,8 @@ int CheckReportRequest(const TReportRequest& request, QTextStream& err)
         bool ok = false;
         const int id = request.Filter.toInt(&ok);
         if (!ok || id <= 0) {
-            err << QStringLiteral("Filter harus berupa id angka lebih dari 0: %1").arg(request.Filter)
+            err << QStringLiteral("Filter harus berupa id angka lebih dari 0: %1")
+                       .arg(request.Filter)
                 << Qt::endl;
             return 2;
         }
@@ -109,7 +111,8 @@ int RunReportExport(const TReportRequest& request, QTextStream& out, QTextStream
     try {
         ReportExport::byExtension(document, target.absoluteFilePath());
     } catch (const ReportError& e) {
-        err << QStringLiteral("Tidak bisa menulis %1: %2").arg(request.Out, e.message()) << Qt::endl;
+        err << QStringLiteral("Tidak bisa menulis %1: %2").arg(request.Out, e.message())
+            << Qt::endl;
         return 1;
     }
     out << QStringLiteral("%1: %2 baris, %3 halaman -> %4")
@@ -128,22 +131,26 @@ int RunSeedDemo(const QString& days, bool confirmed, const TStatusSink& sink, QT
         bool ok = false;
         options.Days = days.toInt(&ok);
         if (!ok || options.Days < 1 || options.Days > 366) {
-            err << QStringLiteral("Jumlah hari tidak valid: %1 (1 sampai 366).").arg(days) << Qt::endl;
+            err << QStringLiteral("Jumlah hari tidak valid: %1 (1 sampai 366).").arg(days)
+                << Qt::endl;
             return 2;
         }
     }
     if (!confirmed) {
         const int hires = StoredHireCount();
         if (hires > 0) {
-            err << QStringLiteral("Database sudah berisi %1 data sewa; seed-demo menambah data "
-                                  "contoh di atasnya.\nUlangi dengan --yes bila memang dikehendaki.")
+            err << QStringLiteral(
+                       "Database sudah berisi %1 data sewa; seed-demo menambah data "
+                       "contoh di atasnya.\nUlangi dengan --yes bila memang dikehendaki.")
                        .arg(hires)
                 << Qt::endl;
             return 1;
         }
     }
-    if (ArDB()->GetValue(QStringLiteral("select count(*) from pembagian"), vcInteger).toInt() == 0 ||
-        ArDB()->GetValue(QStringLiteral("select count(*) from jenistaksi"), vcInteger).toInt() == 0) {
+    if (ArDB()->GetValue(QStringLiteral("select count(*) from pembagian"), vcInteger).toInt() ==
+            0 ||
+        ArDB()->GetValue(QStringLiteral("select count(*) from jenistaksi"), vcInteger).toInt() ==
+            0) {
         err << QStringLiteral("Data master belum ada (jenis taksi, pembagian); jalankan dulu "
                               "sorvana-admin seed-master.")
             << Qt::endl;

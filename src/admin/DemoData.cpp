@@ -120,7 +120,8 @@ public:
         for (QDate day = FResult.FirstDay; day <= FResult.LastDay; day = day.addDays(1))
             Day(day);
         transaction.Commit();
-        FSink.AppendToLine(QStringLiteral("%1 shift, %2 sewa").arg(FResult.Shifts).arg(FResult.Hires));
+        FSink.AppendToLine(
+            QStringLiteral("%1 shift, %2 sewa").arg(FResult.Shifts).arg(FResult.Hires));
         return FResult;
     }
 
@@ -132,7 +133,10 @@ private:
         FSink.AppendToLine(QStringLiteral("Selesai"));
     }
 
-    int Uniform(int low, int high) { return std::uniform_int_distribution<int>(low, high)(FRandom); }
+    int Uniform(int low, int high)
+    {
+        return std::uniform_int_distribution<int>(low, high)(FRandom);
+    }
     bool Chance(double p) { return std::bernoulli_distribution(p)(FRandom); }
 
     // A counter without a company name prints reports without a letterhead: give it one.
@@ -159,8 +163,8 @@ private:
         std::unique_ptr<TArDataSet> shifts(OpenReadOnlyQuery(QStringLiteral(
             "select idshift, masuk, time_to_sec(lama) div 3600 from shift order by masuk")));
         for (int i = 0; i < shifts->RecordCount(); ++i) {
-            const QTime start = QTime::fromString(shifts->RowValue(i, 1).toString(),
-                                                  QStringLiteral("HH:mm:ss"));
+            const QTime start =
+                QTime::fromString(shifts->RowValue(i, 1).toString(), QStringLiteral("HH:mm:ss"));
             const int hours = std::clamp(shifts->RowValue(i, 2).toInt(), 1, 24);
             // The night is quiet at an airport counter.
             const bool night = start.hour() >= 21 || start.hour() < 5;
@@ -170,7 +174,8 @@ private:
         for (const char* name : {"T1B", "T2"})
             if (Int(QStringLiteral("select count(*) from terminal where nama = ?"),
                     {QLatin1String(name)}) == 0)
-                ExecSQL(QStringLiteral("insert into terminal (nama) values (?)"), {QLatin1String(name)});
+                ExecSQL(QStringLiteral("insert into terminal (nama) values (?)"),
+                        {QLatin1String(name)});
         std::unique_ptr<TArDataSet> terminals(OpenReadOnlyQuery(
             QStringLiteral("select idterminal from terminal where nama in ('T1B', 'T2') "
                            "order by nama")));
@@ -180,18 +185,20 @@ private:
         int jabatan = Int(QStringLiteral("select idjabatan from jabatan where nama = 'Kasir'"));
         if (jabatan == 0)
             jabatan = Insert(QStringLiteral("insert into jabatan (nama) values ('Kasir')"), {});
-        const QStringList names = {"Dewi Lestari", "Budi Santoso", "Rina Wulandari", "Agus Prasetyo"};
+        const QStringList names = {"Dewi Lestari", "Budi Santoso", "Rina Wulandari",
+                                   "Agus Prasetyo"};
         for (int i = 0; i < names.size(); ++i) {
             const QString uname = QStringLiteral("kasir%1").arg(i + 1);
             int user = Int(QStringLiteral("select iduser from user where uname = ?"), {uname});
             int karyawan = Int(QStringLiteral("select idkaryawan from karyawan where nik = ?"),
                                {QStringLiteral("K-%1").arg(101 + i)});
             if (karyawan == 0)
-                karyawan = Insert(QStringLiteral("insert into karyawan (nik, nama, jnskelamin, "
-                                                 "idjabatan, alamat) values (?, ?, ?, ?, 'Sidoarjo')"),
-                                  {QStringLiteral("K-%1").arg(101 + i), names[i],
-                                   i % 2 == 0 ? QStringLiteral("Perempuan") : QStringLiteral("Laki-laki"),
-                                   jabatan});
+                karyawan =
+                    Insert(QStringLiteral("insert into karyawan (nik, nama, jnskelamin, "
+                                          "idjabatan, alamat) values (?, ?, ?, ?, 'Sidoarjo')"),
+                           {QStringLiteral("K-%1").arg(101 + i), names[i],
+                            i % 2 == 0 ? QStringLiteral("Perempuan") : QStringLiteral("Laki-laki"),
+                            jabatan});
             if (user == 0)
                 user = Insert(QStringLiteral("insert into user (uname, nama, idkaryawan, pwd, "
                                              "idlevel, aktif) values (?, ?, ?, md5(''), 1, 1)"),
@@ -202,22 +209,25 @@ private:
 
     void Fleet()
     {
-        const QStringList owners = {"H. Slamet Riyadi", "Koperasi Sejahtera", "Ir. Hartono",
-                                    "Sri Rahayu",       "PT Juanda Mandiri",  "Bambang Wijaya",
+        const QStringList owners = {"H. Slamet Riyadi",  "Koperasi Sejahtera", "Ir. Hartono",
+                                    "Sri Rahayu",        "PT Juanda Mandiri",  "Bambang Wijaya",
                                     "Endang Susilowati", "Yayasan Angkasa"};
         QList<int> ownerIds;
         for (int i = 0; i < owners.size(); ++i)
-            ownerIds << Insert(QStringLiteral("insert into pemilik (noanggota, noktp, nama, alamat) "
-                                              "values (?, ?, ?, 'Surabaya')"),
-                               {QStringLiteral("A-%1").arg(201 + i),
-                                QStringLiteral("3515%1").arg(100200 + i), owners[i]});
-        const QStringList first = {"Ahmad", "Joko", "Hendra", "Wahyu", "Eko", "Rudi", "Imam",
-                                   "Dedi", "Fajar", "Yusuf", "Heri", "Andi"};
+            ownerIds << Insert(
+                QStringLiteral("insert into pemilik (noanggota, noktp, nama, alamat) "
+                               "values (?, ?, ?, 'Surabaya')"),
+                {QStringLiteral("A-%1").arg(201 + i), QStringLiteral("3515%1").arg(100200 + i),
+                 owners[i]});
+        const QStringList first = {"Ahmad", "Joko", "Hendra", "Wahyu", "Eko",  "Rudi",
+                                   "Imam",  "Dedi", "Fajar",  "Yusuf", "Heri", "Andi"};
         const QStringList last = {"Susanto", "Hidayat", "Kurniawan", "Saputra"};
         std::unique_ptr<TArDataSet> types(OpenReadOnlyQuery(QStringLiteral(
             "select jt.idjenistaksi, ifnull(bb.hargaperliter, 0) from jenistaksi jt "
             "left join bahanbakar bb on bb.idbahanbakar = jt.idbahanbakar order by 1")));
-        if (types->IsEmpty()) throw Exception(QStringLiteral("Jenis taksi belum ada: isi dulu data master (seed-master)"));
+        if (types->IsEmpty())
+            throw Exception(
+                QStringLiteral("Jenis taksi belum ada: isi dulu data master (seed-master)"));
         for (int i = 0; i < types->RecordCount(); ++i)
             FPrice[types->RowValue(i, 0).toInt()] = types->RowValue(i, 1).toDouble();
         const int fleet = 24;
@@ -235,8 +245,8 @@ private:
                 QStringLiteral("insert into taksi (notaksi, idpemilik, nopolisi, idjenistaksi, "
                                "tahun, idsopir, kmgantioli) values (?, ?, ?, ?, ?, ?, 5000)"),
                 {no, ownerIds[i % ownerIds.size()],
-                 QStringLiteral("W %1 %2").arg(1100 + 37 * i).arg(QStringLiteral("UA")),
-                 jenis, 2015 + i % 7, sopir});
+                 QStringLiteral("W %1 %2").arg(1100 + 37 * i).arg(QStringLiteral("UA")), jenis,
+                 2015 + i % 7, sopir});
             FTaxis.append({taksi, no, sopir, jenis});
         }
         FResult.Taxis = fleet;
@@ -264,9 +274,10 @@ private:
         };
         int order = 1;
         for (const TZone& zone : zones) {
-            const int idzona = Insert(QStringLiteral("insert into zona (nama, tarif, literbbm, urutan) "
-                                                     "values (?, ?, ?, ?)"),
-                                      {QLatin1String(zone.Nama), zone.Tarif, zone.Liter, order++});
+            const int idzona =
+                Insert(QStringLiteral("insert into zona (nama, tarif, literbbm, urutan) "
+                                      "values (?, ?, ?, ?)"),
+                       {QLatin1String(zone.Nama), zone.Tarif, zone.Liter, order++});
             for (const QString& name : zone.Tujuan) {
                 const int tujuan = Insert(QStringLiteral("insert into tujuan (idzona, namatujuan) "
                                                          "values (?, ?)"),
@@ -324,11 +335,12 @@ private:
         const QDateTime start(day, shift.Start);
         const QDateTime end = start.addSecs(shift.Hours * 3600);
         const double saldoAwal = 500000;
-        const int gantiShift = Insert(
-            QStringLiteral("insert into gantishift (idkomputer, iduser, idshift, idterminal, "
-                           "tglawal, jamawal, saldoawal, shiftopen) values (?, ?, ?, ?, ?, ?, ?, 1)"),
-            {QStringLiteral("KASIR-%1").arg(terminal), cashier.User, shift.Id, terminal, day,
-             shift.Start.toString(QStringLiteral("HH:mm:ss")), saldoAwal});
+        const int gantiShift =
+            Insert(QStringLiteral(
+                       "insert into gantishift (idkomputer, iduser, idshift, idterminal, "
+                       "tglawal, jamawal, saldoawal, shiftopen) values (?, ?, ?, ?, ?, ?, ?, 1)"),
+                   {QStringLiteral("KASIR-%1").arg(terminal), cashier.User, shift.Id, terminal, day,
+                    shift.Start.toString(QStringLiteral("HH:mm:ss")), saldoAwal});
         ++FResult.Shifts;
         // Weekends and Fridays bring more passengers.
         const double busy = day.dayOfWeek() >= 5 ? 1.25 : 1.0;
@@ -380,12 +392,13 @@ private:
         const double short_ = Chance(0.08) ? Uniform(1, 5) * 5000 : 0;
         const QString note = short_ > 0 ? QStringLiteral("Kas kurang %1").arg(short_, 0, 'f', 0)
                                         : QStringLiteral("Serah terima lancar");
-        ExecSQL(QStringLiteral("update gantishift set tglakhir = ?, jamakhir = ?, saldoakhir = ?, "
-                               "jumlahkas = ?, catatan = ?, nextshift_iduser = ?, nextshift_nama = ?, "
-                               "shiftopen = 0 "
-                               "where idgantishift = ?"),
-                {end.date(), end.time().toString(QStringLiteral("HH:mm:ss")), saldoAkhir,
-                 saldoAkhir - short_, note, next.User, next.Nama.left(30), gantiShift});
+        ExecSQL(
+            QStringLiteral("update gantishift set tglakhir = ?, jamakhir = ?, saldoakhir = ?, "
+                           "jumlahkas = ?, catatan = ?, nextshift_iduser = ?, nextshift_nama = ?, "
+                           "shiftopen = 0 "
+                           "where idgantishift = ?"),
+            {end.date(), end.time().toString(QStringLiteral("HH:mm:ss")), saldoAkhir,
+             saldoAkhir - short_, note, next.User, next.Nama.left(30), gantiShift});
     }
 
     TDemoOptions FOptions;

@@ -106,8 +106,15 @@ QStringList LapVariableNames()
 QVariantList LapVariableValues(const QString& judul, const QDate& from, const QDate& to,
                                const QString& namaUser)
 {
-    return {CompanyInfo[cpNama], CompanyInfo[cpAlamat], CompanyInfo[cpTelp], judul, from, to,
-            from, to, namaUser};
+    return {CompanyInfo[cpNama],
+            CompanyInfo[cpAlamat],
+            CompanyInfo[cpTelp],
+            judul,
+            from,
+            to,
+            from,
+            to,
+            namaUser};
 }
 
 QString LapCompanySQL()
@@ -124,7 +131,8 @@ TLapRun::~TLapRun() = default;
 
 ReportDocument TLapRun::Run()
 {
-    if (Index < 0 || Index >= LapReportCount) throw Exception(QStringLiteral("Laporan belum dipilih"));
+    if (Index < 0 || Index >= LapReportCount)
+        throw Exception(QStringLiteral("Laporan belum dipilih"));
     const QString fileName = ReportDir + LapReport(Index).Template;
     if (!QFileInfo::exists(fileName))
         throw Exception(QStringLiteral("File template laporan tidak ditemukan:\n%1").arg(fileName));

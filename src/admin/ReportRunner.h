@@ -51,8 +51,7 @@ inline constexpr const char* LapJudul = "Laporan Operasional";
 QString LapDateLiteral(const QDate& date);
 // "call sp_x(key, '''from''', '''to''')": the procedures get each date as a 12-character
 // literal with its quotes; a Null or non-numeric key is the word null ("all").
-QString LapProcedureCall(int index, const QVariant& filterKey, const QDate& from,
-                         const QDate& to);
+QString LapProcedureCall(int index, const QVariant& filterKey, const QDate& from, const QDate& to);
 
 // The standard variables of a report form, in their order.
 QStringList LapVariableNames();

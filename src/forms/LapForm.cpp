@@ -86,9 +86,8 @@ TfrmLap::TfrmLap(QObject* owner, QWidget* parent) : TfrmBase(owner, parent)
         const QDate day = DateFrom().addDays(-1);
         SetPeriod(day, day);
     });
-    _Today = MakeAction("_Today", "Hari Ini", "Hari ini", {}, 13, [this] {
-        SetPeriod(QDate::currentDate(), QDate::currentDate());
-    });
+    _Today = MakeAction("_Today", "Hari Ini", "Hari ini", {}, 13,
+                        [this] { SetPeriod(QDate::currentDate(), QDate::currentDate()); });
     _NextDay = MakeAction("_NextDay", QString(), "Hari berikutnya", {}, 15, [this] {
         const QDate day = DateFrom().addDays(1);
         SetPeriod(day, day);
@@ -98,8 +97,8 @@ TfrmLap::TfrmLap(QObject* owner, QWidget* parent) : TfrmBase(owner, parent)
     _Layout = MakeAction("_Layout", "Layout", "Atur Layout Laporan",
                          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F12), 12,
                          [this] { LayoutExecute(); });
-    _PrepareDataset = MakeAction("_PrepareDataset", "Prepare", QString(), {}, -1,
-                                 [this] { PrepareDataset(); });
+    _PrepareDataset =
+        MakeAction("_PrepareDataset", "Prepare", QString(), {}, -1, [this] { PrepareDataset(); });
 
     pmLaporan = new QMenu(this);
     pmLaporan->setObjectName("pmLaporan");
@@ -169,7 +168,8 @@ void TfrmLap::BuildOptionPanel()
     btnRollOut->setText(QStringLiteral("Klik untuk menyembunyikan/menampilkan\npilihan >>>"));
     btnRollOut->setAutoRaise(true);
     btnRollOut->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    connect(btnRollOut, &QToolButton::clicked, this, GuardedSlot(this, [this] { ToggleOptions(); }));
+    connect(btnRollOut, &QToolButton::clicked, this,
+            GuardedSlot(this, [this] { ToggleOptions(); }));
     outer->addWidget(btnRollOut);
 
     pnlOptContent = new QWidget(pnlOption);

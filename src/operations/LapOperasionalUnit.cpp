@@ -36,7 +36,8 @@ TfrmLapOperasional::TfrmLapOperasional(QObject* owner, QWidget* parent) : TfrmLa
                QStringLiteral("select idtaksi as id, concat(notaksi, '/', nopolisi) as nama "
                               "from taksi order by notaksi"));
     BuildPanel(lfSopir, "pnlOptSopir", QStringLiteral("Sopir"), "edtOptSopir", "btnOptCariSopir",
-               "chkOptSopir", QStringLiteral("select idsopir as id, nama from sopir order by nama"));
+               "chkOptSopir",
+               QStringLiteral("select idsopir as id, nama from sopir order by nama"));
     BuildPanel(lfKasir, "pnlOptKasir", QStringLiteral("Kasir"), "edtOptKasir", "btnOptCariKAsir",
                "chkOptKasir",
                QStringLiteral("select idkaryawan as id, nama from karyawan order by nama"));
@@ -97,7 +98,8 @@ void TfrmLapOperasional::BuildPanel(int kind, const char* panel, const QString& 
         p.List->setParent(this);
         p.Field->SetListSource(p.List, QStringLiteral("id"), QStringLiteral("nama"));
     }
-    connect(p.chkSemua, &QCheckBox::clicked, this, GuardedSlot(this, [this, kind] { SemuaClicked(kind); }));
+    connect(p.chkSemua, &QCheckBox::clicked, this,
+            GuardedSlot(this, [this, kind] { SemuaClicked(kind); }));
     connect(p.Picker, &QToolButton::clicked, this,
             GuardedSlot(this, [field = p.Field] { field->showPopup(); }));
 }
@@ -139,7 +141,8 @@ QString TfrmLapOperasional::ProcedureCall() const
 
 void TfrmLapOperasional::PrepareDataset()
 {
-    if (FIndex < 0 || FIndex >= LapReportCount) ShowWarning(QStringLiteral("Laporan belum dipilih"), true);
+    if (FIndex < 0 || FIndex >= LapReportCount)
+        ShowWarning(QStringLiteral("Laporan belum dipilih"), true);
     if (LapReport(FIndex).Filter == lfTerminal) {
         const TLapFilterPanel& p = Panels[lfTerminal];
         CheckRequired(p.Field, QStringLiteral("Terminal"),

@@ -63,33 +63,51 @@ void FixtureDatabase()
              "insert into terminal (idterminal, nama) values (1, 'T1'), (2, 'T2')",
              "insert into shift (idshift, nama, masuk, lama) values (1, 'Pagi', '06:00', '08:00'), "
              "(2, 'Malam', '22:00', '08:00')",
-             "insert into pemilik (idpemilik, noktp, nama) values (1, 'P1', 'Citra'), (2, 'P2', 'Dedi')",
+             "insert into pemilik (idpemilik, noktp, nama) values (1, 'P1', 'Citra'), (2, 'P2', "
+             "'Dedi')",
              "insert into sopir (idsopir, nosopir, nosim, nama) values (1, 'S1', 'M1', 'Budi'), "
              "(2, 'S2', 'M2', 'Agus')",
-             "insert into taksi (idtaksi, notaksi, idpemilik, nopolisi, idjenistaksi, idsopir) values "
+             "insert into taksi (idtaksi, notaksi, idpemilik, nopolisi, idjenistaksi, idsopir) "
+             "values "
              "(1, '101', 1, 'L 1', 1, 1), (2, '102', 2, 'L 2', 2, 2)",
-             "insert into karyawan (idkaryawan, nik, nama) values (1, 'K1', 'Ani'), (2, 'K2', 'Eka')",
+             "insert into karyawan (idkaryawan, nik, nama) values (1, 'K1', 'Ani'), (2, 'K2', "
+             "'Eka')",
              "insert into user (iduser, uname, nama, idkaryawan, pwd, idlevel) values "
              "(2, 'ani', 'Ani', 1, md5(''), 1), (3, 'eka', 'Eka', 2, md5(''), 1)",
              "insert into zona (idzona, nama) values (1, 'Z1'), (2, 'Z2')",
-             "insert into tujuan (idtujuan, idzona, namatujuan) values (1, 1, 'Waru'), (2, 2, 'Gubeng')",
+             "insert into tujuan (idtujuan, idzona, namatujuan) values (1, 1, 'Waru'), (2, 2, "
+             "'Gubeng')",
              "insert into tarif (idzona, idjenistaksi, idtujuan, literbbm, tarif) values "
-             "(1, 1, 1, 4, 100000), (1, 2, 1, 6, 125000), (2, 1, 2, 6, 150000), (2, 2, 2, 8, 175000)",
+             "(1, 1, 1, 4, 100000), (1, 2, 1, 6, 125000), (2, 1, 2, 6, 150000), (2, 2, 2, 8, "
+             "175000)",
              "insert into gantishift (idgantishift, iduser, idshift, idterminal, tglawal, jamawal, "
-             "saldoawal, tglakhir, jamakhir, saldoakhir, jumlahkas, nextshift_iduser, shiftopen) values "
-             "(1, 2, 1, 1, '2026-03-02', '06:00', 500000, '2026-03-02', '14:00', 770000, 770000, 3, 0), "
-             "(2, 3, 2, 2, '2026-03-02', '22:00', 300000, '2026-03-03', '06:00', 400000, 400000, 2, 0), "
-             "(3, 2, 1, 1, '2026-03-05', '06:00', 500000, '2026-03-05', '14:00', 615000, 615000, 3, 0), "
-             "(4, 2, 1, 1, '2026-04-05', '06:00', 500000, '2026-04-05', '14:00', 580000, 580000, 3, 0)",
-             "insert into sewa (nosewa, tglsewa, idpelanggan, idtaksi, idsopir, idterminal, idtujuan, "
-             "tarif, idshift, idkaryawan, iduser, literbbm, hargaperliter, addon, bayar, jenistarif, "
+             "saldoawal, tglakhir, jamakhir, saldoakhir, jumlahkas, nextshift_iduser, shiftopen) "
+             "values "
+             "(1, 2, 1, 1, '2026-03-02', '06:00', 500000, '2026-03-02', '14:00', 770000, 770000, "
+             "3, 0), "
+             "(2, 3, 2, 2, '2026-03-02', '22:00', 300000, '2026-03-03', '06:00', 400000, 400000, "
+             "2, 0), "
+             "(3, 2, 1, 1, '2026-03-05', '06:00', 500000, '2026-03-05', '14:00', 615000, 615000, "
+             "3, 0), "
+             "(4, 2, 1, 1, '2026-04-05', '06:00', 500000, '2026-04-05', '14:00', 580000, 580000, "
+             "3, 0)",
+             "insert into sewa (nosewa, tglsewa, idpelanggan, idtaksi, idsopir, idterminal, "
+             "idtujuan, "
+             "tarif, idshift, idkaryawan, iduser, literbbm, hargaperliter, addon, bayar, "
+             "jenistarif, "
              "idgantishift, transfer, cash) values "
-             "('KDL/260302/101-001', '2026-03-02 07:10:00', 1, 1, 1, 1, 1, 100000, 1, 1, 2, 4, 7400, 0, 100000, 1, 1, 0, 100000), "
-             "('KDL/260302/102-002', '2026-03-02 09:30:00', 1, 2, 2, 1, 2, 175000, 1, 1, 2, 8, 7400, 20000, 200000, 1, 1, 0, 195000), "
-             "('KDL/260302/101-003', '2026-03-02 22:40:00', 1, 1, 1, 2, 2, 160000, 2, 2, 3, 6, 7400, 0, 0, 2, 2, 160000, 0), "
-             "('KDL/260303/102-001', '2026-03-03 01:15:00', 1, 2, 2, 2, 1, 125000, 2, 2, 3, 6, 7400, 10000, 150000, 1, 2, 0, 135000), "
-             "('KDL/260305/101-001', '2026-03-05 08:00:00', 1, 1, 2, 1, 1, 100000, 1, 1, 2, 4, 7400, 15000, 150000, 1, 3, 0, 115000), "
-             "('KDL/260405/102-001', '2026-04-05 08:00:00', 1, 2, 1, 1, 2, 175000, 1, 1, 2, 8, 7400, 0, 200000, 1, 4, 0, 175000)",
+             "('KDL/260302/101-001', '2026-03-02 07:10:00', 1, 1, 1, 1, 1, 100000, 1, 1, 2, 4, "
+             "7400, 0, 100000, 1, 1, 0, 100000), "
+             "('KDL/260302/102-002', '2026-03-02 09:30:00', 1, 2, 2, 1, 2, 175000, 1, 1, 2, 8, "
+             "7400, 20000, 200000, 1, 1, 0, 195000), "
+             "('KDL/260302/101-003', '2026-03-02 22:40:00', 1, 1, 1, 2, 2, 160000, 2, 2, 3, 6, "
+             "7400, 0, 0, 2, 2, 160000, 0), "
+             "('KDL/260303/102-001', '2026-03-03 01:15:00', 1, 2, 2, 2, 1, 125000, 2, 2, 3, 6, "
+             "7400, 10000, 150000, 1, 2, 0, 135000), "
+             "('KDL/260305/101-001', '2026-03-05 08:00:00', 1, 1, 2, 1, 1, 100000, 1, 1, 2, 4, "
+             "7400, 15000, 150000, 1, 3, 0, 115000), "
+             "('KDL/260405/102-001', '2026-04-05 08:00:00', 1, 2, 1, 1, 2, 175000, 1, 1, 2, 8, "
+             "7400, 0, 200000, 1, 4, 0, 175000)",
          })
         Exec(QLatin1String(sql));
 }
@@ -100,12 +118,22 @@ QString HireCondition(int report, int key, const QDate& from, const QDate& to)
                                .arg(from.toString(Qt::ISODate), to.toString(Qt::ISODate));
     QString filter;
     switch (report) {
-    case 0: filter = QStringLiteral("sw.idterminal = %1"); break;
+    case 0:
+        filter = QStringLiteral("sw.idterminal = %1");
+        break;
     case 1:
-    case 6: filter = QStringLiteral("sw.idtaksi = %1"); break;
-    case 2: filter = QStringLiteral("sw.idsopir = %1"); break;
-    case 3: filter = QStringLiteral("sw.idkaryawan = %1"); break;
-    case 4: filter = QStringLiteral("sw.idtaksi in (select idtaksi from taksi where idpemilik = %1)"); break;
+    case 6:
+        filter = QStringLiteral("sw.idtaksi = %1");
+        break;
+    case 2:
+        filter = QStringLiteral("sw.idsopir = %1");
+        break;
+    case 3:
+        filter = QStringLiteral("sw.idkaryawan = %1");
+        break;
+    case 4:
+        filter = QStringLiteral("sw.idtaksi in (select idtaksi from taksi where idpemilik = %1)");
+        break;
     case 5:
         // Shift changes started in the period, with all their hires.
         return QStringLiteral("sw.idgantishift in (select idgantishift from gantishift where "
@@ -124,7 +152,8 @@ QList<double> BandNumbers(const ReportDocument& document, ReportBandType band)
             if (item.Band != band || item.Type != ReportObjectType::Text) continue;
             bool ok = false;
             const double value = item.Value.toDouble(&ok);
-            if (ok && item.Value.typeId() != QMetaType::QString && item.Value.typeId() != QMetaType::QDate &&
+            if (ok && item.Value.typeId() != QMetaType::QString &&
+                item.Value.typeId() != QMetaType::QDate &&
                 item.Value.typeId() != QMetaType::QDateTime)
                 numbers << value;
         }

@@ -65,8 +65,9 @@ TRun TestAdminReport::Admin(const QStringList& arguments)
     process.setProcessEnvironment(env);
     process.setWorkingDirectory(testsupport::ScratchDir());
     process.start(QStringLiteral(SORVANA_BINARY_DIR "/sorvana-admin"),
-                  QStringList{"--host", server.Host, "--port", QString::number(server.Port), "--user",
-                              server.User, "--password", server.Password, "--database", demoName} +
+                  QStringList{"--host", server.Host, "--port", QString::number(server.Port),
+                              "--user", server.User, "--password", server.Password, "--database",
+                              demoName} +
                       arguments);
     if (!process.waitForFinished(300000)) qFatal("sorvana-admin did not finish");
     return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
@@ -102,27 +103,43 @@ void TestAdminReport::demoData()
     last = DemoValue("select max(cast(tglawal as date)) from gantishift").toDate();
     QCOMPARE(first.daysTo(last), 11);
     // Every shift opened was closed, each hire belongs to one and carries its fuel data.
-    QCOMPARE(DemoValue("select count(*) from gantishift where shiftopen <> 0 or tglakhir is null").toInt(), 0);
+    QCOMPARE(DemoValue("select count(*) from gantishift where shiftopen <> 0 or tglakhir is null")
+                 .toInt(),
+             0);
     QCOMPARE(DemoValue("select count(*) from sewa s left join gantishift g on g.idgantishift = "
                        "s.idgantishift where g.idgantishift is null or g.idshift <> s.idshift "
-                       "or g.iduser <> s.iduser or g.idterminal <> s.idterminal").toInt(), 0);
+                       "or g.iduser <> s.iduser or g.idterminal <> s.idterminal")
+                 .toInt(),
+             0);
     QCOMPARE(DemoValue("select count(*) from sewa where literbbm is null or hargaperliter is null "
-                       "or hargaperliter = 0").toInt(), 0);
+                       "or hargaperliter = 0")
+                 .toInt(),
+             0);
     // Numbers as the hire entry makes them: KDL/yymmdd/taxi-nnn, one sequence per day.
     QCOMPARE(DemoValue("select count(*) from sewa where nosewa not like concat('KDL/', "
-                       "date_format(tglsewa, '%y%m%d'), '/%-___')").toInt(), 0);
-    QCOMPARE(DemoValue("select count(*) from (select date(tglsewa) d, count(*) n, "
-                       "max(cast(right(nosewa, 3) as signed)) m from sewa group by d) x where n <> m").toInt(), 0);
+                       "date_format(tglsewa, '%y%m%d'), '/%-___')")
+                 .toInt(),
+             0);
+    QCOMPARE(
+        DemoValue("select count(*) from (select date(tglsewa) d, count(*) n, "
+                  "max(cast(right(nosewa, 3) as signed)) m from sewa group by d) x where n <> m")
+            .toInt(),
+        0);
     // Cash and transfer make up every total; some hires are paid by transfer, some have
     // a surcharge, some a negotiated fare.
-    QCOMPARE(DemoValue("select count(*) from sewa where abs(cash + transfer - tarif - addon) > 0.001").toInt(), 0);
+    QCOMPARE(
+        DemoValue("select count(*) from sewa where abs(cash + transfer - tarif - addon) > 0.001")
+            .toInt(),
+        0);
     QVERIFY(DemoValue("select count(*) from sewa where transfer > 0").toInt() > 0);
     QVERIFY(DemoValue("select count(*) from sewa where addon > 0").toInt() > 0);
     QVERIFY(DemoValue("select count(*) from sewa where jenistarif = 'Tawar'").toInt() > 0);
     QVERIFY(DemoValue("select count(distinct idtaksi) from sewa").toInt() >= 20);
     // The reports get a letterhead.
     QCOMPARE(DemoValue("select count(*) from setting where nama = 'company' and "
-                       "nilai like '%Sorvana%'").toInt(), 1);
+                       "nilai like '%Sorvana%'")
+                 .toInt(),
+             1);
 }
 
 void TestAdminReport::refusesSecondDemo()
@@ -159,21 +176,26 @@ void TestAdminReport::exports()
     QVERIFY(file.read(5) == "%PDF-");
 
     QProcess unzip;
-    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), xlsx, QStringLiteral("xl/worksheets/sheet1.xml")});
+    unzip.start(QStringLiteral("unzip"),
+                {QStringLiteral("-p"), xlsx, QStringLiteral("xl/worksheets/sheet1.xml")});
     QVERIFY(unzip.waitForFinished());
     const QString sheet = QString::fromUtf8(unzip.readAllStandardOutput());
     // Number cells carry no type attribute (t="s" would be text).
-    const QRegularExpression numberCell(QStringLiteral("<c r=\"[A-Z]+[0-9]+\"(?: s=\"[0-9]+\")?><v>([-0-9.E]+)</v></c>"));
+    const QRegularExpression numberCell(
+        QStringLiteral("<c r=\"[A-Z]+[0-9]+\"(?: s=\"[0-9]+\")?><v>([-0-9.E]+)</v></c>"));
     QList<double> numbers;
     for (auto it = numberCell.globalMatch(sheet); it.hasNext();)
         numbers << it.next().captured(1).toDouble();
     QVERIFY2(numbers.size() > 10, qPrintable(sheet.left(400)));
-    const QString where = report == 5 ? QStringLiteral("idgantishift in (select idgantishift from gantishift where "
-                                                       "tglawal between '%1' and '%2')")
-                                      : QStringLiteral("cast(tglsewa as date) between '%1' and '%2'");
-    const double total =
-        DemoValue(QStringLiteral("select sum(tarif + addon) from sewa where ") + where.arg(from, to)).toDouble();
-    QVERIFY2(TakeNumber(numbers, total), qPrintable(QStringLiteral("grand total %1 not a number cell").arg(total)));
+    const QString where =
+        report == 5 ? QStringLiteral("idgantishift in (select idgantishift from gantishift where "
+                                     "tglawal between '%1' and '%2')")
+                    : QStringLiteral("cast(tglsewa as date) between '%1' and '%2'");
+    const double total = DemoValue(QStringLiteral("select sum(tarif + addon) from sewa where ") +
+                                   where.arg(from, to))
+                             .toDouble();
+    QVERIFY2(TakeNumber(numbers, total),
+             qPrintable(QStringLiteral("grand total %1 not a number cell").arg(total)));
 }
 
 void TestAdminReport::refusals_data()
@@ -182,19 +204,27 @@ void TestAdminReport::refusals_data()
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("message");
     const QString out = QStringLiteral("x.pdf");
-    QTest::newRow("unknown report") << QStringList{"report", "LapTidakAda", "--from", "2026-03-01", "--to", "2026-03-31", "--out", out}
+    QTest::newRow("unknown report") << QStringList{"report", "LapTidakAda", "--from", "2026-03-01",
+                                                   "--to",   "2026-03-31",  "--out",  out}
                                     << 2 << "Laporan tidak dikenal: LapTidakAda";
-    QTest::newRow("bad date") << QStringList{"report", "LapBulanan", "--from", "2026-02-30", "--to", "2026-03-31", "--out", out}
+    QTest::newRow("bad date") << QStringList{"report", "LapBulanan", "--from", "2026-02-30",
+                                             "--to",   "2026-03-31", "--out",  out}
                               << 2 << "Tanggal tidak valid untuk --from: 2026-02-30";
-    QTest::newRow("no to") << QStringList{"report", "LapBulanan", "--from", "2026-03-01", "--out", out}
+    QTest::newRow("no to") << QStringList{"report",     "LapBulanan", "--from",
+                                          "2026-03-01", "--out",      out}
                            << 2 << "Opsi --to harus diisi";
-    QTest::newRow("reversed") << QStringList{"report", "LapBulanan", "--from", "2026-03-31", "--to", "2026-03-01", "--out", out}
+    QTest::newRow("reversed") << QStringList{"report", "LapBulanan", "--from", "2026-03-31",
+                                             "--to",   "2026-03-01", "--out",  out}
                               << 2 << "Periode tidak valid";
-    QTest::newRow("format") << QStringList{"report", "LapBulanan", "--from", "2026-03-01", "--to", "2026-03-31", "--out", "x.doc"}
+    QTest::newRow("format") << QStringList{"report", "LapBulanan", "--from", "2026-03-01",
+                                           "--to",   "2026-03-31", "--out",  "x.doc"}
                             << 2 << "Format keluaran tidak dikenal";
-    QTest::newRow("filter") << QStringList{"report", "LapBulanan", "--from", "2026-03-01", "--to", "2026-03-31", "--filter", "abc", "--out", out}
+    QTest::newRow("filter") << QStringList{"report", "LapBulanan", "--from",   "2026-03-01",
+                                           "--to",   "2026-03-31", "--filter", "abc",
+                                           "--out",  out}
                             << 2 << "Filter harus berupa id angka";
-    QTest::newRow("empty period") << QStringList{"report", "LapIncomeOwner", "--from", "2001-01-01", "--to", "2001-01-31", "--out", out}
+    QTest::newRow("empty period") << QStringList{"report", "LapIncomeOwner", "--from", "2001-01-01",
+                                                 "--to",   "2001-01-31",     "--out",  out}
                                   << 1 << "Data tidak ditemukan untuk Laporan Income Owner";
     QTest::newRow("no name") << QStringList{"report"} << 2 << "Nama laporan belum diberikan";
 }

@@ -84,7 +84,8 @@ void TestLapScreen::opensOnReportZero()
     TfrmLapOperasional* form = Open();
     QVERIFY(form);
     QCOMPARE(form->ReportIndex(), 0);
-    QCOMPARE(form->lblTitle->text(), QStringLiteral("Laporan Operasional :: Laporan Rekap Per Shift"));
+    QCOMPARE(form->lblTitle->text(),
+             QStringLiteral("Laporan Operasional :: Laporan Rekap Per Shift"));
     QVERIFY(form->PnlOptTerminal->isVisible());
     QVERIFY(!form->pnlOptTaksi->isVisible());
     QCOMPARE(form->pmLaporan->actions().size(), LapReportCount);
@@ -109,13 +110,20 @@ void TestLapScreen::panelsPerReport_data()
     QTest::addColumn<int>("report");
     QTest::addColumn<QString>("panel");
     QTest::addColumn<QString>("call");
-    QTest::newRow("0") << 0 << "PnlOptTerminal" << "call sp_lapsewaperiode(null, '''2026-03-01''', '''2026-03-31''')";
-    QTest::newRow("1") << 1 << "pnlOptTaksi" << "call sp_lapsewapertaksi(null, '''2026-03-01''', '''2026-03-31''')";
-    QTest::newRow("2") << 2 << "pnlOptSopir" << "call sp_lapsewapersopir(null, '''2026-03-01''', '''2026-03-31''')";
-    QTest::newRow("3") << 3 << "pnlOptKasir" << "call sp_lapsewaperkasir(null, '''2026-03-01''', '''2026-03-31''')";
-    QTest::newRow("4") << 4 << "pnlOptPemilik" << "call sp_lapincomeowner(null, '''2026-03-01''', '''2026-03-31''')";
-    QTest::newRow("5") << 5 << "PnlOptTerminal" << "call sp_lapgantishift(null, '''2026-03-01''', '''2026-03-31''')";
-    QTest::newRow("6") << 6 << "pnlOptTaksi" << "call sp_lapsewaperunit(null, '''2026-03-01''', '''2026-03-31''')";
+    QTest::newRow("0") << 0 << "PnlOptTerminal"
+                       << "call sp_lapsewaperiode(null, '''2026-03-01''', '''2026-03-31''')";
+    QTest::newRow("1") << 1 << "pnlOptTaksi"
+                       << "call sp_lapsewapertaksi(null, '''2026-03-01''', '''2026-03-31''')";
+    QTest::newRow("2") << 2 << "pnlOptSopir"
+                       << "call sp_lapsewapersopir(null, '''2026-03-01''', '''2026-03-31''')";
+    QTest::newRow("3") << 3 << "pnlOptKasir"
+                       << "call sp_lapsewaperkasir(null, '''2026-03-01''', '''2026-03-31''')";
+    QTest::newRow("4") << 4 << "pnlOptPemilik"
+                       << "call sp_lapincomeowner(null, '''2026-03-01''', '''2026-03-31''')";
+    QTest::newRow("5") << 5 << "PnlOptTerminal"
+                       << "call sp_lapgantishift(null, '''2026-03-01''', '''2026-03-31''')";
+    QTest::newRow("6") << 6 << "pnlOptTaksi"
+                       << "call sp_lapsewaperunit(null, '''2026-03-01''', '''2026-03-31''')";
 }
 
 void TestLapScreen::panelsPerReport()
@@ -152,7 +160,8 @@ void TestLapScreen::semuaAndKey()
     // Unchecked without a taxi still passes Null.
     QVERIFY(form->FilterKey().isNull());
     form->edtOptTaksi->SetKeyValue(2);
-    QCOMPARE(form->ProcedureCall(), QStringLiteral("call sp_lapsewapertaksi(2, '''2026-03-01''', '''2026-03-31''')"));
+    QCOMPARE(form->ProcedureCall(),
+             QStringLiteral("call sp_lapsewapertaksi(2, '''2026-03-01''', '''2026-03-31''')"));
     semua->click();
     QVERIFY(form->edtOptTaksi->KeyValue().isNull());
     QVERIFY(form->FilterKey().isNull());

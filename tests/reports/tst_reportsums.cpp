@@ -39,8 +39,8 @@ void TestReportSums::callText_data()
     QTest::addColumn<int>("report");
     QTest::addColumn<QVariant>("key");
     QTest::addColumn<QString>("call");
-    QTest::newRow("shift all") << 0 << QVariant()
-                               << "call sp_lapsewaperiode(null, '''2026-03-01''', '''2026-03-31''')";
+    QTest::newRow("shift all")
+        << 0 << QVariant() << "call sp_lapsewaperiode(null, '''2026-03-01''', '''2026-03-31''')";
     QTest::newRow("taxi 7") << 1 << QVariant(7)
                             << "call sp_lapsewapertaksi(7, '''2026-03-01''', '''2026-03-31''')";
     QTest::newRow("driver") << 2 << QVariant(3)
@@ -49,13 +49,14 @@ void TestReportSums::callText_data()
                              << "call sp_lapsewaperkasir(null, '''2026-03-01''', '''2026-03-31''')";
     QTest::newRow("owner") << 4 << QVariant(2)
                            << "call sp_lapincomeowner(2, '''2026-03-01''', '''2026-03-31''')";
-    QTest::newRow("shift changes") << 5 << QVariant(1)
-                                   << "call sp_lapgantishift(1, '''2026-03-01''', '''2026-03-31''')";
+    QTest::newRow("shift changes")
+        << 5 << QVariant(1) << "call sp_lapgantishift(1, '''2026-03-01''', '''2026-03-31''')";
     QTest::newRow("monthly") << 6 << QVariant()
                              << "call sp_lapsewaperunit(null, '''2026-03-01''', '''2026-03-31''')";
     // Only a number ever reaches the statement.
-    QTest::newRow("text key") << 1 << QVariant(QStringLiteral("1) or (1=1"))
-                              << "call sp_lapsewapertaksi(null, '''2026-03-01''', '''2026-03-31''')";
+    QTest::newRow("text key")
+        << 1 << QVariant(QStringLiteral("1) or (1=1"))
+        << "call sp_lapsewapertaksi(null, '''2026-03-01''', '''2026-03-31''')";
 }
 
 void TestReportSums::callText()
@@ -99,8 +100,9 @@ void TestReportSums::totals()
             .toDouble();
     };
     const int expectedRows =
-        report == 5 ? Value("select count(distinct idgantishift) from sewa sw where " + where).toInt()
-                    : Value("select count(*) from sewa sw where " + where).toInt();
+        report == 5
+            ? Value("select count(distinct idgantishift) from sewa sw where " + where).toInt()
+            : Value("select count(*) from sewa sw where " + where).toInt();
     QVERIFY(expectedRows > 0);
     QCOMPARE(run.Dataset()->RecordCount(), expectedRows);
     QList<double> printed = BandNumbers(document, ReportBandType::ReportSummary);
@@ -111,7 +113,8 @@ void TestReportSums::totals()
     else
         QCOMPARE(PrintedRows(document), expectedRows);
     const double total = sum(QStringLiteral("sw.tarif + sw.addon"));
-    QVERIFY2(TakeNumber(printed, total), qPrintable(QStringLiteral("total %1 not printed").arg(total)));
+    QVERIFY2(TakeNumber(printed, total),
+             qPrintable(QStringLiteral("total %1 not printed").arg(total)));
 
     // Party columns: one total per party, together the net fare.
     const double net = sum(QStringLiteral("sw.tarif - sw.literbbm * sw.hargaperliter"));
@@ -123,8 +126,9 @@ void TestReportSums::totals()
             sum(QStringLiteral("(sw.tarif - sw.literbbm * sw.hargaperliter) / 100 * "
                                "(select persentase from pembagian where idpembagian = %1)")
                     .arg(id));
-        QVERIFY2(TakeNumber(printed, share),
-                 qPrintable(QStringLiteral("share of party %1 (%2) not printed").arg(id).arg(share)));
+        QVERIFY2(
+            TakeNumber(printed, share),
+            qPrintable(QStringLiteral("share of party %1 (%2) not printed").arg(id).arg(share)));
         parties += share;
     }
     QVERIFY(std::abs(parties - net) < 0.5);
