@@ -1,4 +1,5 @@
-// Lays out and paints to PDF the per-driver report over 10,000 hires (about 200 A4 pages)
+// Lays out and paints to PDF the per-driver report over 10,000 hires (about 300 landscape A4
+// pages, with a column per revenue-share party)
 // and compares the times with loading the same rows into the dataset.
 // Goals on the reference machine: layout under 0.5 s, the whole PDF under 2 s.
 //
@@ -52,22 +53,44 @@ double bestOf(int runs, const std::function<void()>& work)
     return best;
 }
 
+// The columns of sp_lapsewapersopir the per-driver template reads, then one column per
+// revenue-share party after namauser, as the procedure returns them.
 void fillTable(QSqlDatabase& db)
 {
+    static const struct
+    {
+        const char* Name;
+        double Percent;
+    } parties[] = {{"Fee Driver", 20},
+                   {"Operasional", 10},
+                   {"Lumera", 10},
+                   {"Angkasa Pura", 10},
+                   {"Pemilik Unit", 50}};
     QSqlQuery query(db);
-    query.exec(
+    QString create = QStringLiteral(
         "CREATE TABLE lap (nosewa VARCHAR(20) PRIMARY KEY, tglsewa DATETIME, namasopir "
-        "VARCHAR(50), "
-        "nosopir VARCHAR(10), notaksi VARCHAR(10), nopolisi VARCHAR(15), namatujuan VARCHAR(100), "
-        "tarif DECIMAL(19,4), addon DECIMAL(19,4))");
+        "VARCHAR(50), nosopir VARCHAR(10), notaksi VARCHAR(10), nopolisi VARCHAR(15), "
+        "namatujuan VARCHAR(100), tarif DECIMAL(19,4), addon DECIMAL(19,4), literbbm INT, "
+        "hargaperliter DECIMAL(19,4), namauser VARCHAR(30)");
+    for (const auto& party : parties)
+        create += QStringLiteral(", `%1` DECIMAL(19,4)").arg(QLatin1String(party.Name));
+    query.exec(create + QLatin1Char(')'));
     static const char* const destinations[] = {
         "Surabaya & Sidoarjo", "Juanda - Gubeng", "Malang Kota", "Tretes", "Gresik",
         "Pasuruan (Bangil)"};
     QStringList values;
     for (int i = 0; i < kRows; ++i) {
         const int driver = i * kDrivers / kRows;
+        const double tarif = 75000 + (i % 9) * 12500;
+        const bool fuel = i % 5 != 4;
+        const int litres = 5 + i % 3;
+        QString shares;
+        for (const auto& party : parties)
+            shares +=
+                fuel ? QStringLiteral(",%1").arg((tarif - litres * 6800.0) / 100 * party.Percent)
+                     : QStringLiteral(",NULL");
         values << QStringLiteral("('KDL/%1-%2','2026-01-%3 %4:%5:00','Sopir %6','S%6','%7','L %8 "
-                                 "UT','%9',%10,%11)")
+                                 "UT','%9',%10,%11,%12,%13,'Kasir %14'%15)")
                       .arg(i / 1000)
                       .arg(i, 5, 10, QLatin1Char('0'))
                       .arg(1 + i % 28, 2, 10, QLatin1Char('0'))
@@ -77,8 +100,12 @@ void fillTable(QSqlDatabase& db)
                       .arg(100 + driver)
                       .arg(1000 + driver)
                       .arg(QLatin1String(destinations[i % 6]))
-                      .arg(75000 + (i % 9) * 12500)
-                      .arg(i % 5 == 3 ? QStringLiteral("NULL") : QString::number((i % 4) * 5000));
+                      .arg(tarif)
+                      .arg(i % 5 == 3 ? QStringLiteral("NULL") : QString::number((i % 4) * 5000))
+                      .arg(fuel ? QString::number(litres) : QStringLiteral("NULL"))
+                      .arg(fuel ? QStringLiteral("6800") : QStringLiteral("NULL"))
+                      .arg(i % 3 + 1)
+                      .arg(shares);
         if (values.size() == 1000) {
             query.exec(QStringLiteral("INSERT INTO lap VALUES ") + values.join(','));
             values.clear();

@@ -188,7 +188,7 @@ Record hire(Procedure procedure, int i, int group, const QList<Party>& parties)
     r[QStringLiteral("namasales")] =
         i % 4 == 0 ? QVariant(QStringLiteral("Sales Eka")) : QVariant();
     r[QStringLiteral("idshift")] = shift + 1;
-    r[QStringLiteral("namashift")] = pick(kShifts, 3, shift, "Shift %1");
+    r[QStringLiteral("namashift")] = pick(kShifts, 3, shift, "Tambahan %1");
     r[QStringLiteral("jenistarif")] =
         i % 10 == 9 ? QStringLiteral("Tawar") : QStringLiteral("Zona");
     // The hire's cashier shift (g.* of the owner income).
@@ -260,7 +260,7 @@ Record cashierShift(int s, int group, const QList<Party>& parties)
     r[QStringLiteral("namakaryawan")] = pick(kCashiers, 5, cashier, "Kasir %1");
     r[QStringLiteral("k.idkaryawan")] = cashier + 1;
     r[QStringLiteral("namaterminal")] = QString::fromLatin1(kTerminals[s % 3]);
-    r[QStringLiteral("namashift")] = pick(kShifts, 3, shift, "Shift %1");
+    r[QStringLiteral("namashift")] = pick(kShifts, 3, shift, "Tambahan %1");
     r[QStringLiteral("namanextuser")] =
         pick(kCashiers, 5, (s + 1) % 4, "Kasir %1").section(' ', 0, 0);
     // The sums as the server makes them: SUM skips Null, a sum of nothing is Null.

@@ -1,5 +1,5 @@
-// The two sample templates against committed output (texts of the primitives with their
-// band, object and top edge). SORVANA_UPDATE_GOLDEN=1 rewrites the files after a wanted change.
+// The templates against committed output (texts of the primitives with their band, object
+// and top edge). SORVANA_UPDATE_GOLDEN=1 rewrites the files after a wanted change.
 
 #include "ReportLayout.h"
 #include "ReportTestData.h"
@@ -15,6 +15,9 @@ class TestReportGolden : public QObject
 private slots:
     void receipt();
     void reportGroupedByDriver();
+    void operationalReports_data();
+    void operationalReports();
+    void endOfShiftReceipt();
 };
 
 void TestReportGolden::receipt()
@@ -50,6 +53,50 @@ void TestReportGolden::reportGroupedByDriver()
     QVERIFY(document.Pages.size() >= 3);
     const QString difference =
         compareGolden(QStringLiteral("LapRekapPerSopir.txt"), document.dump());
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+}
+
+void TestReportGolden::operationalReports_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("procedure");
+    // The per-driver report is the one above, over more rows.
+    QTest::newRow("per shift") << "LapDetailRekapEndShift" << int(Procedure::LapSewa);
+    QTest::newRow("per taxi") << "LapRekapPerTaksi" << int(Procedure::PerTaksi);
+    QTest::newRow("per cashier") << "LapRekapPerKasir" << int(Procedure::PerKasir);
+    QTest::newRow("owner income") << "LapIncomeOwner" << int(Procedure::IncomeOwner);
+    QTest::newRow("shift changes") << "LapPergantianShift" << int(Procedure::GantiShift);
+    QTest::newRow("monthly") << "LapBulanan" << int(Procedure::PerUnit);
+}
+
+void TestReportGolden::operationalReports()
+{
+    QFETCH(QString, name);
+    QFETCH(int, procedure);
+    const ReportTemplate report = sampleTemplate(name + QStringLiteral(".fr3"));
+    ReportMemorySource main = procedureRows(Procedure(procedure), 40, 3);
+    ReportMemorySource companySource = company();
+    ReportData data;
+    data.setMain(&main, QStringLiteral("LapOperasional"));
+    data.addDataset(QStringLiteral("Company"), &companySource);
+    setStandardVariables(data);
+    ReportLayout layout(report, data);
+    layout.setNow(fixedNow());
+    const QString difference = compareGolden(name + QStringLiteral(".txt"), layout.run().dump());
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+}
+
+void TestReportGolden::endOfShiftReceipt()
+{
+    const ReportTemplate report = sampleTemplate(QStringLiteral("NotaRekapEndShift.fr3"));
+    ReportMemorySource row = procedureRows(Procedure::NotaEndShift, 1, 1);
+    ReportData data;
+    data.setMain(&row, QStringLiteral("Nota"));
+    setStandardVariables(data);
+    ReportLayout layout(report, data);
+    layout.setNow(fixedNow());
+    const QString difference =
+        compareGolden(QStringLiteral("NotaRekapEndShift.txt"), layout.run().dump());
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 

@@ -261,7 +261,10 @@ void TestReportLayout::xmlRoundTrip()
     for (const QString& name :
          {QStringLiteral("NotaSewa.fr3"), QStringLiteral("LapRekapPerSopir.fr3"),
           QStringLiteral("DataJabatan.fr3"), QStringLiteral("NotaDriver.fr3"),
-          QStringLiteral("NotaRekapEndShift.fr3")}) {
+          QStringLiteral("NotaRekapEndShift.fr3"), QStringLiteral("LapDetailRekapEndShift.fr3"),
+          QStringLiteral("LapRekapPerTaksi.fr3"), QStringLiteral("LapRekapPerKasir.fr3"),
+          QStringLiteral("LapIncomeOwner.fr3"), QStringLiteral("LapPergantianShift.fr3"),
+          QStringLiteral("LapBulanan.fr3")}) {
         const ReportTemplate loaded = sampleTemplate(name);
         QVERIFY(!loaded.Bands.isEmpty());
         const QByteArray xml = ReportXml::toXml(loaded);

@@ -216,6 +216,8 @@ private slots:
     void partyColumnsFollowTheData();
     void emptyPeriod_data();
     void emptyPeriod();
+    void withoutALogo_data();
+    void withoutALogo();
     void endOfShiftReceiptListsTheParties_data();
     void endOfShiftReceiptListsTheParties();
 };
@@ -257,6 +259,12 @@ void TestReportTemplates::reports()
                 QFAIL(qPrintable("two objects named " + object.Name));
             names.insert(object.Name);
         }
+    // Texts without holes, as the template writes them, to see that none loses a word.
+    QHash<QString, QString> constants;
+    for (const ReportBand& band : laid->Template.Bands)
+        for (const ReportObject& object : band.Objects)
+            if (object.Type == ReportObjectType::Text && !object.Text.contains(QLatin1Char('[')))
+                constants.insert(object.Name, object.Text.simplified());
     const ReportDocument& document = laid->Document;
     const ReportMemorySource& main = laid->Main;
     const ReportPageSetup& setup = laid->Template.Page;
@@ -289,6 +297,9 @@ void TestReportTemplates::reports()
                     QFAIL(qPrintable(where(item, p) + " reaches into the page footer"));
             if (item.Type != ReportObjectType::Text || item.Lines.isEmpty()) continue;
             texts << &item;
+            if (constants.contains(item.Object) &&
+                item.Lines.join(QLatin1Char(' ')).simplified() != constants.value(item.Object))
+                QFAIL(qPrintable(where(item, p) + " breaks a word: " + item.Lines.join(" / ")));
             if (!(!item.Truncated))
                 QFAIL(qPrintable(where(item, p) + " is cut off after: " + item.Lines.join(" / ")));
             if (item.Object.startsWith(QLatin1String("hdrPihak#"))) titles << &item;
@@ -331,6 +342,8 @@ void TestReportTemplates::reports()
         for (int i = 0; i < titles.size(); ++i) {
             QCOMPARE(titles.at(i)->Object, QStringLiteral("hdrPihak#%1").arg(i + 1));
             QCOMPARE(titles.at(i)->Lines.join(QLatin1Char(' ')), parties.at(i).Name);
+            // The counter's own five parties fit at the titles' full size.
+            if (!manyParties) QCOMPARE(titles.at(i)->Font.pointSizeF(), 7.0);
             if (i > 0)
                 QVERIFY(qAbs(titles.at(i)->Rect.left() - titles.at(i - 1)->Rect.right()) < eps);
         }
@@ -466,6 +479,36 @@ void TestReportTemplates::emptyPeriod()
     QCOMPARE(titles, 5);
 }
 
+void TestReportTemplates::withoutALogo_data()
+{
+    partyColumnsFollowTheData_data();
+}
+
+void TestReportTemplates::withoutALogo()
+{
+    // Without a logo setting the Company query has no row: the heading still names the
+    // company (from the variables) and the picture stays empty.
+    QFETCH(int, spec);
+    const QList<Spec> all = specs();
+    const Spec& s = all.at(spec);
+    const ReportTemplate report = sampleTemplate(s.Template);
+    ReportMemorySource main = procedureRows(s.Source, 5, 1);
+    ReportMemorySource noRow(company().fieldNames());
+    ReportData data;
+    data.setMain(&main, QStringLiteral("LapOperasional"));
+    data.addDataset(QStringLiteral("Company"), &noRow);
+    setStandardVariables(data);
+    ReportLayout layout(report, data);
+    const ReportDocument document = layout.run();
+    bool named = false;
+    for (const ReportItem& item : document.Pages.first().Items) {
+        if (item.Object == QLatin1String("txtPerusahaan"))
+            named = item.text() == QLatin1String("PT Sorvana Taksi Bandara");
+        if (item.Object == QLatin1String("picLogo")) QVERIFY(item.Image.isNull());
+    }
+    QVERIFY(named);
+}
+
 void TestReportTemplates::endOfShiftReceiptListsTheParties_data()
 {
     QTest::addColumn<int>("shift");
@@ -494,6 +537,10 @@ void TestReportTemplates::endOfShiftReceiptListsTheParties()
     ReportLayout layout(report, data);
     layout.setNow(fixedNow());
     const ReportDocument document = layout.run();
+    const QString dir = qEnvironmentVariable("SORVANA_RENDER_DIR");
+    if (!dir.isEmpty())
+        ReportExport::pdf(document, dir + QStringLiteral("/NotaRekapEndShift-%1.pdf")
+                                              .arg(QString::fromUtf8(QTest::currentDataTag())));
     QCOMPARE(document.Pages.size(), 1);
     const ReportPageOut& page = document.Pages.first();
     const int firstParty = int(row.fieldNames().lastIndexOf(QStringLiteral("Total"))) + 1;

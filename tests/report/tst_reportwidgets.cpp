@@ -10,10 +10,12 @@
 #include "ReportXml.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QDoubleSpinBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QScrollArea>
@@ -38,6 +40,7 @@ private slots:
     void designerPropertiesAndSave();
     void designerMissingFileStartsNew();
     void designerPageSetup();
+    void designerRepeatedColumns();
 
 private:
     ReportDocument fDocument;
@@ -299,6 +302,60 @@ void TestReportWidgets::designerPropertiesAndSave()
     QVERIFY(!designer.save());
     QCOMPARE(errors.size(), 1);
     QVERIFY(designer.isModified());
+}
+
+void TestReportWidgets::designerRepeatedColumns()
+{
+    // The party columns' settings show in the panel and edits reach the template.
+    ReportDesigner designer;
+    const ReportTemplate report = sampleTemplate(QStringLiteral("LapRekapPerSopir.fr3"));
+    designer.setTemplate(report, QString());
+    int band = -1;
+    int object = -1;
+    for (int b = 0; b < report.Bands.size(); ++b)
+        for (int o = 0; o < report.Bands.at(b).Objects.size(); ++o)
+            if (report.Bands.at(b).Objects.at(o).Name == QLatin1String("txtPihak")) {
+                band = b;
+                object = o;
+            }
+    QVERIFY(band >= 0);
+    designer.select(band, object);
+    auto* mode = designer.findChild<QComboBox*>("cbxRepeat");
+    auto* column = designer.findChild<QLineEdit*>("edtRepeatColumn");
+    auto* share = designer.findChild<QCheckBox*>("chkRepeatShare");
+    auto* down = designer.findChild<QCheckBox*>("chkRepeatDown");
+    auto* shrink = designer.findChild<QCheckBox*>("chkShrink");
+    QVERIFY(mode && column && share && down && shrink);
+    QCOMPARE(mode->currentIndex(), 2); // after a column
+    QCOMPARE(column->text(), QStringLiteral("namauser"));
+    QVERIFY(share->isChecked());
+    QVERIFY(shrink->isChecked());
+    QVERIFY(!down->isChecked());
+
+    column->setText(QStringLiteral("#60"));
+    mode->setCurrentIndex(1);
+    QCOMPARE(designer.selectedObjectPtr()->Repeat.From, QStringLiteral("#60"));
+    QVERIFY(designer.selectedObjectPtr()->Repeat.After.isEmpty());
+    down->setChecked(true);
+    QVERIFY(designer.selectedObjectPtr()->Repeat.Down);
+    mode->setCurrentIndex(0);
+    QVERIFY(!designer.selectedObjectPtr()->Repeat.active());
+    QVERIFY(!column->isEnabled());
+    designer.undo();
+    QVERIFY(designer.selectedObjectPtr()->Repeat.active());
+
+    // The canvas draws the next copies' outlines to the right of the object.
+    designer.resize(1200, 800);
+    designer.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&designer));
+    const QImage canvas = designer.canvas()->grab().toImage();
+    const QRectF rect = designer.canvas()->objectRect(band, object);
+    const QColor dashes(0x3d, 0x7e, 0xc9);
+    int blue = 0;
+    for (int x = int(rect.right()) + 3; x < int(rect.right() + rect.width()); ++x)
+        for (int y = int(rect.top()); y <= int(rect.bottom()); ++y)
+            if (canvas.pixelColor(x, y) == dashes) ++blue;
+    QVERIFY2(blue > 0, "no outline of the repeated copies");
 }
 
 void TestReportWidgets::designerMissingFileStartsNew()

@@ -187,6 +187,17 @@ int main(int argc, char* argv[])
     try {
         const QString templateFile = positional.at(0);
         const QString output = positional.at(1);
+        const QString suffix = QFileInfo(output).suffix().toLower();
+        static const QStringList kinds{"pdf", "xlsx", "csv", "odt", "png", "jpg", "jpeg"};
+        if (!kinds.contains(suffix))
+            throw ReportError(
+                QStringLiteral("Jenis file %1 tidak dikenal (pdf, xlsx, csv, odt, png, jpg)")
+                    .arg(output));
+        bool dpiOk = false;
+        const double dpi = parser.value(dpiOption).toDouble(&dpiOk);
+        if (!dpiOk || dpi < 10 || dpi > 1200)
+            throw ReportError(
+                QStringLiteral("--dpi %1: antara 10 dan 1200").arg(parser.value(dpiOption)));
         const ReportTemplate report = ReportXml::load(templateFile);
 
         ReportData data;
@@ -224,21 +235,13 @@ int main(int argc, char* argv[])
         }
         const ReportDocument document = layout.run();
 
-        const QString suffix = QFileInfo(output).suffix().toLower();
-        bool dpiOk = false;
-        const double dpi = parser.value(dpiOption).toDouble(&dpiOk);
-        if (!dpiOk || dpi < 10 || dpi > 1200)
-            throw ReportError(
-                QStringLiteral("--dpi %1: antara 10 dan 1200").arg(parser.value(dpiOption)));
         QStringList written{output};
         if (suffix == QLatin1String("png"))
             written = ReportExport::images(document, output, "PNG", dpi);
         else if (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg"))
             written = ReportExport::images(document, output, "JPEG", dpi);
-        else if (!ReportExport::byExtension(document, output))
-            throw ReportError(
-                QStringLiteral("Jenis file %1 tidak dikenal (pdf, xlsx, csv, odt, png, jpg)")
-                    .arg(output));
+        else
+            ReportExport::byExtension(document, output);
         QTextStream out(stdout);
         out << document.Pages.size() << " halaman: " << written.join(QLatin1String(", ")) << '\n';
         return 0;

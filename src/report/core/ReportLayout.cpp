@@ -488,9 +488,11 @@ private:
         const QString whole =
             QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')).simplified();
         for (double size = full;; size -= 0.25) {
-            bool fits = item.Lines.join(QLatin1Char(' ')).simplified() == whole;
+            // One line holds the whole text; more may have cut a word.
+            bool fits =
+                item.Lines.size() == 1 || item.Lines.join(QLatin1Char(' ')).simplified() == whole;
             for (int i = 0; fits && i < item.Lines.size(); ++i)
-                fits = fMeasure.width(item.Font, item.Lines.at(i)) <= innerWidth + 0.001;
+                fits = fMeasure.fitsWidth(item.Font, item.Lines.at(i), innerWidth + 0.001);
             if (fits && !object.CanGrow)
                 fits = item.Lines.size() * item.LineHeight + 2 * ReportTextMeasure::kPadY <=
                        object.Geometry.height() + 0.001;

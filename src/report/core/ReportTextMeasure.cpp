@@ -43,6 +43,11 @@ double ReportTextMeasure::width(const QFont& font, const QString& text)
     return metrics(font).Fm.horizontalAdvance(text) * kMmPerPixel;
 }
 
+bool ReportTextMeasure::fitsWidth(const QFont& font, const QString& text, double width)
+{
+    return fits(metrics(font), text, width / kMmPerPixel);
+}
+
 double ReportTextMeasure::lineHeight(const QFont& font)
 {
     return metrics(font).Fm.lineSpacing() * kMmPerPixel;

@@ -18,6 +18,8 @@ public:
     // mm
     double width(const QFont& font, const QString& text);
     double lineHeight(const QFont& font);
+    // Whether text is at most width mm wide (from cached character widths when certain).
+    bool fitsWidth(const QFont& font, const QString& text, double width);
     // Breaks text into lines no wider than width mm (at spaces; words longer than a line
     // are cut); without wrap only at line feeds.
     QStringList breakLines(const QFont& font, const QString& text, double width, bool wrap);

@@ -158,6 +158,14 @@ void ReportDesignCanvas::paintEvent(QPaintEvent*)
                 painter.setPen(QPen(QColor(0xc8, 0xcc, 0xd4), 1, Qt::DotLine));
                 painter.drawRect(rect);
             }
+            // An object repeated per dataset column: outlines of the next copies.
+            if (object.Repeat.active()) {
+                painter.setPen(QPen(QColor(0x3d, 0x7e, 0xc9), 1, Qt::DashLine));
+                painter.setBrush(Qt::NoBrush);
+                for (int copy = 1; copy <= 2; ++copy)
+                    painter.drawRect(object.Repeat.Down ? rect.translated(0, rect.height() * copy)
+                                                        : rect.translated(rect.width() * copy, 0));
+            }
         }
         painter.restore();
     }

@@ -122,6 +122,9 @@ QWidget* ReportPropertyPanel::buildObjectPage()
     flow->addWidget(fWrap);
     flow->addWidget(fGrow);
     form->addRow(QString(), flow);
+    fShrink = new QCheckBox(tr("Perkecil huruf agar muat"));
+    fShrink->setObjectName(QStringLiteral("chkShrink"));
+    form->addRow(QString(), fShrink);
     fFormat = new QComboBox;
     fFormat->setEditable(true);
     fFormat->addItems({QString(), QStringLiteral("#,##0"), QStringLiteral("#,##0.00"),
@@ -154,19 +157,54 @@ QWidget* ReportPropertyPanel::buildObjectPage()
     fKeepAspect = new QCheckBox(tr("Jaga perbandingan"));
     form->addRow(QString(), fKeepAspect);
 
+    // Repetition per dataset column, for columns known only when the report runs (one per
+    // revenue-share party): COLUMNNAME and COLUMNVALUE in the text.
+    fRepeat = new QComboBox;
+    fRepeat->setObjectName(QStringLiteral("cbxRepeat"));
+    fRepeat->addItems({tr("Tidak diulang"), tr("Mulai dari kolom"), tr("Sesudah kolom")});
+    fRepeat->setToolTip(tr("Objek diulang untuk setiap kolom data mulai dari kolom ini (nama "
+                           "atau #nomor) atau sesudahnya; di dalamnya [COLUMNNAME] dan "
+                           "[COLUMNVALUE]"));
+    fRepeatColumn = new QLineEdit;
+    fRepeatColumn->setObjectName(QStringLiteral("edtRepeatColumn"));
+    fRepeatColumn->setPlaceholderText(tr("nama kolom atau #nomor"));
+    auto* repeat = new QHBoxLayout;
+    repeat->addWidget(fRepeat);
+    repeat->addWidget(fRepeatColumn, 1);
+    form->addRow(tr("Ulangi per kolom"), repeat);
+    fRepeatShare = new QCheckBox(tr("Bagi rata lebar"));
+    fRepeatShare->setObjectName(QStringLiteral("chkRepeatShare"));
+    fRepeatSpan = spin(2000);
+    fRepeatSpan->setObjectName(QStringLiteral("edtRepeatSpan"));
+    fRepeatSpan->setSpecialValueText(tr("sampai margin"));
+    fRepeatSpan->setToolTip(tr("Ruang untuk semua salinan; 0: dari objek sampai margin kanan. "
+                               "Salinan yang tidak muat membagi ruang ini rata"));
+    auto* share = new QHBoxLayout;
+    share->addWidget(fRepeatShare);
+    share->addWidget(fRepeatSpan);
+    form->addRow(QString(), share);
+    fRepeatDown = new QCheckBox(tr("Menurun (satu di bawah yang lain)"));
+    fRepeatDown->setObjectName(QStringLiteral("chkRepeatDown"));
+    form->addRow(QString(), fRepeatDown);
+
     const auto edited = [this] { objectChanged(); };
     connect(fName, &QLineEdit::editingFinished, this, edited);
     connect(fText, &QPlainTextEdit::textChanged, this, edited);
-    for (QDoubleSpinBox* box : {fX, fY, fW, fH, fSize, fFrameWidth, fLineWidth})
+    for (QDoubleSpinBox* box : {fX, fY, fW, fH, fSize, fFrameWidth, fLineWidth, fRepeatSpan})
         connect(box, &QDoubleSpinBox::valueChanged, this, edited);
     connect(fFont, &QFontComboBox::currentFontChanged, this, edited);
-    for (QCheckBox* box : {fBold, fItalic, fUnderline, fWrap, fGrow, fKeepAspect, fFrame[0],
-                           fFrame[1], fFrame[2], fFrame[3]})
+    for (QCheckBox* box : {fBold, fItalic, fUnderline, fWrap, fGrow, fShrink, fKeepAspect,
+                           fFrame[0], fFrame[1], fFrame[2], fFrame[3], fRepeatShare, fRepeatDown})
         connect(box, &QCheckBox::toggled, this, edited);
+    connect(fRepeatDown, &QCheckBox::toggled, this, [this] { updateRepeatEditors(); });
+    connect(fRepeat, &QComboBox::currentIndexChanged, this, [this] {
+        updateRepeatEditors();
+        objectChanged();
+    });
     connect(fHAlign, &QComboBox::currentIndexChanged, this, edited);
     connect(fVAlign, &QComboBox::currentIndexChanged, this, edited);
     connect(fFormat, &QComboBox::currentTextChanged, this, edited);
-    for (QLineEdit* edit : {fColor, fFill, fFile})
+    for (QLineEdit* edit : {fColor, fFill, fFile, fRepeatColumn})
         connect(edit, &QLineEdit::editingFinished, this, edited);
     return page;
 }
@@ -251,6 +289,16 @@ void ReportPropertyPanel::showObject(const ReportObject& object)
                                                                : 0);
     fWrap->setChecked(object.WordWrap);
     fGrow->setChecked(object.CanGrow);
+    fShrink->setChecked(object.Shrink);
+    fRepeat->setCurrentIndex(!object.Repeat.From.isEmpty()    ? 1
+                             : !object.Repeat.After.isEmpty() ? 2
+                                                              : 0);
+    fRepeatColumn->setText(!object.Repeat.From.isEmpty() ? object.Repeat.From
+                                                         : object.Repeat.After);
+    fRepeatShare->setChecked(object.Repeat.Share);
+    fRepeatSpan->setValue(object.Repeat.Span);
+    fRepeatDown->setChecked(object.Repeat.Down);
+    updateRepeatEditors();
     fFormat->setCurrentText(object.Format);
     fColor->setText(object.Color.name());
     fFill->setText(object.Fill.isValid() ? object.Fill.name() : QString());
@@ -262,8 +310,9 @@ void ReportPropertyPanel::showObject(const ReportObject& object)
     fLineWidth->setValue(object.LineWidth);
     fFile->setText(object.File);
     fKeepAspect->setChecked(object.KeepAspect);
-    for (QWidget* w : std::initializer_list<QWidget*>{fFont, fSize, fBold, fItalic, fUnderline,
-                                                      fHAlign, fVAlign, fWrap, fGrow, fFormat})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{fFont, fSize, fBold, fItalic, fUnderline, fHAlign, fVAlign,
+                                         fWrap, fGrow, fShrink, fFormat})
         w->setEnabled(text);
     fFile->setEnabled(object.Type == ReportObjectType::Picture);
     fKeepAspect->setEnabled(object.Type == ReportObjectType::Picture);
@@ -313,6 +362,13 @@ void ReportPropertyPanel::storeObject(ReportObject& object) const
     object.Align = Qt::Alignment(fHAlign->currentData().toInt() | fVAlign->currentData().toInt());
     object.WordWrap = fWrap->isChecked();
     object.CanGrow = fGrow->isChecked();
+    object.Shrink = fShrink->isChecked();
+    const QString column = fRepeatColumn->text().trimmed();
+    object.Repeat.From = fRepeat->currentIndex() == 1 ? column : QString();
+    object.Repeat.After = fRepeat->currentIndex() == 2 ? column : QString();
+    object.Repeat.Share = fRepeatShare->isChecked();
+    object.Repeat.Span = fRepeatSpan->value();
+    object.Repeat.Down = fRepeatDown->isChecked();
     object.Format = fFormat->currentText().trimmed();
     const QColor color = colorOf(fColor);
     if (color.isValid()) object.Color = color;
@@ -339,6 +395,14 @@ void ReportPropertyPanel::storeBand(ReportBand& band) const
     band.Condition = fCondition->text().trimmed();
     band.Group = fGroup->text().trimmed();
     band.RepeatHeader = fRepeatHeader->isChecked();
+}
+
+void ReportPropertyPanel::updateRepeatEditors()
+{
+    const bool on = fRepeat->currentIndex() > 0;
+    for (QWidget* w : std::initializer_list<QWidget*>{fRepeatColumn, fRepeatShare, fRepeatDown})
+        w->setEnabled(on);
+    fRepeatSpan->setEnabled(on && !fRepeatDown->isChecked());
 }
 
 void ReportPropertyPanel::objectChanged()

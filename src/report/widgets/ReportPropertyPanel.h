@@ -1,6 +1,7 @@
 #pragma once
 // The designer's property panel: the selected object's text or expression, position, font,
-// alignment, format, frame and picture source; or the selected band's settings.
+// alignment, format, frame, picture source and repetition per dataset column; or the
+// selected band's settings.
 
 #include "ReportTemplate.h"
 
@@ -37,6 +38,7 @@ private:
     QWidget* buildBandPage();
     void objectChanged();
     void bandChanged();
+    void updateRepeatEditors();
 
     QStackedWidget* fStack = nullptr;
     bool fLoading = false;
@@ -59,6 +61,7 @@ private:
     QComboBox* fVAlign = nullptr;
     QCheckBox* fWrap = nullptr;
     QCheckBox* fGrow = nullptr;
+    QCheckBox* fShrink = nullptr;
     QComboBox* fFormat = nullptr;
     QLineEdit* fColor = nullptr;
     QLineEdit* fFill = nullptr;
@@ -67,6 +70,11 @@ private:
     QLineEdit* fFile = nullptr;
     QCheckBox* fKeepAspect = nullptr;
     QDoubleSpinBox* fLineWidth = nullptr;
+    QComboBox* fRepeat = nullptr; // none, from a column, after a column
+    QLineEdit* fRepeatColumn = nullptr;
+    QCheckBox* fRepeatShare = nullptr;
+    QDoubleSpinBox* fRepeatSpan = nullptr;
+    QCheckBox* fRepeatDown = nullptr;
     // band
     QLabel* fBandKind = nullptr;
     QLineEdit* fBandName = nullptr;
