@@ -1,5 +1,7 @@
 #include "AdminCommand.h"
 
+#include "AdminReport.h"
+
 #include "ArDBModule.h"
 #include "BackupUnit.h"
 #include "DBCreate.h"
@@ -129,6 +131,13 @@ QString Usage()
         "               folder backup setting.ini\n"
         "  restore FILE mengganti isi database dengan FILE (.kwb atau .sql); database\n"
         "               lama lebih dulu dibackup ke folder backup\n"
+        "  seed-demo [--days N]\n"
+        "               mengisi contoh armada, tujuan, tarif dan N hari (bawaan 30) shift\n"
+        "               dengan data sewa; ditolak bila sudah ada data sewa, kecuali --yes\n"
+        "  report NAMA --from YYYY-MM-DD --to YYYY-MM-DD [--filter ID] --out FILE\n"
+        "               mengekspor laporan operasional (NAMA = nama template tanpa .fr3,\n"
+        "               misalnya LapIncomeOwner); format menurut ekstensi FILE:\n"
+        "               .pdf .xlsx .csv .odt .png\n"
         "\n"
         "Opsi yang tidak diberikan diambil dari bagian [database] setting.ini di samping\n"
         "program; password juga dari variabel lingkungan MYSQL_PWD. Tanpa setting.ini\n"
@@ -266,7 +275,13 @@ int RunAdminCommand(const QStringList& arguments, QTextStream& out, QTextStream&
     const QCommandLineOption database(QStringLiteral("database"), QString(), QStringLiteral("D"));
     const QCommandLineOption yes(QStringLiteral("yes"));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
-    parser.addOptions({host, port, user, password, database, yes, help});
+    const QCommandLineOption from(QStringLiteral("from"), QString(), QStringLiteral("YYYY-MM-DD"));
+    const QCommandLineOption to(QStringLiteral("to"), QString(), QStringLiteral("YYYY-MM-DD"));
+    const QCommandLineOption filter(QStringLiteral("filter"), QString(), QStringLiteral("ID"));
+    const QCommandLineOption outFile(QStringLiteral("out"), QString(), QStringLiteral("FILE"));
+    const QCommandLineOption days(QStringLiteral("days"), QString(), QStringLiteral("N"));
+    parser.addOptions({host, port, user, password, database, yes, help, from, to, filter, outFile,
+                       days});
     parser.addPositionalArgument(QStringLiteral("command"), QString());
 
     if (!parser.parse(arguments)) {
@@ -278,14 +293,22 @@ int RunAdminCommand(const QStringList& arguments, QTextStream& out, QTextStream&
         return kExitOk;
     }
     const QStringList positional = parser.positionalArguments();
-    const QStringList commands = {"create", "upgrade", "seed-master", "check", "backup", "restore"};
+    const QStringList commands = {"create", "upgrade", "seed-master", "check",
+                                  "backup", "restore", "seed-demo"};
     const QString first = positional.value(0);
     const bool fileCommand = first == QLatin1String("backup") || first == QLatin1String("restore");
     const qsizetype extra = positional.size() - 1;
-    if (positional.isEmpty() || !commands.contains(first) ||
-        (first == QLatin1String("backup") ? extra > 1
-                                          : extra != (first == QLatin1String("restore")))) {
+    TReportRequest report;
+    if (first == QLatin1String("report") && positional.size() == 2) {
+        report = {positional[1], parser.value(from), parser.value(to), parser.value(filter),
+                  parser.value(outFile)};
+        if (const int code = CheckReportRequest(report, err)) return code;
+    } else if (positional.isEmpty() || !commands.contains(first) ||
+               (first == QLatin1String("backup") ? extra > 1
+                                                 : extra != (first == QLatin1String("restore")))) {
         err << (positional.isEmpty() ? QStringLiteral("Perintah belum diberikan.")
+                : first == QLatin1String("report")
+                    ? QStringLiteral("Nama laporan belum diberikan (report NAMA ...).")
                 : commands.contains(first)
                     ? QStringLiteral("Jumlah argumen perintah %1 salah: ").arg(first) +
                           positional.join(' ')
@@ -358,6 +381,16 @@ int RunAdminCommand(const QStringList& arguments, QTextStream& out, QTextStream&
         if (fileCommand) return BackupCommand(command, positional.value(1), fields, sink, err);
         if (command == QLatin1String("seed-master"))
             return SeedMaster(fields, parser.isSet(yes), sink, err);
+        if (command == QLatin1String("seed-demo")) {
+            if (!Connect(fields, sink)) return kExitFailed;
+            return RunSeedDemo(parser.value(days), parser.isSet(yes), sink, err);
+        }
+        if (command == QLatin1String("report")) {
+            if (!ArDB()->ConnectTo(fields.Host, fields.User, fields.Password, fields.Database,
+                                   fields.Port))
+                return kExitFailed;
+            return RunReportExport(report, out, err);
+        }
         return Check(fields, sink);
     } catch (const EDatabaseError& e) {
         printer.FlushAll();

@@ -1,0 +1,427 @@
+#include "DemoData.h"
+
+#include "ArDBModule.h"
+#include "ArDataSet.h"
+#include "ArExceptions.h"
+#include "ArTransaction.h"
+#include "TypeUnit.h"
+
+#include <QMap>
+#include <QTime>
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <random>
+
+namespace {
+
+struct TTaxi
+{
+    int Id;
+    QString No;
+    int Sopir;
+    int Jenis;
+};
+
+struct TFare
+{
+    int Tujuan;
+    int Jenis;
+    double Tarif;
+    int Liter;
+    int Weight; // how often passengers ask for it
+};
+
+struct TCashier
+{
+    int User;
+    int Karyawan;
+    QString Nama;
+};
+
+struct TShiftDef
+{
+    int Id;
+    QTime Start;
+    int Hours;
+    int HiresLow, HiresHigh; // hires per shift at the main counter
+};
+
+// One hire as the counter records it; WriteHire stores it.
+struct TDemoHire
+{
+    QDateTime When;
+    int Taksi = 0, Sopir = 0, Terminal = 0, Tujuan = 0, Shift = 0, Karyawan = 0, User = 0,
+        GantiShift = 0;
+    bool Tawar = false;
+    double Tarif = 0, AddOn = 0, HargaPerLiter = 0, Bayar = 0, Transfer = 0;
+    int Liter = 0;
+};
+
+int Int(const QString& sql, const QVariantList& values = {})
+{
+    return ArDB()->GetValue(sql, vcInteger, values).toInt();
+}
+
+int Insert(const QString& sql, const QVariantList& values)
+{
+    ExecSQL(sql, values);
+    return Int(QStringLiteral("select last_insert_id()"));
+}
+
+// The hire's number as the hire entry gives it: the next sequence of the hire's day over
+// all terminals and taxis.
+QString NextNoSewa(const TDemoHire& hire, const QString& noTaksi)
+{
+    const QString day = hire.When.date().toString(QStringLiteral("yyMMdd"));
+    const int next = Int(QStringLiteral("SELECT IFNULL(MAX(CAST(RIGHT(nosewa,3) AS SIGNED)),0)+1 "
+                                        "FROM sewa WHERE nosewa LIKE ?"),
+                         {QStringLiteral("KDL/%1/%").arg(day)});
+    return QStringLiteral("KDL/%1/%2-%3").arg(day, noTaksi).arg(next, 3, 10, QLatin1Char('0'));
+}
+
+// The per-hire write of the generator: number and one insert of all the columns the hire
+// entry writes.
+void WriteHire(const TDemoHire& h, const QString& noTaksi)
+{
+    const double total = h.Tarif + h.AddOn;
+    ExecSQL(QStringLiteral(
+                "insert into sewa (nosewa, tglsewa, idpelanggan, idtaksi, idsopir, idterminal, "
+                "idtujuan, tarif, idshift, idkaryawan, idsales, iduser, literbbm, hargaperliter, "
+                "addon, bayar, jenistarif, idgantishift, transfer, cash) values "
+                "(?, ?, 1, ?, ?, ?, ?, ?, ?, ?, null, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {NextNoSewa(h, noTaksi), h.When, h.Taksi, h.Sopir, h.Terminal, h.Tujuan, h.Tarif,
+             h.Shift, h.Karyawan, h.User, h.Liter, h.HargaPerLiter, h.AddOn, h.Bayar,
+             h.Tawar ? 2 : 1, h.GantiShift, h.Transfer, total - h.Transfer});
+}
+
+class TGenerator
+{
+public:
+    TGenerator(const TDemoOptions& options, const TStatusSink& sink)
+        : FOptions(options), FSink(sink), FRandom(options.Seed)
+    {
+    }
+
+    TDemoResult Run()
+    {
+        FNow = ArDB()->RefreshServerTime();
+        FResult.LastDay = FOptions.LastDay.isValid() ? FOptions.LastDay : FNow.date().addDays(-1);
+        FResult.FirstDay = FResult.LastDay.addDays(1 - std::max(1, FOptions.Days));
+        // All or nothing: a run that fails half-way leaves no fleet without hires behind,
+        // so it can simply be run again.
+        TArTransaction transaction;
+        Step(QStringLiteral("Shift, terminal dan kasir..."), [this] { Counter(); });
+        Step(QStringLiteral("Pemilik, sopir dan taksi..."), [this] { Fleet(); });
+        Step(QStringLiteral("Zona, tujuan dan tarif..."), [this] { Destinations(); });
+        FSink.AddLine(QStringLiteral("Sewa %1 s/d %2...")
+                          .arg(FResult.FirstDay.toString(QStringLiteral("dd-MM-yyyy")),
+                               FResult.LastDay.toString(QStringLiteral("dd-MM-yyyy"))));
+        for (QDate day = FResult.FirstDay; day <= FResult.LastDay; day = day.addDays(1))
+            Day(day);
+        transaction.Commit();
+        FSink.AppendToLine(
+            QStringLiteral("%1 shift, %2 sewa").arg(FResult.Shifts).arg(FResult.Hires));
+        return FResult;
+    }
+
+private:
+    template <class F> void Step(const QString& text, F body)
+    {
+        FSink.AddLine(text);
+        body();
+        FSink.AppendToLine(QStringLiteral("Selesai"));
+    }
+
+    int Uniform(int low, int high)
+    {
+        return std::uniform_int_distribution<int>(low, high)(FRandom);
+    }
+    bool Chance(double p) { return std::bernoulli_distribution(p)(FRandom); }
+
+    // A counter without a company name prints reports without a letterhead: give it one.
+    void Company()
+    {
+        LoadSettings();
+        if (!CompanyInfo[cpNama].trimmed().isEmpty()) return;
+        CompanyInfo[cpNama] = QStringLiteral("Koperasi Taksi Bandara Sorvana");
+        CompanyInfo[cpAlamat] = QStringLiteral("Jl. Raya Bandara No. 1, Sedati, Sidoarjo");
+        CompanyInfo[cpTelp] = QStringLiteral("031-8668417");
+        ExecSQL(QStringLiteral("insert into setting (nama, nilai) values ('company', ?) "
+                               "on duplicate key update nilai = values(nilai)"),
+                {CompanyText()});
+    }
+
+    void Counter()
+    {
+        Company();
+        if (Int(QStringLiteral("select count(*) from shift")) == 0)
+            ExecSQL(QStringLiteral("insert into shift (nama, masuk, lama) values "
+                                   "('Pagi', '06:00:00', '08:00:00'), "
+                                   "('Siang', '14:00:00', '08:00:00'), "
+                                   "('Malam', '22:00:00', '08:00:00')"));
+        std::unique_ptr<TArDataSet> shifts(OpenReadOnlyQuery(QStringLiteral(
+            "select idshift, masuk, time_to_sec(lama) div 3600 from shift order by masuk")));
+        for (int i = 0; i < shifts->RecordCount(); ++i) {
+            const QTime start =
+                QTime::fromString(shifts->RowValue(i, 1).toString(), QStringLiteral("HH:mm:ss"));
+            const int hours = std::clamp(shifts->RowValue(i, 2).toInt(), 1, 24);
+            // The night is quiet at an airport counter.
+            const bool night = start.hour() >= 21 || start.hour() < 5;
+            FShifts.append({shifts->RowValue(i, 0).toInt(), start.isValid() ? start : QTime(6, 0),
+                            hours, night ? 8 : 22, night ? 16 : 38});
+        }
+        for (const char* name : {"T1B", "T2"})
+            if (Int(QStringLiteral("select count(*) from terminal where nama = ?"),
+                    {QLatin1String(name)}) == 0)
+                ExecSQL(QStringLiteral("insert into terminal (nama) values (?)"),
+                        {QLatin1String(name)});
+        std::unique_ptr<TArDataSet> terminals(OpenReadOnlyQuery(
+            QStringLiteral("select idterminal from terminal where nama in ('T1B', 'T2') "
+                           "order by nama")));
+        for (int i = 0; i < terminals->RecordCount(); ++i)
+            FTerminals << terminals->RowValue(i, 0).toInt();
+
+        int jabatan = Int(QStringLiteral("select idjabatan from jabatan where nama = 'Kasir'"));
+        if (jabatan == 0)
+            jabatan = Insert(QStringLiteral("insert into jabatan (nama) values ('Kasir')"), {});
+        const QStringList names = {"Dewi Lestari", "Budi Santoso", "Rina Wulandari",
+                                   "Agus Prasetyo"};
+        for (int i = 0; i < names.size(); ++i) {
+            const QString uname = QStringLiteral("kasir%1").arg(i + 1);
+            int user = Int(QStringLiteral("select iduser from user where uname = ?"), {uname});
+            int karyawan = Int(QStringLiteral("select idkaryawan from karyawan where nik = ?"),
+                               {QStringLiteral("K-%1").arg(101 + i)});
+            if (karyawan == 0)
+                karyawan =
+                    Insert(QStringLiteral("insert into karyawan (nik, nama, jnskelamin, "
+                                          "idjabatan, alamat) values (?, ?, ?, ?, 'Sidoarjo')"),
+                           {QStringLiteral("K-%1").arg(101 + i), names[i],
+                            i % 2 == 0 ? QStringLiteral("Perempuan") : QStringLiteral("Laki-laki"),
+                            jabatan});
+            if (user == 0)
+                user = Insert(QStringLiteral("insert into user (uname, nama, idkaryawan, pwd, "
+                                             "idlevel, aktif) values (?, ?, ?, md5(''), 1, 1)"),
+                              {uname, names[i], karyawan});
+            FCashiers.append({user, karyawan, names[i]});
+        }
+    }
+
+    void Fleet()
+    {
+        const QStringList owners = {"H. Slamet Riyadi",  "Koperasi Sejahtera", "Ir. Hartono",
+                                    "Sri Rahayu",        "PT Juanda Mandiri",  "Bambang Wijaya",
+                                    "Endang Susilowati", "Yayasan Angkasa"};
+        QList<int> ownerIds;
+        for (int i = 0; i < owners.size(); ++i)
+            ownerIds << Insert(
+                QStringLiteral("insert into pemilik (noanggota, noktp, nama, alamat) "
+                               "values (?, ?, ?, 'Surabaya')"),
+                {QStringLiteral("A-%1").arg(201 + i), QStringLiteral("3515%1").arg(100200 + i),
+                 owners[i]});
+        const QStringList first = {"Ahmad", "Joko", "Hendra", "Wahyu", "Eko",  "Rudi",
+                                   "Imam",  "Dedi", "Fajar",  "Yusuf", "Heri", "Andi"};
+        const QStringList last = {"Susanto", "Hidayat", "Kurniawan", "Saputra"};
+        std::unique_ptr<TArDataSet> types(OpenReadOnlyQuery(QStringLiteral(
+            "select jt.idjenistaksi, ifnull(bb.hargaperliter, 0) from jenistaksi jt "
+            "left join bahanbakar bb on bb.idbahanbakar = jt.idbahanbakar order by 1")));
+        if (types->IsEmpty())
+            throw Exception(
+                QStringLiteral("Jenis taksi belum ada: isi dulu data master (seed-master)"));
+        for (int i = 0; i < types->RecordCount(); ++i)
+            FPrice[types->RowValue(i, 0).toInt()] = types->RowValue(i, 1).toDouble();
+        const int fleet = 24;
+        const int base = Int(QStringLiteral("select count(*) from taksi"));
+        for (int i = 0; i < fleet; ++i) {
+            const QString nama = first[i % first.size()] + u' ' + last[(i / 3) % last.size()];
+            const int sopir = Insert(QStringLiteral("insert into sopir (nosopir, nosim, nama, "
+                                                    "jnskelamin, alamat) values (?, ?, ?, "
+                                                    "'Laki-laki', 'Sidoarjo')"),
+                                     {QStringLiteral("S%1").arg(base + 301 + i),
+                                      QStringLiteral("SIM-%1").arg(880100 + base + i), nama});
+            const int jenis = types->RowValue(i % types->RecordCount(), 0).toInt();
+            const QString no = QStringLiteral("A%1").arg(base + 11 + i);
+            const int taksi = Insert(
+                QStringLiteral("insert into taksi (notaksi, idpemilik, nopolisi, idjenistaksi, "
+                               "tahun, idsopir, kmgantioli) values (?, ?, ?, ?, ?, ?, 5000)"),
+                {no, ownerIds[i % ownerIds.size()],
+                 QStringLiteral("W %1 %2").arg(1100 + 37 * i).arg(QStringLiteral("UA")), jenis,
+                 2015 + i % 7, sopir});
+            FTaxis.append({taksi, no, sopir, jenis});
+        }
+        FResult.Taxis = fleet;
+        FResult.Drivers = fleet;
+        FResult.Owners = int(owners.size());
+    }
+
+    void Destinations()
+    {
+        struct TZone
+        {
+            const char* Nama;
+            double Tarif;
+            int Liter;
+            int Weight;
+            QStringList Tujuan;
+        };
+        const QList<TZone> zones = {
+            {"Zona 1 Sidoarjo", 90000, 4, 10, {"Sedati", "Waru", "Gedangan", "Buduran"}},
+            {"Zona 2 Surabaya", 125000, 6, 14, {"Rungkut", "Gubeng", "Tunjungan", "Darmo"}},
+            {"Zona 3 Sby Barat", 160000, 8, 8, {"Citraland", "Pakuwon", "Benowo"}},
+            {"Zona 4 Gresik", 230000, 12, 4, {"Gresik Kota", "Manyar"}},
+            {"Zona 5 Malang", 450000, 22, 2, {"Malang Kota", "Batu"}},
+            {"Zona 6 Pasuruan", 380000, 18, 2, {"Pasuruan", "Pandaan"}},
+        };
+        int order = 1;
+        for (const TZone& zone : zones) {
+            const int idzona =
+                Insert(QStringLiteral("insert into zona (nama, tarif, literbbm, urutan) "
+                                      "values (?, ?, ?, ?)"),
+                       {QLatin1String(zone.Nama), zone.Tarif, zone.Liter, order++});
+            for (const QString& name : zone.Tujuan) {
+                const int tujuan = Insert(QStringLiteral("insert into tujuan (idzona, namatujuan) "
+                                                         "values (?, ?)"),
+                                          {idzona, name});
+                ++FResult.Destinations;
+                for (auto it = FPrice.cbegin(); it != FPrice.cend(); ++it) {
+                    // The larger type costs a quarter more and burns a litre or two more.
+                    const bool large = it.key() != FPrice.firstKey();
+                    const double tarif = zone.Tarif * (large ? 1.25 : 1.0);
+                    const int liter = zone.Liter + (large ? 2 : 0);
+                    ExecSQL(QStringLiteral("insert into tarif (idzona, idjenistaksi, idtujuan, "
+                                           "literbbm, tarif) values (?, ?, ?, ?, ?)"),
+                            {idzona, it.key(), tujuan, liter, tarif});
+                    FFares.append({tujuan, it.key(), tarif, liter, zone.Weight});
+                }
+            }
+        }
+    }
+
+    const TFare& PickFare(int jenis)
+    {
+        QList<const TFare*> options;
+        int total = 0;
+        for (const TFare& fare : FFares)
+            if (fare.Jenis == jenis) {
+                options << &fare;
+                total += fare.Weight;
+            }
+        int pick = Uniform(1, total);
+        for (const TFare* fare : options) {
+            pick -= fare->Weight;
+            if (pick <= 0) return *fare;
+        }
+        return *options.last();
+    }
+
+    void Day(const QDate& day)
+    {
+        // The second counter opens only for the day shifts.
+        for (int t = 0; t < FTerminals.size(); ++t)
+            for (int s = 0; s < FShifts.size(); ++s) {
+                const TShiftDef& shift = FShifts[s];
+                if (t > 0 && (shift.Start.hour() >= 21 || shift.Start.hour() < 5)) continue;
+                const TCashier& cashier =
+                    t == 0 ? FCashiers[(day.dayOfYear() + s) % 3] : FCashiers[3];
+                const TCashier& next =
+                    t == 0 ? FCashiers[(day.dayOfYear() + s + 1) % 3] : FCashiers[3];
+                Shift(day, FTerminals[t], shift, cashier, next, t == 0 ? 1.0 : 0.45);
+            }
+    }
+
+    void Shift(const QDate& day, int terminal, const TShiftDef& shift, const TCashier& cashier,
+               const TCashier& next, double share)
+    {
+        const QDateTime start(day, shift.Start);
+        const QDateTime end = start.addSecs(shift.Hours * 3600);
+        const double saldoAwal = 500000;
+        const int gantiShift =
+            Insert(QStringLiteral(
+                       "insert into gantishift (idkomputer, iduser, idshift, idterminal, "
+                       "tglawal, jamawal, saldoawal, shiftopen) values (?, ?, ?, ?, ?, ?, ?, 1)"),
+                   {QStringLiteral("KASIR-%1").arg(terminal), cashier.User, shift.Id, terminal, day,
+                    shift.Start.toString(QStringLiteral("HH:mm:ss")), saldoAwal});
+        ++FResult.Shifts;
+        // Weekends and Fridays bring more passengers.
+        const double busy = day.dayOfWeek() >= 5 ? 1.25 : 1.0;
+        const int count = int(Uniform(shift.HiresLow, shift.HiresHigh) * share * busy);
+        QList<int> seconds;
+        for (int i = 0; i < count; ++i) {
+            const int second = Uniform(60, shift.Hours * 3600 - 120);
+            // The last night shift may still be running: no hires after the server's clock.
+            if (!FNow.isValid() || start.addSecs(second) < FNow) seconds << second;
+        }
+        std::sort(seconds.begin(), seconds.end());
+        double takings = 0;
+        for (int second : seconds) {
+            const TTaxi& taxi = FTaxis[Uniform(0, int(FTaxis.size()) - 1)];
+            const TFare& fare = PickFare(taxi.Jenis);
+            TDemoHire h;
+            h.When = start.addSecs(second);
+            h.Taksi = taxi.Id;
+            h.Sopir = taxi.Sopir;
+            h.Terminal = terminal;
+            h.Tujuan = fare.Tujuan;
+            h.Shift = shift.Id;
+            h.Karyawan = cashier.Karyawan;
+            h.User = cashier.User;
+            h.GantiShift = gantiShift;
+            h.Tawar = Chance(0.08);
+            // A negotiated fare lands near the matrix, in round thousands of five.
+            h.Tarif = h.Tawar ? std::round(fare.Tarif * Uniform(85, 130) / 100.0 / 5000) * 5000
+                              : fare.Tarif;
+            h.Liter = fare.Liter;
+            h.HargaPerLiter = FPrice.value(taxi.Jenis);
+            // Tolls and an extra stop now and then.
+            h.AddOn = Chance(0.18) ? Uniform(1, 10) * 5000 : 0;
+            const double total = h.Tarif + h.AddOn;
+            if (Chance(0.3)) {
+                h.Transfer = total; // paid in full by transfer
+            } else {
+                // Cash rounded up to what passengers hand over.
+                const double note = Chance(0.5) ? 50000 : 100000;
+                h.Bayar = std::ceil(total / note) * note;
+            }
+            WriteHire(h, taxi.No);
+            takings += total;
+            ++FResult.Hires;
+        }
+        // The end balance counts every fare as the shift change does; now and then the
+        // count comes out a little short, with a note.
+        const double saldoAkhir = saldoAwal + takings;
+        const double short_ = Chance(0.08) ? Uniform(1, 5) * 5000 : 0;
+        const QString note = short_ > 0 ? QStringLiteral("Kas kurang %1").arg(short_, 0, 'f', 0)
+                                        : QStringLiteral("Serah terima lancar");
+        ExecSQL(
+            QStringLiteral("update gantishift set tglakhir = ?, jamakhir = ?, saldoakhir = ?, "
+                           "jumlahkas = ?, catatan = ?, nextshift_iduser = ?, nextshift_nama = ?, "
+                           "shiftopen = 0 "
+                           "where idgantishift = ?"),
+            {end.date(), end.time().toString(QStringLiteral("HH:mm:ss")), saldoAkhir,
+             saldoAkhir - short_, note, next.User, next.Nama.left(30), gantiShift});
+    }
+
+    TDemoOptions FOptions;
+    QDateTime FNow;
+    const TStatusSink& FSink;
+    std::mt19937 FRandom;
+    TDemoResult FResult;
+    QList<TShiftDef> FShifts;
+    QList<int> FTerminals;
+    QList<TCashier> FCashiers;
+    QList<TTaxi> FTaxis;
+    QList<TFare> FFares;
+    QMap<int, double> FPrice;
+};
+
+} // namespace
+
+int StoredHireCount()
+{
+    return Int(QStringLiteral("select count(*) from sewa"));
+}
+
+TDemoResult SeedDemo(const TDemoOptions& options, const TStatusSink& sink)
+{
+    return TGenerator(options, sink).Run();
+}

@@ -1,0 +1,250 @@
+// sorvana-admin seed-demo and report: demo data written into a seeded database, each report
+// exported headless to PDF and XLSX with the grand total as a number cell, and the refusals
+// (unknown report, bad dates, empty period, a database that already has hires).
+
+#include "ReportRunner.h"
+#include "ReportsFixture.h"
+#include "TestServer.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QTest>
+
+using namespace reportstest;
+
+namespace {
+
+struct TRun
+{
+    int Code = -1;
+    QString Out, Err;
+};
+
+} // namespace
+
+class TestAdminReport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void noWidgets();
+    void demoData();
+    void refusesSecondDemo();
+    void exports_data();
+    void exports();
+    void refusals_data();
+    void refusals();
+
+private:
+    TRun Admin(const QStringList& arguments);
+    QVariant DemoValue(const QString& sql);
+    QString demoName;
+    QSqlDatabase demo;
+    QDate first, last;
+};
+
+void TestAdminReport::initTestCase()
+{
+    Module(); // the scripts run through the program's database module
+    demoName = testsupport::DatabaseNameForThisProgram() + QStringLiteral("_demo");
+    demo = SeededDatabase(demoName);
+}
+
+TRun TestAdminReport::Admin(const QStringList& arguments)
+{
+    const testsupport::ServerInfo server = testsupport::Server();
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(testsupport::ScratchDir());
+    process.start(QStringLiteral(SORVANA_BINARY_DIR "/sorvana-admin"),
+                  QStringList{"--host", server.Host, "--port", QString::number(server.Port),
+                              "--user", server.User, "--password", server.Password, "--database",
+                              demoName} +
+                      arguments);
+    if (!process.waitForFinished(300000)) qFatal("sorvana-admin did not finish");
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+QVariant TestAdminReport::DemoValue(const QString& sql)
+{
+    QSqlQuery query(demo);
+    if (!query.exec(sql) || !query.next()) qFatal("%s", qPrintable(sql));
+    return query.value(0);
+}
+
+void TestAdminReport::noWidgets()
+{
+    QProcess ldd;
+    ldd.start(QStringLiteral("ldd"), {QStringLiteral(SORVANA_BINARY_DIR "/sorvana-admin")});
+    QVERIFY(ldd.waitForFinished());
+    const QString libraries = QString::fromUtf8(ldd.readAllStandardOutput());
+    QVERIFY(libraries.contains(QStringLiteral("libQt6Gui")));
+    QVERIFY(!libraries.contains(QStringLiteral("libQt6Widgets")));
+    QVERIFY(!libraries.contains(QStringLiteral("libQt6PrintSupport")));
+}
+
+void TestAdminReport::demoData()
+{
+    const TRun run = Admin({"seed-demo", "--days", "12"});
+    QVERIFY2(run.Code == 0, qPrintable(run.Out + run.Err));
+    QVERIFY(run.Out.contains(QStringLiteral("Contoh data selesai")));
+    const int hires = DemoValue("select count(*) from sewa").toInt();
+    QVERIFY2(hires > 400, qPrintable(QString::number(hires)));
+    first = DemoValue("select min(cast(tglsewa as date)) from sewa").toDate();
+    last = DemoValue("select max(cast(tglawal as date)) from gantishift").toDate();
+    QCOMPARE(first.daysTo(last), 11);
+    // Every shift opened was closed, each hire belongs to one and carries its fuel data.
+    QCOMPARE(DemoValue("select count(*) from gantishift where shiftopen <> 0 or tglakhir is null")
+                 .toInt(),
+             0);
+    QCOMPARE(DemoValue("select count(*) from sewa s left join gantishift g on g.idgantishift = "
+                       "s.idgantishift where g.idgantishift is null or g.idshift <> s.idshift "
+                       "or g.iduser <> s.iduser or g.idterminal <> s.idterminal")
+                 .toInt(),
+             0);
+    QCOMPARE(DemoValue("select count(*) from sewa where literbbm is null or hargaperliter is null "
+                       "or hargaperliter = 0")
+                 .toInt(),
+             0);
+    // Numbers as the hire entry makes them: KDL/yymmdd/taxi-nnn, one sequence per day.
+    QCOMPARE(DemoValue("select count(*) from sewa where nosewa not like concat('KDL/', "
+                       "date_format(tglsewa, '%y%m%d'), '/%-___')")
+                 .toInt(),
+             0);
+    QCOMPARE(
+        DemoValue("select count(*) from (select date(tglsewa) d, count(*) n, "
+                  "max(cast(right(nosewa, 3) as signed)) m from sewa group by d) x where n <> m")
+            .toInt(),
+        0);
+    // Cash and transfer make up every total; some hires are paid by transfer, some have
+    // a surcharge, some a negotiated fare.
+    QCOMPARE(
+        DemoValue("select count(*) from sewa where abs(cash + transfer - tarif - addon) > 0.001")
+            .toInt(),
+        0);
+    QVERIFY(DemoValue("select count(*) from sewa where transfer > 0").toInt() > 0);
+    QVERIFY(DemoValue("select count(*) from sewa where addon > 0").toInt() > 0);
+    QVERIFY(DemoValue("select count(*) from sewa where jenistarif = 'Tawar'").toInt() > 0);
+    QVERIFY(DemoValue("select count(distinct idtaksi) from sewa").toInt() >= 20);
+    // The reports get a letterhead.
+    QCOMPARE(DemoValue("select count(*) from setting where nama = 'company' and "
+                       "nilai like '%Sorvana%'")
+                 .toInt(),
+             1);
+}
+
+void TestAdminReport::refusesSecondDemo()
+{
+    const int before = DemoValue("select count(*) from sewa").toInt();
+    const TRun run = Admin({"seed-demo"});
+    QCOMPARE(run.Code, 1);
+    QVERIFY(run.Err.contains(QStringLiteral("--yes")));
+    QCOMPARE(DemoValue("select count(*) from sewa").toInt(), before);
+}
+
+void TestAdminReport::exports_data()
+{
+    QTest::addColumn<int>("report");
+    for (int report = 0; report < LapReportCount; ++report)
+        QTest::newRow(LapReport(report).Template.toLatin1()) << report;
+}
+
+void TestAdminReport::exports()
+{
+    QFETCH(int, report);
+    QVERIFY(first.isValid());
+    const QString name = LapReportNames().at(report);
+    const QString from = first.toString(Qt::ISODate), to = last.toString(Qt::ISODate);
+    const QString pdf = testsupport::ScratchDir() + u'/' + name + QStringLiteral(".pdf");
+    const QString xlsx = testsupport::ScratchDir() + u'/' + name + QStringLiteral(".xlsx");
+    for (const QString& out : {pdf, xlsx}) {
+        const TRun run = Admin({"report", name, "--from", from, "--to", to, "--out", out});
+        QVERIFY2(run.Code == 0, qPrintable(run.Err));
+        QVERIFY(run.Out.contains(LapReport(report).Caption));
+    }
+    QFile file(pdf);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.read(5) == "%PDF-");
+
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"),
+                {QStringLiteral("-p"), xlsx, QStringLiteral("xl/worksheets/sheet1.xml")});
+    QVERIFY(unzip.waitForFinished());
+    const QString sheet = QString::fromUtf8(unzip.readAllStandardOutput());
+    // Number cells carry no type attribute (t="s" would be text).
+    const QRegularExpression numberCell(
+        QStringLiteral("<c r=\"[A-Z]+[0-9]+\"(?: s=\"[0-9]+\")?><v>([-0-9.E]+)</v></c>"));
+    QList<double> numbers;
+    for (auto it = numberCell.globalMatch(sheet); it.hasNext();)
+        numbers << it.next().captured(1).toDouble();
+    QVERIFY2(numbers.size() > 10, qPrintable(sheet.left(400)));
+    const QString where =
+        report == 5 ? QStringLiteral("idgantishift in (select idgantishift from gantishift where "
+                                     "tglawal between '%1' and '%2')")
+                    : QStringLiteral("cast(tglsewa as date) between '%1' and '%2'");
+    const double total = DemoValue(QStringLiteral("select sum(tarif + addon) from sewa where ") +
+                                   where.arg(from, to))
+                             .toDouble();
+    QVERIFY2(TakeNumber(numbers, total),
+             qPrintable(QStringLiteral("grand total %1 not a number cell").arg(total)));
+}
+
+void TestAdminReport::refusals_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("message");
+    const QString out = QStringLiteral("x.pdf");
+    QTest::newRow("unknown report") << QStringList{"report", "LapTidakAda", "--from", "2026-03-01",
+                                                   "--to",   "2026-03-31",  "--out",  out}
+                                    << 2 << "Laporan tidak dikenal: LapTidakAda";
+    QTest::newRow("bad date") << QStringList{"report", "LapBulanan", "--from", "2026-02-30",
+                                             "--to",   "2026-03-31", "--out",  out}
+                              << 2 << "Tanggal tidak valid untuk --from: 2026-02-30";
+    QTest::newRow("no to") << QStringList{"report",     "LapBulanan", "--from",
+                                          "2026-03-01", "--out",      out}
+                           << 2 << "Opsi --to harus diisi";
+    QTest::newRow("reversed") << QStringList{"report", "LapBulanan", "--from", "2026-03-31",
+                                             "--to",   "2026-03-01", "--out",  out}
+                              << 2 << "Periode tidak valid";
+    QTest::newRow("format") << QStringList{"report", "LapBulanan", "--from", "2026-03-01",
+                                           "--to",   "2026-03-31", "--out",  "x.doc"}
+                            << 2 << "Format keluaran tidak dikenal";
+    QTest::newRow("filter") << QStringList{"report", "LapBulanan", "--from",   "2026-03-01",
+                                           "--to",   "2026-03-31", "--filter", "abc",
+                                           "--out",  out}
+                            << 2 << "Filter harus berupa id angka";
+    QTest::newRow("empty period") << QStringList{"report", "LapIncomeOwner", "--from", "2001-01-01",
+                                                 "--to",   "2001-01-31",     "--out",  out}
+                                  << 1 << "Data tidak ditemukan untuk Laporan Income Owner";
+    QTest::newRow("no name") << QStringList{"report"} << 2 << "Nama laporan belum diberikan";
+}
+
+void TestAdminReport::refusals()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, code);
+    QFETCH(QString, message);
+    const TRun run = Admin(arguments);
+    QCOMPARE(run.Code, code);
+    QVERIFY2(run.Err.contains(message), qPrintable(run.Err));
+    QVERIFY(!QFile::exists(testsupport::ScratchDir() + QStringLiteral("/x.pdf")));
+}
+
+int main(int argc, char* argv[])
+{
+    QGuiApplication app(argc, argv);
+    TestAdminReport test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_adminreport.moc"
