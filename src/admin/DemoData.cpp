@@ -1,5 +1,7 @@
 #include "DemoData.h"
 
+#include "SewaSave.h"
+
 #include "ArDBModule.h"
 #include "ArDataSet.h"
 #include "ArExceptions.h"
@@ -69,30 +71,34 @@ int Insert(const QString& sql, const QVariantList& values)
     return Int(QStringLiteral("select last_insert_id()"));
 }
 
-// The hire's number as the hire entry gives it: the next sequence of the hire's day over
-// all terminals and taxis.
-QString NextNoSewa(const TDemoHire& hire, const QString& noTaksi)
-{
-    const QString day = hire.When.date().toString(QStringLiteral("yyMMdd"));
-    const int next = Int(QStringLiteral("SELECT IFNULL(MAX(CAST(RIGHT(nosewa,3) AS SIGNED)),0)+1 "
-                                        "FROM sewa WHERE nosewa LIKE ?"),
-                         {QStringLiteral("KDL/%1/%").arg(day)});
-    return QStringLiteral("KDL/%1/%2-%3").arg(day, noTaksi).arg(next, 3, 10, QLatin1Char('0'));
-}
-
-// The per-hire write of the generator: number and one insert of all the columns the hire
-// entry writes.
+// Every hire goes through the hire entry's own save: its checks, its numbering (with the
+// retries of a busy counter), its columns and its fuel data.
 void WriteHire(const TDemoHire& h, const QString& noTaksi)
 {
-    const double total = h.Tarif + h.AddOn;
-    ExecSQL(QStringLiteral(
-                "insert into sewa (nosewa, tglsewa, idpelanggan, idtaksi, idsopir, idterminal, "
-                "idtujuan, tarif, idshift, idkaryawan, idsales, iduser, literbbm, hargaperliter, "
-                "addon, bayar, jenistarif, idgantishift, transfer, cash) values "
-                "(?, ?, 1, ?, ?, ?, ?, ?, ?, ?, null, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            {NextNoSewa(h, noTaksi), h.When, h.Taksi, h.Sopir, h.Terminal, h.Tujuan, h.Tarif,
-             h.Shift, h.Karyawan, h.User, h.Liter, h.HargaPerLiter, h.AddOn, h.Bayar,
-             h.Tawar ? 2 : 1, h.GantiShift, h.Transfer, total - h.Transfer});
+    TSewaInput in;
+    in.Tanggal = h.When.date();
+    in.Jam = h.When.time();
+    in.NoTaksi = noTaksi;
+    in.IdTaksi = h.Taksi;
+    in.IdTujuan = h.Tujuan;
+    in.IdPelanggan = 1; // the walk-in customer of the master seed
+    in.IdSopir = h.Sopir;
+    in.IdTerminal = h.Terminal;
+    in.IdKaryawan = h.Karyawan;
+    in.NamaSopir = QStringLiteral("-");
+    in.NamaPelanggan = QStringLiteral("Pelanggan Umum");
+    in.BayarText = QString::number(h.Bayar, 'f', 0);
+    in.Tarif = h.Tarif;
+    in.AddOn = h.AddOn;
+    in.Bayar = h.Bayar;
+    in.Transfer = h.Transfer;
+    in.LiterBBM = h.Liter;
+    in.HargaPerLiter = h.HargaPerLiter;
+    in.JenisTarif = h.Tawar ? 1 : 0;
+    in.IdShift = h.Shift;
+    in.IdUser = h.User;
+    in.IdGantiShift = h.GantiShift;
+    SaveSewa(in);
 }
 
 class TGenerator
@@ -108,18 +114,19 @@ public:
         FNow = ArDB()->RefreshServerTime();
         FResult.LastDay = FOptions.LastDay.isValid() ? FOptions.LastDay : FNow.date().addDays(-1);
         FResult.FirstDay = FResult.LastDay.addDays(1 - std::max(1, FOptions.Days));
-        // All or nothing: a run that fails half-way leaves no fleet without hires behind,
-        // so it can simply be run again.
+        // The master rows all or nothing. The hires are saved one by one through the hire
+        // entry's own save, each in its own transaction as at the counter; a run that fails
+        // half-way is run again with --yes.
         TArTransaction transaction;
         Step(QStringLiteral("Shift, terminal dan kasir..."), [this] { Counter(); });
         Step(QStringLiteral("Pemilik, sopir dan taksi..."), [this] { Fleet(); });
         Step(QStringLiteral("Zona, tujuan dan tarif..."), [this] { Destinations(); });
+        transaction.Commit();
         FSink.AddLine(QStringLiteral("Sewa %1 s/d %2...")
                           .arg(FResult.FirstDay.toString(QStringLiteral("dd-MM-yyyy")),
                                FResult.LastDay.toString(QStringLiteral("dd-MM-yyyy"))));
         for (QDate day = FResult.FirstDay; day <= FResult.LastDay; day = day.addDays(1))
             Day(day);
-        transaction.Commit();
         FSink.AppendToLine(
             QStringLiteral("%1 shift, %2 sewa").arg(FResult.Shifts).arg(FResult.Hires));
         return FResult;
