@@ -1,5 +1,7 @@
 #include "AdminReport.h"
 
+#include "IniFile.h"
+
 #include "ArDBModule.h"
 #include "ArDataSet.h"
 #include "ArExceptions.h"
@@ -169,5 +171,24 @@ int RunSeedDemo(const QString& days, bool confirmed, const TStatusSink& sink, QT
                      .arg(result.Hires)
                      .arg(result.FirstDay.toString(QStringLiteral("yyyy-MM-dd")),
                           result.LastDay.toString(QStringLiteral("yyyy-MM-dd"))));
+    // A workstation without a counter of its own cannot record hires: the one trying the
+    // program gets the first demo terminal, as the program settings would set it.
+    TIniFile ini(ArDB()->SettingFile());
+    if (ini.Exists() && ini.ReadString(QStringLiteral("Terminal"), QStringLiteral("IDTerminal"))
+                            .trimmed()
+                            .isEmpty()) {
+        const QVariant terminal = ArDB()->GetValue(
+            QStringLiteral("select idterminal, nama from terminal order by idterminal limit 1"),
+            vcVariant);
+        const QVariantList row = terminal.toList();
+        if (row.size() == 2) {
+            ini.WriteInteger(QStringLiteral("Terminal"), QStringLiteral("IDTerminal"),
+                             row[0].toInt());
+            ini.WriteString(QStringLiteral("Terminal"), QStringLiteral("NamaTerminal"),
+                            row[1].toString());
+            ini.UpdateFile();
+            sink.AddLine(QStringLiteral("Terminal komputer ini: ") + row[1].toString());
+        }
+    }
     return 0;
 }
