@@ -137,8 +137,10 @@ void TfrmTransaksi::btnBatalClick()
 
 bool TfrmTransaksi::eventFilter(QObject* watched, QEvent* event)
 {
-    // Typing or clicking in the fields counts as entering them too.
-    if (!Touched && watched->isWidgetType() && pnlTrans->isAncestorOf(static_cast<QWidget*>(watched))) {
+    // Typing or clicking in the fields counts as entering them too. Events arrive while
+    // the screen is still being built, before the field panel exists.
+    if (!Touched && pnlTrans && watched->isWidgetType() &&
+        pnlTrans->isAncestorOf(static_cast<QWidget*>(watched))) {
         if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(event)->key();
             if (key != Qt::Key_Escape) Touched = true;

@@ -51,7 +51,8 @@ TfrmTransaksiDasar::TfrmTransaksiDasar(QObject* owner, QWidget* parent) : TfrmBa
     // Moving into the fields from elsewhere in the screen marks it as touched; the focus the
     // screen opens with does not (typing there does, see KeyPreview).
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
-        if (now && old && pnlTrans->isAncestorOf(now) && isAncestorOf(old)) Touched = true;
+        if (now && old && pnlTrans && pnlTrans->isAncestorOf(now) && isAncestorOf(old))
+            Touched = true;
     });
 }
 
@@ -60,7 +61,7 @@ bool TfrmTransaksiDasar::KeyPreview(QWidget* focus, QKeyEvent* event)
     const int key = event->key();
     const bool moves = key == Qt::Key_Escape || key == Qt::Key_Tab || key == Qt::Key_Backtab ||
                        key == Qt::Key_Return || key == Qt::Key_Enter;
-    if (!moves && focus && pnlTrans->isAncestorOf(focus)) Touched = true;
+    if (!moves && focus && pnlTrans && pnlTrans->isAncestorOf(focus)) Touched = true;
     return TfrmBase::KeyPreview(focus, event);
 }
 
