@@ -56,7 +56,7 @@ TfrmTransaksi::TfrmTransaksi(QObject* owner, QWidget* parent) : TfrmBase(owner, 
 
     // The user moved into the fields from elsewhere in this screen (or from field to field);
     // the focus a window hands its first field when it is shown does not count.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+    FFocusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
         if (!Touched && old && now && (old == this || isAncestorOf(old)) &&
             pnlTrans->isAncestorOf(now))
             Touched = true;
@@ -149,4 +149,10 @@ bool TfrmTransaksi::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return TfrmBase::eventFilter(watched, event);
+}
+
+TfrmTransaksi::~TfrmTransaksi()
+{
+    // Focus moves while the children are destroyed, when this is no longer a TfrmTransaksi.
+    disconnect(FFocusWatch);
 }

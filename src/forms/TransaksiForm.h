@@ -24,6 +24,7 @@ class TfrmTransaksi : public TfrmBase
     Q_OBJECT
 public:
     explicit TfrmTransaksi(QObject* owner = nullptr, QWidget* parent = nullptr);
+    ~TfrmTransaksi() override;
 
     QFrame* pnlButton = nullptr;
     QPushButton* btnSimpan = nullptr;
@@ -81,4 +82,6 @@ protected:
 
 private:
     QAction* MakeHook(const char* name, const QString& caption, std::function<void()> run);
+
+    QMetaObject::Connection FFocusWatch;
 };

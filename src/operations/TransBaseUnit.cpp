@@ -50,7 +50,7 @@ TfrmTransaksiDasar::TfrmTransaksiDasar(QObject* owner, QWidget* parent) : TfrmBa
 
     // Moving into the fields from elsewhere in the screen marks it as touched; the focus the
     // screen opens with does not (typing there does, see KeyPreview).
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+    FFocusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
         if (now && old && pnlTrans && pnlTrans->isAncestorOf(now) && isAncestorOf(old))
             Touched = true;
     });
@@ -117,4 +117,10 @@ bool TfrmTransaksiDasar::RunSave(const std::function<void()>& work)
         if (!TranslateDBError(this, e)) ReportException(this, e);
         return false;
     }
+}
+
+TfrmTransaksiDasar::~TfrmTransaksiDasar()
+{
+    // Focus moves while the children are destroyed, when this is no longer a TfrmTransaksiDasar.
+    disconnect(FFocusWatch);
 }

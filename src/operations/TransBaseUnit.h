@@ -19,6 +19,7 @@ class TfrmTransaksiDasar : public TfrmBase
     Q_OBJECT
 public:
     explicit TfrmTransaksiDasar(QObject* owner = nullptr, QWidget* parent = nullptr);
+    ~TfrmTransaksiDasar() override;
 
     QWidget* pnlTrans = nullptr;
     QFrame* pnlButton = nullptr;
@@ -55,4 +56,7 @@ protected:
 
     void btnCloseClick() override { BatalClick(); }
     bool KeyPreview(QWidget* focus, QKeyEvent* event) override;
+
+private:
+    QMetaObject::Connection FFocusWatch;
 };
