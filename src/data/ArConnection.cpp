@@ -178,8 +178,3 @@ void OpenConnection(QSqlDatabase& db)
     }
 }
 
-void ReopenConnection(QSqlDatabase& db)
-{
-    db.close();
-    OpenConnection(db);
-}

@@ -36,9 +36,6 @@ QString DescribeStatement(const QString& statement);
 // is reached over TCP at 127.0.0.1 because the system always names a port.
 void OpenConnection(QSqlDatabase& db);
 
-// Closes and opens again; throws when the reopening fails.
-void ReopenConnection(QSqlDatabase& db);
-
 // Called before every statement: a closed connection is opened again, the main connection
 // through the database module so that its after-connect step runs.
 void EnsureOpen(QSqlDatabase& db);

@@ -25,12 +25,6 @@ bool RegisterScreen(const QString& actionName, TShowRoutine show)
 
 TShowRoutine ScreenRoutine(const QString& actionName) { return Table().value(actionName); }
 
-QStringList RegisteredScreens()
-{
-    QStringList names = Table().keys();
-    names.sort();
-    return names;
-}
 
 bool RegisterModalScreen(const QString& actionName, TModalRoutine show)
 {

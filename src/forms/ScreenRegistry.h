@@ -14,7 +14,6 @@ using TShowRoutine = std::function<void()>;
 bool RegisterScreen(const QString& actionName, TShowRoutine show);
 // The routine of an action; empty when no screen registered it.
 TShowRoutine ScreenRoutine(const QString& actionName);
-QStringList RegisteredScreens();
 
 // Modal screens whose caller needs their outcome (the database settings dialog in the
 // start-up connection loop): true when the screen was confirmed.
