@@ -161,7 +161,7 @@ BEGIN
                                '\n)) "', REPLACE(REPLACE(pp.nama, '\\', '\\\\'), '"', '\\"'), '"\n')
                         ORDER BY pp.idpembagian SEPARATOR ''), ''),
     'FROM sewa sw\n',
-    'LEFT JOIN pembagian p ON 1=1\n',
+    'LEFT JOIN (SELECT * FROM pembagian ORDER BY idpembagian LIMIT 1) p ON 1=1\n',
     'LEFT JOIN pelanggan pl ON pl.idpelanggan=sw.idpelanggan\n',
     'LEFT JOIN taksi tx ON tx.idtaksi=sw.idtaksi\n',
     'LEFT JOIN pemilik pm ON pm.idpemilik=tx.idpemilik\n',
@@ -170,8 +170,7 @@ BEGIN
     'LEFT JOIN tujuan tj ON tj.idtujuan=sw.idtujuan\n',
     'LEFT JOIN karyawan k ON k.idkaryawan = sw.idkaryawan\n',
     'LEFT JOIN zona z ON tj.idzona = z.idzona\n',
-    'LEFT JOIN tarif ta ON ta.idzona = z.idzona\n',
-    'LEFT JOIN jenistaksi jt ON jt.idjenistaksi = ta.idjenistaksi\n',
+    'LEFT JOIN jenistaksi jt ON jt.idjenistaksi = tx.idjenistaksi\n',
     'LEFT JOIN shift sh ON sh.idshift = sw.idshift\n',
     'LEFT JOIN karyawan k2 ON k2.idkaryawan=sw.idsales\n',
     'LEFT JOIN user us ON us.iduser=sw.iduser\n',

@@ -255,6 +255,22 @@ const TStepList kStepLists[] = {
     {QDate(2016, 2, 1), Steps20160201},
 };
 
+// Procedures whose text changed after the last dated list: recreated where they are missing,
+// or where the stored text still holds OldText.
+struct TRoutineRepair
+{
+    const char* Name;
+    const char* OldText;
+};
+
+const TRoutineRepair kRoutineRepairs[] = {
+    // Report 0 over a period; no dated list brings it to databases at the latest level.
+    {"sp_lapsewaperiode", nullptr},
+    // The owners' report joined every hire to all tariff rows of its zone: a month took
+    // seconds, and the taxi type came from one of those rows instead of the taxi.
+    {"sp_lapincomeowner", "LEFT JOIN tarif ta"},
+};
+
 QString Quoted(const QString& text)
 {
     return QLatin1Char('\'') + text + QLatin1Char('\'');
@@ -360,16 +376,41 @@ TUpgradeResult UpgradeSchema(QSqlDatabase* con)
             &db);
     }
 
-    // Report 0 over a period needs sp_lapsewaperiode, which no dated list brings to
-    // databases that were already at the latest level.
-    const QVariant found = ValueOf(
-        db,
-        QStringLiteral("select count(*) from information_schema.routines where "
-                       "routine_schema = database() and routine_name = 'sp_lapsewaperiode'"),
-        vcInteger);
-    if (found.toInt() == 0) {
+    for (const TRoutineRepair& repair : kRoutineRepairs) {
+        const QString name = QLatin1String(repair.Name);
+        const QString where = QStringLiteral(" from information_schema.routines where "
+                                             "routine_schema = database() and routine_name = ") +
+                              Quoted(name);
+        bool stale = ValueOf(db, QStringLiteral("select count(*)") + where, vcInteger).toInt() == 0;
+        if (!stale && repair.OldText)
+            stale = ValueOf(db,
+                            QStringLiteral("select count(*)") + where +
+                                QStringLiteral(" and routine_definition like ") +
+                                Quoted(QLatin1Char('%') + QLatin1String(repair.OldText) +
+                                       QLatin1Char('%')),
+                            vcInteger)
+                        .toInt() > 0;
+        if (!stale) continue;
         try {
-            ExecSQL(AdaptDefiner(RoutineCreateSQL(QStringLiteral("sp_lapsewaperiode")), &db), &db);
+            ExecSQL(QStringLiteral("DROP PROCEDURE IF EXISTS `%1`").arg(name), &db);
+            ExecSQL(AdaptDefiner(RoutineCreateSQL(name), &db), &db);
+        } catch (const EDatabaseError& e) {
+            ++result.Failed;
+            result.Errors += QStringLiteral("\r\n") + e.Message();
+        }
+    }
+    // The end-of-shift receipt and the shift-change report read the hires of one shift;
+    // without this key each of them scans every hire ever recorded.
+    const QVariant keyed = ValueOf(
+        db,
+        QStringLiteral("select count(*) from information_schema.statistics where table_schema = "
+                       "database() and table_name = 'sewa' and column_name = 'idgantishift' "
+                       "and seq_in_index = 1"),
+        vcInteger);
+    if (keyed.toInt() == 0) {
+        try {
+            ExecSQL(QStringLiteral("ALTER TABLE `sewa` ADD KEY `idgantishift` (`idgantishift`)"),
+                    &db);
         } catch (const EDatabaseError& e) {
             ++result.Failed;
             result.Errors += QStringLiteral("\r\n") + e.Message();

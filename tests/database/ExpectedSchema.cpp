@@ -324,6 +324,7 @@ QStringList Indexes()
         "sewa.idterminal|0|idterminal",
         "sewa.idtujuan|0|idtujuan",
         "sewa.idshift|0|idshift",
+        "sewa.idgantishift|0|idgantishift",
         "sewa.idkaryawan|0|idkaryawan",
         "sewa.idsales|0|idsales",
         "sewa.iduser|0|iduser",

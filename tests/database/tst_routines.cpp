@@ -119,6 +119,7 @@ private slots:
     void lapGantiShift();
     void lapTarif();
     void partyNameWithQuotes();
+    void incomeOwnerTaxiType();
     void withoutParties();
 };
 
@@ -466,6 +467,22 @@ void TestRoutines::partyNameWithQuotes()
     QCOMPARE(result.Columns.last(), QStringLiteral("Kas \"Umum\" \\ 1"));
     QCOMPARE(result.Rows.size(), 2);
     Exec(db, "delete from pembagian where idpembagian = 6");
+}
+
+void TestRoutines::incomeOwnerTaxiType()
+{
+    // Zone 1 has fares for both taxi types: each hire still shows its own taxi's type.
+    const TResult result = Call(db, "call sp_lapincomeowner(0, \"'2016-01-01'\", \"'2016-01-31'\")");
+    QStringList expected;
+    QSqlQuery query(db);
+    QVERIFY(query.exec("select jt.nama from sewa sw join taksi tx on tx.idtaksi = sw.idtaksi "
+                       "join jenistaksi jt on jt.idjenistaksi = tx.idjenistaksi "
+                       "order by sw.nosewa"));
+    while (query.next())
+        expected << query.value(0).toString();
+    QCOMPARE(expected.size(), 4);
+    QVERIFY(QSet<QString>(expected.begin(), expected.end()).size() > 1);
+    QCOMPARE(result.Column("jenistaksi"), expected);
 }
 
 void TestRoutines::withoutParties()

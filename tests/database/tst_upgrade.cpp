@@ -90,6 +90,7 @@ private slots:
     void applogWithoutVersionColumn();
     void legacyDatabaseReachesFinalShape();
     void loginPatchesAddMissingColumns();
+    void staleRoutineAndMissingKeyAreRepaired();
 };
 
 void TestUpgrade::listsAfterTheLevel_data()
@@ -288,6 +289,35 @@ void TestUpgrade::loginPatchesAddMissingColumns()
     const QStringList before = Snapshot(db);
     ApplyLoginPatches(&db);
     QCOMPARE(Snapshot(db), before);
+}
+
+void TestUpgrade::staleRoutineAndMissingKeyAreRepaired()
+{
+    // A database at the latest level whose owners' report still joins the tariff rows, and
+    // whose hires have no key on the shift: both are mended, without touching the level.
+    Fresh();
+    UpgradeSchema(&db);
+    QCOMPARE(Level(db), QStringLiteral("2016-02-01"));
+    QString old = RoutineCreateSQL("sp_lapincomeowner");
+    QVERIFY(!old.contains("LEFT JOIN tarif ta"));
+    old.replace("    'LEFT JOIN jenistaksi jt",
+                "    'LEFT JOIN tarif ta ON ta.idzona = z.idzona\\n',\n    'LEFT JOIN jenistaksi jt");
+    QVERIFY(old.contains("LEFT JOIN tarif ta"));
+    Exec(db, "DROP PROCEDURE sp_lapincomeowner");
+    Exec(db, old);
+    Exec(db, "ALTER TABLE sewa DROP KEY idgantishift");
+    const QString definition = "select routine_definition from information_schema.routines "
+                               "where routine_schema = database() and routine_name = "
+                               "'sp_lapincomeowner'";
+    QVERIFY(Value(db, definition).toString().contains("LEFT JOIN tarif ta"));
+
+    const TUpgradeResult result = UpgradeSchema(&db);
+
+    QCOMPARE(result.Statements, 0);
+    QCOMPARE(result.Failed, 0);
+    QVERIFY(!Value(db, definition).toString().contains("LEFT JOIN tarif ta"));
+    CompareLines(actual::Indexes(db), expected::Indexes(), "indexes");
+    QCOMPARE(Level(db), QStringLiteral("2016-02-01"));
 }
 
 QTEST_GUILESS_MAIN(TestUpgrade)
