@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -196,6 +197,21 @@ void TestAdminReport::exports()
                              .toDouble();
     QVERIFY2(TakeNumber(numbers, total),
              qPrintable(QStringLiteral("grand total %1 not a number cell").arg(total)));
+
+    // The CSV has its rows, also for the recap without a line per hire, whose last line is
+    // the grand total.
+    const QString csv = testsupport::ScratchDir() + u'/' + name + QStringLiteral(".csv");
+    const TRun run = Admin({"report", name, "--from", from, "--to", to, "--out", csv});
+    QVERIFY2(run.Code == 0, qPrintable(run.Err));
+    QFile csvFile(csv);
+    QVERIFY(csvFile.open(QIODevice::ReadOnly));
+    const QStringList lines =
+        QString::fromUtf8(csvFile.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QVERIFY2(lines.size() > 5, qPrintable(lines.join('\n')));
+    if (name == QLatin1String("LapBulanan")) {
+        const QString grouped = QLocale(QLocale::Indonesian).toString(qint64(qRound64(total)));
+        QVERIFY2(lines.last().contains(grouped), qPrintable(lines.last() + " / " + grouped));
+    }
 }
 
 void TestAdminReport::refusals_data()

@@ -11,6 +11,8 @@
 #include <xlsxwriter.h>
 #include <zip.h>
 
+#include <tuple>
+
 namespace {
 
 bool repeatedBand(ReportBandType band)
@@ -231,16 +233,33 @@ QString ReportExport::csvText(const ReportDocument& document)
 {
     QString out;
     bool header = false;
+    // A row is a master data band instance; a recap template without one has its figures in
+    // group and summary bands, so there a row is each line of those bands instead.
     QMap<int, QList<const ReportItem*>> dataRows;
     QList<int> order;
+    using LineKey = std::tuple<int, long long, int>; // page, top edge, band instance
+    QMap<LineKey, QList<const ReportItem*>> recapRows;
     for (int p = 0; p < document.Pages.size(); ++p) {
         QList<const ReportItem*> headerItems;
         for (const ReportItem& item : document.Pages.at(p).Items) {
             if (item.Type != ReportObjectType::Text) continue;
-            if (item.Band == ReportBandType::ColumnHeader && !header) headerItems.append(&item);
-            if (item.Band == ReportBandType::MasterData) {
+            switch (item.Band) {
+            case ReportBandType::ColumnHeader:
+                if (!header) headerItems.append(&item);
+                break;
+            case ReportBandType::MasterData:
                 if (!dataRows.contains(item.BandSerial)) order.append(item.BandSerial);
                 dataRows[item.BandSerial].append(&item);
+                break;
+            case ReportBandType::GroupHeader:
+            case ReportBandType::GroupFooter:
+            case ReportBandType::ReportSummary:
+                if (!item.Lines.isEmpty())
+                    recapRows[LineKey(p, llround(item.Rect.top() * 2), item.BandSerial)].append(
+                        &item);
+                break;
+            default:
+                break;
             }
         }
         if (!headerItems.isEmpty()) {
@@ -255,8 +274,14 @@ QString ReportExport::csvText(const ReportDocument& document)
             header = true;
         }
     }
-    for (int serial : order) {
-        QList<const ReportItem*> items = dataRows.value(serial);
+    QList<QList<const ReportItem*>> rows;
+    if (!order.isEmpty()) {
+        for (int serial : order)
+            rows.append(dataRows.value(serial));
+    } else {
+        rows = recapRows.values();
+    }
+    for (QList<const ReportItem*>& items : rows) {
         std::stable_sort(items.begin(), items.end(), [](const ReportItem* a, const ReportItem* b) {
             return a->Rect.left() != b->Rect.left() ? a->Rect.left() < b->Rect.left()
                                                     : a->Rect.top() < b->Rect.top();

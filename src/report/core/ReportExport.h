@@ -4,8 +4,9 @@
 // - XLSX: one sheet, a row per line of a band, a column per distinct left edge; numbers
 //   stay numbers. Page headers, column headers and page footers only from the first page.
 // - CSV: one line per row of the main dataset (the master data band), preceded by one
-//   line of the column header when the template has one; comma separated, RFC 4180
-//   quoting, UTF-8, CR LF.
+//   line of the column header when the template has one; a recap template without a
+//   master data band gives one line per line of its group and summary bands instead.
+//   Comma separated, RFC 4180 quoting, UTF-8, CR LF.
 // - ODT: one paragraph per band line, cells separated by tabs, a page break per page.
 // - PNG/JPEG: one image per page at 150 dpi; with several pages the files are named
 //   name-1.png, name-2.png, ...
