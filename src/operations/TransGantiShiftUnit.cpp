@@ -64,6 +64,8 @@ QToolButton* ClockButton(QWidget* parent, const char* name)
 {
     auto* button = new QToolButton(parent);
     button->setObjectName(name);
+    // Mouse only: Enter and Tab go from the time to the next field.
+    button->setFocusPolicy(Qt::NoFocus);
     QIcon icon = QIcon::fromTheme(QStringLiteral("chronometer"),
                                   QIcon::fromTheme(QStringLiteral("clock")));
     if (!icon.isNull()) {
@@ -183,6 +185,8 @@ TfrmTransGantiShift::TfrmTransGantiShift(QObject* owner, QWidget* parent)
     btnCariShift = new QToolButton(grpBukaShift);
     btnCariShift->setObjectName("btnCariShift");
     SetButtonGlyph(btnCariShift, 11);
+    // Mouse only: from the shift the cashier goes on to the opening cash.
+    btnCariShift->setFocusPolicy(Qt::NoFocus);
     edtTerminal = new QLineEdit(grpBukaShift);
     edtTerminal->setObjectName("edtTerminal");
     edtTerminal->setReadOnly(true);

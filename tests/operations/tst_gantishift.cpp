@@ -20,6 +20,7 @@
 #include <QSqlQuery>
 #include <QThread>
 #include <future>
+#include <memory>
 #include <thread>
 #include <QCheckBox>
 #include <QDateEdit>
@@ -105,6 +106,7 @@ private slots:
 
     void opening_data();
     void opening();
+    void openingKeyboardOrder();
     void openingRefused_data();
     void openingRefused();
     void openingTwiceSameDay();
@@ -161,6 +163,35 @@ void TestGantiShift::opening()
     QCOMPARE(CurrentUser.IdGantiShift.toInt(), 5);
     QTRY_VERIFY(!form || !form->isVisible());
     delete form;
+}
+
+void TestGantiShift::openingKeyboardOrder()
+{
+    // Tab and Shift+Tab run through the fields the cashier fills, never through the
+    // clock or search buttons beside them.
+    TScriptedMessages messages;
+    LoginWithShift(1, "admin", "", QVariant());
+    std::unique_ptr<TfrmTransGantiShift> form(new TfrmTransGantiShift);
+    form->OnClearForm();
+    form->show();
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    const auto focusName = [] {
+        QWidget* focus = QApplication::focusWidget();
+        while (focus && focus->objectName().isEmpty())
+            focus = focus->parentWidget(); // the line edit inside the shift box
+        return focus ? focus->objectName() : QStringLiteral("(none)");
+    };
+    QStringList order;
+    form->edtNomorKomputer->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    order << focusName();
+    form->edtNomorKomputer->setFocus();
+    for (int i = 0; i < 2; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        order << focusName();
+    }
+    QCOMPARE(order, (QStringList{"dtpJamAwal", "edtShift", "edtSaldoAwal"}));
 }
 
 void TestGantiShift::openingRefused_data()
