@@ -8,7 +8,10 @@
 #include "ArTransaction.h"
 #include "TypeUnit.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QMap>
+#include <QPainter>
 #include <QTime>
 #include <algorithm>
 #include <cmath>
@@ -146,10 +149,41 @@ private:
     }
     bool Chance(double p) { return std::bernoulli_distribution(p)(FRandom); }
 
+    // A taxi roof sign: the letterhead's logo for a counter that has none.
+    static QByteArray DemoLogo()
+    {
+        QImage image(240, 150, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0xE0, 0xB0, 0x10));
+        painter.drawRoundedRect(QRectF(10, 30, 220, 90), 22, 22);
+        painter.setBrush(QColor(0x30, 0x30, 0x30));
+        for (int i = 0; i < 10; ++i) // the chequered band along the bottom
+            painter.drawRect(QRectF(30 + i * 18, 96 + (i % 2) * 9, 9, 9));
+        QFont font(QStringLiteral("DejaVu Sans"), 30, QFont::Bold);
+        painter.setFont(font);
+        painter.setPen(QColor(0x30, 0x30, 0x30));
+        painter.drawText(QRectF(10, 30, 220, 64), Qt::AlignCenter, QStringLiteral("TAKSI"));
+        painter.end();
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return bytes;
+    }
+
     // A counter without a company name prints reports without a letterhead: give it one.
     void Company()
     {
         LoadSettings();
+        if (LogoImage.isEmpty()) {
+            LogoImage = DemoLogo();
+            ExecSQL(QStringLiteral("insert into setting (nama, nilai) values ('logo', ?) "
+                                   "on duplicate key update nilai = values(nilai)"),
+                    {LogoImage});
+        }
         if (!CompanyInfo[cpNama].trimmed().isEmpty()) return;
         CompanyInfo[cpNama] = QStringLiteral("Koperasi Taksi Bandara Sorvana");
         CompanyInfo[cpAlamat] = QStringLiteral("Jl. Raya Bandara No. 1, Sedati, Sidoarjo");

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLocale>
 #include <QProcess>
 #include <QRegularExpression>
@@ -141,6 +142,9 @@ void TestAdminReport::demoData()
                        "nilai like '%Sorvana%'")
                  .toInt(),
              1);
+    const QImage logo =
+        QImage::fromData(DemoValue("select nilai from setting where nama = 'logo'").toByteArray());
+    QVERIFY(!logo.isNull());
 }
 
 void TestAdminReport::refusesSecondDemo()
