@@ -253,13 +253,17 @@ private:
         const QStringList owners = {"H. Slamet Riyadi",  "Koperasi Sejahtera", "Ir. Hartono",
                                     "Sri Rahayu",        "PT Juanda Mandiri",  "Bambang Wijaya",
                                     "Endang Susilowati", "Yayasan Angkasa"};
+        // A second run (--yes) reuses the demo fleet, zones and destinations it finds.
         QList<int> ownerIds;
-        for (int i = 0; i < owners.size(); ++i)
-            ownerIds << Insert(
-                QStringLiteral("insert into pemilik (noanggota, noktp, nama, alamat) "
-                               "values (?, ?, ?, 'Surabaya')"),
-                {QStringLiteral("A-%1").arg(201 + i), QStringLiteral("3515%1").arg(100200 + i),
-                 owners[i]});
+        for (int i = 0; i < owners.size(); ++i) {
+            const QString no = QStringLiteral("A-%1").arg(201 + i);
+            int id = Int(QStringLiteral("select idpemilik from pemilik where noanggota = ?"), {no});
+            if (id == 0)
+                id = Insert(QStringLiteral("insert into pemilik (noanggota, noktp, nama, alamat) "
+                                           "values (?, ?, ?, 'Surabaya')"),
+                            {no, QStringLiteral("3515%1").arg(100200 + i), owners[i]});
+            ownerIds << id;
+        }
         const QStringList first = {"Ahmad", "Joko", "Hendra", "Wahyu", "Eko",  "Rudi",
                                    "Imam",  "Dedi", "Fajar",  "Yusuf", "Heri", "Andi"};
         const QStringList last = {"Susanto", "Hidayat", "Kurniawan", "Saputra"};
@@ -272,8 +276,19 @@ private:
         for (int i = 0; i < types->RecordCount(); ++i)
             FPrice[types->RowValue(i, 0).toInt()] = types->RowValue(i, 1).toDouble();
         const int fleet = 24;
-        const int base = Int(QStringLiteral("select count(*) from taksi"));
+        const int base = Int(QStringLiteral("select count(*) from sopir"));
         for (int i = 0; i < fleet; ++i) {
+            const QString no = QStringLiteral("A%1").arg(11 + i);
+            std::unique_ptr<TArDataSet> found(OpenReadOnlyQuery(
+                QStringLiteral("select idtaksi, idsopir, idjenistaksi from taksi where notaksi = ?"),
+                {no}));
+            if (!found->IsEmpty()) {
+                // A taxi of that number without a driver or type gets no demo hires.
+                if (!found->RowValue(0, 1).isNull() && !found->RowValue(0, 2).isNull())
+                    FTaxis.append({found->RowValue(0, 0).toInt(), no,
+                                   found->RowValue(0, 1).toInt(), found->RowValue(0, 2).toInt()});
+                continue;
+            }
             const QString nama = first[i % first.size()] + u' ' + last[(i / 3) % last.size()];
             const int sopir = Insert(QStringLiteral("insert into sopir (nosopir, nosim, nama, "
                                                     "jnskelamin, alamat) values (?, ?, ?, "
@@ -281,7 +296,6 @@ private:
                                      {QStringLiteral("S%1").arg(base + 301 + i),
                                       QStringLiteral("SIM-%1").arg(880100 + base + i), nama});
             const int jenis = types->RowValue(i % types->RecordCount(), 0).toInt();
-            const QString no = QStringLiteral("A%1").arg(base + 11 + i);
             const int taksi = Insert(
                 QStringLiteral("insert into taksi (notaksi, idpemilik, nopolisi, idjenistaksi, "
                                "tahun, idsopir, kmgantioli) values (?, ?, ?, ?, ?, ?, 5000)"),
@@ -315,14 +329,22 @@ private:
         };
         int order = 1;
         for (const TZone& zone : zones) {
-            const int idzona =
-                Insert(QStringLiteral("insert into zona (nama, tarif, literbbm, urutan) "
-                                      "values (?, ?, ?, ?)"),
-                       {QLatin1String(zone.Nama), zone.Tarif, zone.Liter, order++});
+            int idzona = Int(QStringLiteral("select idzona from zona where nama = ?"),
+                             {QLatin1String(zone.Nama)});
+            if (idzona == 0)
+                idzona = Insert(QStringLiteral("insert into zona (nama, tarif, literbbm, urutan) "
+                                               "values (?, ?, ?, ?)"),
+                                {QLatin1String(zone.Nama), zone.Tarif, zone.Liter, order});
+            ++order;
             for (const QString& name : zone.Tujuan) {
-                const int tujuan = Insert(QStringLiteral("insert into tujuan (idzona, namatujuan) "
-                                                         "values (?, ?)"),
-                                          {idzona, name});
+                int tujuan =
+                    Int(QStringLiteral("select idtujuan from tujuan where idzona = ? and "
+                                       "namatujuan = ?"),
+                        {idzona, name});
+                if (tujuan == 0)
+                    tujuan = Insert(QStringLiteral("insert into tujuan (idzona, namatujuan) "
+                                                   "values (?, ?)"),
+                                    {idzona, name});
                 ++FResult.Destinations;
                 for (auto it = FPrice.cbegin(); it != FPrice.cend(); ++it) {
                     // The larger type costs a quarter more and burns a litre or two more.
@@ -330,7 +352,9 @@ private:
                     const double tarif = zone.Tarif * (large ? 1.25 : 1.0);
                     const int liter = zone.Liter + (large ? 2 : 0);
                     ExecSQL(QStringLiteral("insert into tarif (idzona, idjenistaksi, idtujuan, "
-                                           "literbbm, tarif) values (?, ?, ?, ?, ?)"),
+                                           "literbbm, tarif) values (?, ?, ?, ?, ?) "
+                                           "on duplicate key update literbbm = values(literbbm), "
+                                           "tarif = values(tarif)"),
                             {idzona, it.key(), tujuan, liter, tarif});
                     FFares.append({tujuan, it.key(), tarif, liter, zone.Weight});
                 }
@@ -362,11 +386,20 @@ private:
             for (int s = 0; s < FShifts.size(); ++s) {
                 const TShiftDef& shift = FShifts[s];
                 if (t > 0 && (shift.Start.hour() >= 21 || shift.Start.hour() < 5)) continue;
-                const TCashier& cashier =
-                    t == 0 ? FCashiers[(day.dayOfYear() + s) % 3] : FCashiers[3];
+                const int planned = t == 0 ? (day.dayOfYear() + s) % 3 : 3;
                 const TCashier& next =
                     t == 0 ? FCashiers[(day.dayOfYear() + s + 1) % 3] : FCashiers[3];
-                Shift(day, FTerminals[t], shift, cashier, next, t == 0 ? 1.0 : 0.45);
+                // A cashier works a shift once a day; where an earlier run (--yes) already
+                // gave the planned cashier this shift, another one takes it.
+                for (int c = 0; c < FCashiers.size(); ++c) {
+                    const TCashier& cashier = FCashiers[(planned + c) % FCashiers.size()];
+                    if (Int(QStringLiteral("select count(*) from gantishift where iduser = ? "
+                                           "and idshift = ? and tglawal = ?"),
+                            {cashier.User, shift.Id, day}) > 0)
+                        continue;
+                    Shift(day, FTerminals[t], shift, cashier, next, t == 0 ? 1.0 : 0.45);
+                    break;
+                }
             }
     }
 

@@ -37,6 +37,7 @@ private slots:
     void noWidgets();
     void demoData();
     void refusesSecondDemo();
+    void secondDemoWithYes();
     void exports_data();
     void exports();
     void refusals_data();
@@ -154,6 +155,27 @@ void TestAdminReport::refusesSecondDemo()
     QCOMPARE(run.Code, 1);
     QVERIFY(run.Err.contains(QStringLiteral("--yes")));
     QCOMPARE(DemoValue("select count(*) from sewa").toInt(), before);
+}
+
+void TestAdminReport::secondDemoWithYes()
+{
+    // With --yes the demo is added on top: the fleet, zones and destinations are reused, and
+    // the days already worked get their shifts from the cashiers still free.
+    const QString masters = QStringLiteral(
+        "select concat_ws('|', (select count(*) from pemilik), (select count(*) from taksi), "
+        "(select count(*) from sopir), (select count(*) from zona), (select count(*) from "
+        "tujuan), (select count(*) from tarif))");
+    const QString before = DemoValue(masters).toString();
+    const int hires = DemoValue("select count(*) from sewa").toInt();
+    const int shifts = DemoValue("select count(*) from gantishift").toInt();
+    const TRun run = Admin({"seed-demo", "--days", "2", "--yes"});
+    QVERIFY2(run.Code == 0, qPrintable(run.Out + run.Err));
+    QCOMPARE(DemoValue(masters).toString(), before);
+    QVERIFY(DemoValue("select count(*) from sewa").toInt() > hires);
+    QVERIFY(DemoValue("select count(*) from gantishift").toInt() > shifts);
+    QCOMPARE(DemoValue("select count(*) from gantishift where shiftopen <> 0").toInt(), 0);
+    // The new hires stay inside the demo period, so the exports below still cover them all.
+    QVERIFY(DemoValue("select max(cast(tglsewa as date)) from sewa").toDate() <= last);
 }
 
 void TestAdminReport::exports_data()
