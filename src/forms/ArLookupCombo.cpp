@@ -4,10 +4,14 @@
 #include "ArDataModel.h"
 #include "ArDataSet.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QScrollBar>
 #include <QLineEdit>
 #include <QSortFilterProxyModel>
 #include <QTableView>
+#include <utility>
 
 TArLookupCombo::TArLookupCombo(QWidget* parent) : QComboBox(parent)
 {
@@ -31,10 +35,70 @@ TArLookupCombo::TArLookupCombo(QWidget* parent) : QComboBox(parent)
                 if (!text.isEmpty() && isVisible()) showPopup(); // drops down by itself
             }));
     connect(this, qOverload<int>(&QComboBox::activated), this, GuardedSlot(this, [this](int row) {
+                const bool byKey = std::exchange(FPickedByKey, false);
                 if (row < 0) return;
                 const QModelIndex source = FProxy->mapToSource(FProxy->index(row, 0));
                 ChooseRow(source.row());
+                // One Enter picks and moves on, as Enter does in every other field; unless the
+                // screen has moved the focus on that Enter itself.
+                if (byKey)
+                    QMetaObject::invokeMethod(
+                        this,
+                        [this] {
+                            QWidget* focus = window()->focusWidget();
+                            if (focus != this && !isAncestorOf(focus)) return;
+                            // The keyboard goes back to the screen the list dropped down from.
+                            window()->activateWindow();
+                            focusNextPrevChild(true);
+                        },
+                        Qt::QueuedConnection);
             }));
+}
+
+bool TArLookupCombo::eventFilter(QObject* watched, QEvent* event)
+{
+    // The drop-down picks on the shortcut check that comes before the key press itself.
+    if (watched == FView &&
+        (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)) {
+        auto* keyEvent = static_cast<QKeyEvent*>(event);
+        const int key = keyEvent->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) FPickedByKey = true;
+        // Typing goes on in the field while the list is down, so the filter follows it.
+        const bool typing =
+            key == Qt::Key_Backspace ||
+            (!keyEvent->text().isEmpty() && keyEvent->text().at(0).isPrint() &&
+             !(keyEvent->modifiers() & (Qt::ControlModifier | Qt::AltModifier)));
+        if (event->type() == QEvent::KeyPress && typing && lineEdit()) {
+            QKeyEvent copy(QEvent::KeyPress, key, keyEvent->modifiers(), keyEvent->text());
+            QApplication::sendEvent(lineEdit(), &copy);
+            return true;
+        }
+    }
+    return QComboBox::eventFilter(watched, event);
+}
+
+void TArLookupCombo::showPopup()
+{
+    FPickedByKey = false;
+    // Ahead of the drop-down's own filter, which takes the Enter that picks.
+    FView->installEventFilter(this);
+    if (FModel) {
+        QHeaderView* header = FView->horizontalHeader();
+        int width = 0;
+        for (int column = 0; column < header->count(); ++column) {
+            if (header->isSectionHidden(column)) continue;
+            // A set width is the least a column gets: titles and values are never cut.
+            FView->resizeColumnToContents(column);
+            const TArField* field = FModel->FieldAt(column);
+            const int set = field ? FWidths.value(field->FieldName(), 0) : 0;
+            if (set > FView->columnWidth(column)) FView->setColumnWidth(column, set);
+            width += FView->columnWidth(column);
+        }
+        width += 2 * FView->frameWidth() + FView->verticalScrollBar()->sizeHint().width();
+        FView->setMinimumWidth(qMax(width, this->width()));
+    }
+    QComboBox::showPopup();
+    MarkFirstRow();
 }
 
 void TArLookupCombo::SetListSource(TArDataSet* list, const QString& keyField,
@@ -58,6 +122,7 @@ void TArLookupCombo::SetDropDownColumns(const QStringList& fields, const QString
 {
     if (!FModel) return;
     if (!FList) return;
+    FWidths.clear();
     // The list is the combo's own copy, so its fields' visibility and titles are ours.
     for (int f = 0; f < FList->FieldCount(); ++f) {
         TArField* field = FList->Fields(f);
@@ -75,7 +140,10 @@ void TArLookupCombo::SetDropDownColumns(const QStringList& fields, const QString
         const int column = FModel->ColumnOf(fields[i]);
         if (column < 0) continue;
         header->moveSection(header->visualIndex(column), visual++);
-        if (widths.value(i, -1) > 0) FView->setColumnWidth(column, widths[i]);
+        if (widths.value(i, -1) > 0) {
+            FView->setColumnWidth(column, widths[i]);
+            FWidths.insert(fields[i], widths[i]);
+        }
     }
 }
 
@@ -95,6 +163,14 @@ void TArLookupCombo::Reload()
 void TArLookupCombo::FilterList(const QString& text)
 {
     FProxy->setFilterFixedString(text);
+    if (FView->isVisible()) MarkFirstRow();
+}
+
+void TArLookupCombo::MarkFirstRow()
+{
+    // Enter in the list picks its current row: the first one left, unless one is chosen.
+    if (!FView->currentIndex().isValid() && FProxy->rowCount() > 0)
+        FView->setCurrentIndex(FProxy->index(0, modelColumn()));
 }
 
 void TArLookupCombo::SetKeyValue(const QVariant& key)

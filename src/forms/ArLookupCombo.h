@@ -2,11 +2,13 @@
 // The drop-down lookup combo: an editable combo over the rows of a dataset that shows one
 // column (the list field) and keeps another (the key field) as its value. Its drop-down is
 // a grid with several titled columns, filtered while the user types (contains, any case).
+// A row picked with Enter moves the focus on to the next field.
 // Bound to a field of another dataset, a pick writes the key into that field.
 
 #include "ArDataSet.h"
 
 #include <QComboBox>
+#include <QHash>
 #include <QPointer>
 #include <QVariant>
 
@@ -40,13 +42,20 @@ public:
     // Filters the drop-down by a text (what typing does).
     void FilterList(const QString& text);
 
+    // The drop-down is as wide as its columns, however narrow the combo.
+    void showPopup() override;
+
 signals:
     void KeyValueChanged(const QVariant& key);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Reload();
     void ChooseRow(int sourceRow);
     void FollowField();
+    void MarkFirstRow();
 
     QPointer<TArDataSet> FList;
     QString FKeyField, FListField;
@@ -57,4 +66,6 @@ private:
     QString FDataField;
     QVariant FKey;
     bool FUpdating = false;
+    QHash<QString, int> FWidths; // least drop-down widths by field; columns fit their contents
+    bool FPickedByKey = false;
 };

@@ -19,6 +19,10 @@
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QToolButton>
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QtTest>
 
 using namespace mastertest;
 
@@ -63,6 +67,7 @@ private slots:
     void editSwitchEnablesSearchButton();
     void boundLookupEditKeepsKey();
     void lookupComboFiltersAndPicks();
+    void lookupComboDropDownAndEnter();
     void shiftTimesFromPickers();
     void ctrlSPostsWhenBound();
     void onDeleteReplacesPlainDelete();
@@ -217,6 +222,46 @@ void TestFramework::lookupComboFiltersAndPicks()
     form.qryDaftar->Edit();
     combo.activated(combo.findText("Manager"));
     QCOMPARE(form.qryDaftar->FieldByName("idjabatan")->AsInteger(), 1);
+}
+
+void TestFramework::lookupComboDropDownAndEnter()
+{
+    // A narrow combo still shows every title of its drop-down in full, typing goes on while
+    // it is down, and a row picked with Enter moves on to the next field.
+    std::unique_ptr<TArDataSet> source(OpenReadOnlyQuery("select idjabatan, nama from jabatan"));
+    QWidget window;
+    auto* layout = new QHBoxLayout(&window);
+    auto* combo = new TArLookupCombo(&window);
+    auto* next = new QLineEdit(&window);
+    layout->addWidget(combo);
+    layout->addWidget(next);
+    SetupLookupCombo(combo, source.get(), nullptr, "idjabatan", "nama", "nama;idjabatan",
+                     "Nama Jabatan;Nomor Jabatan Lengkap", "");
+    combo->setFixedWidth(90);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    combo->setFocus();
+    QTest::keyClicks(combo->lineEdit(), "k");
+    QTRY_VERIFY(combo->view()->isVisible());
+    // Once the list is down, the letters still land in the field and narrow the list.
+    QTest::keyClicks(combo->view(), "ep");
+    QCOMPARE(combo->lineEdit()->text(), QString("kep"));
+    QCOMPARE(combo->count(), 1);
+    QHeaderView* header = combo->DropDown()->horizontalHeader();
+    int columns = 0;
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int logical = header->logicalIndex(visual);
+        QVERIFY2(header->sectionSize(logical) >= header->sectionSizeHint(logical),
+                 qPrintable(QString::number(visual)));
+        columns += header->sectionSize(logical);
+    }
+    QVERIFY(combo->view()->window()->width() >= columns);
+    QTest::keyClick(combo->view(), Qt::Key_Return);
+    QTRY_VERIFY(!combo->view()->isVisible());
+    QCOMPARE(combo->currentText(), QString("Kepala Kasir"));
+    QCOMPARE(combo->KeyValue().toInt(), 3);
+    QTRY_COMPARE(window.focusWidget(), next);
 }
 
 void TestFramework::shiftTimesFromPickers()
