@@ -21,6 +21,7 @@
 #include "TujuanUnit.h"
 #include "TypeUnit.h"
 
+#include <algorithm>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
@@ -100,6 +101,10 @@ TfrmSewa::TfrmSewa(QObject* owner, QWidget* parent) : TfrmTransaksi(owner, paren
     // Destinations and taxi types added since the last screen are offered from now on.
     RebuildTujuanTarif();
     BuildFields();
+    // Wide enough for the full date beside the time, in whatever font the desktop has.
+    const int wide = std::max(481, minimumSizeHint().width());
+    setMinimumWidth(wide);
+    resize(wide, 595);
     BuildLookups();
     const QDateTime now = ArDB() ? ArDB()->ServerTime() : QDateTime::currentDateTime();
     dtpTanggal->setDate(now.date());
@@ -136,6 +141,10 @@ void TfrmSewa::BuildFields()
     dtpTanggal->setDisplayFormat(QStringLiteral("dddd, dd MMMM yyyy"));
     dtpTanggal->setCalendarPopup(true);
     dtpTanggal->setFocusPolicy(Qt::ClickFocus);
+    // Room for the longest day and month names with the year.
+    dtpTanggal->setMinimumWidth(
+        dtpTanggal->fontMetrics().horizontalAdvance(QStringLiteral("Selasa, 30 September 2026")) +
+        48);
     dtpJam = new QTimeEdit(dateRow);
     dtpJam->setObjectName("dtpJam");
     dtpJam->setDisplayFormat(QStringLiteral("HH:mm:ss"));
