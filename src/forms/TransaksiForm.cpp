@@ -100,8 +100,11 @@ bool TfrmTransaksi::SaveTransaction(const std::function<void()>& work)
     } catch (const EAbort&) {
         throw;
     } catch (const std::exception& error) {
-        // The screen stays open with what was typed, for another try.
+        // The screen stays open with what was typed, for another try. The message is read
+        // with the normal cursor.
         SetModalResult(mrNone);
+        QApplication::setOverrideCursor(Qt::ArrowCursor);
+        const auto arrow = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
         if (!TranslateDBError(this, error)) ReportException(this, error);
         return false;
     }

@@ -68,13 +68,14 @@ public:
     // connection, committed when work returns.
     bool SaveInTransaction(const std::function<void(TArTransaction&)>& work);
 
-protected:
     // "Simpan": each screen binds its own save.
     virtual void btnSimpanClick() {}
     // "Batal": the base part (closes a view-only or untouched screen) and then, when the
     // fields were entered, the question; a stored transaction's screen closes, a new one is
     // cleared. Screens with other needs replace it and call CancelBasePart first.
     virtual void btnBatalClick();
+
+protected:
     // True when the base part closed the screen.
     bool CancelBasePart();
     void btnCloseClick() override { btnBatalClick(); }

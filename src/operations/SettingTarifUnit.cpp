@@ -102,7 +102,7 @@ TPickRoutine PickJenisTaksi =
              mnJenisTaksi);
 
 TfrmSettingTarif::TfrmSettingTarif(QObject* owner, QWidget* parent)
-    : TfrmTransaksiDasar(owner, parent)
+    : TfrmTransaksi(owner, parent)
 {
     setObjectName("frmSettingTarif");
     setWindowTitle(QStringLiteral("Pangaturan Tarif"));
@@ -171,7 +171,7 @@ bool TfrmSettingTarif::eventFilter(QObject* watched, QEvent* event)
         ClearLookupValue(static_cast<QLineEdit*>(watched));
         return true;
     }
-    return TfrmTransaksiDasar::eventFilter(watched, event);
+    return TfrmTransaksi::eventFilter(watched, event);
 }
 
 void TfrmSettingTarif::btnCariZonaClick()
@@ -279,30 +279,26 @@ QString TfrmSettingTarif::SaveSQL() const
     return builder.BuildInsert();
 }
 
-void TfrmSettingTarif::SimpanClick()
+void TfrmSettingTarif::btnSimpanClick()
 {
     if (!qryTarif->Active() || qryTarif->IsEmpty()) {
         ShowWarning(QStringLiteral("Data masih kosong, silakan proses terlebih dahulu"));
         return;
     }
-    OnValidasiInput();
     // Pending input of a cell goes into the row first.
     if (dbgDaftar->isAncestorOf(QApplication::focusWidget())) btnSimpan->setFocus();
     qryTarif->CheckBrowseMode();
-    const bool saved = RunSave([this] {
-        const QString sql = SaveSQL();
-        TArTransaction transaction;
-        ExecSQL(sql);
-        transaction.Commit();
-    });
+    const bool saved = SaveInTransaction([this](TArTransaction&) { ExecSQL(SaveSQL()); });
     if (!saved) return;
     ShowInfo(QStringLiteral("Data berhasil disimpan"));
     ClearGrid();
+    // The tariff list that opened the editor shows the new fares.
+    RunAfterSaved();
 }
 
-void TfrmSettingTarif::BatalClick()
+void TfrmSettingTarif::btnBatalClick()
 {
-    if (BatalBase()) return;
+    if (CancelBasePart()) return;
     if (Confirm(QStringLiteral("Anda yakin ingin membatalkan transaksi?"))) Close();
 }
 
@@ -310,7 +306,7 @@ void ShowSettingTarif(const std::function<void()>& afterSaved)
 {
     CheckRight(mnTarif, {haStatus});
     std::unique_ptr<TfrmSettingTarif> form(new TfrmSettingTarif(nullptr));
-    form->OnAfterSaved = afterSaved;
+    form->AfterSaved = afterSaved;
     RebuildTujuanTarif();
     form->RecordKey = QVariant();
     form->ShowModal();

@@ -3,7 +3,7 @@
 // fuel need, loaded for a zone and/or a taxi type and written back whole with one
 // insert-or-update. Also the zone and taxi-type picks the tariff screens share.
 
-#include "TransBaseUnit.h"
+#include "TransaksiForm.h"
 
 #include <QPointer>
 #include <functional>
@@ -20,7 +20,7 @@ using TPickRoutine = std::function<bool(QVariant& key, QString& name)>;
 extern TPickRoutine PickZona;
 extern TPickRoutine PickJenisTaksi;
 
-class TfrmSettingTarif : public TfrmTransaksiDasar
+class TfrmSettingTarif : public TfrmTransaksi
 {
     Q_OBJECT
 public:
@@ -37,8 +37,8 @@ public:
 
     // "Load": the cells of the picked zone and/or taxi type.
     void OnLoad() override;
-    void SimpanClick() override;
-    void BatalClick() override;
+    void btnSimpanClick() override;
+    void btnBatalClick() override;
 
     // The statement "Load" runs for the fields as they are.
     QString LoadSQL() const;

@@ -148,7 +148,7 @@ QString FormatAmount(double value)
 // ---------------------------------------------------------------- screen
 
 TfrmTransGantiShift::TfrmTransGantiShift(QObject* owner, QWidget* parent)
-    : TfrmTransaksiDasar(owner, parent)
+    : TfrmTransaksi(owner, parent)
 {
     setObjectName("frmTransGantiShift");
     setWindowTitle(QStringLiteral("Pergantian Shift"));
@@ -297,7 +297,7 @@ void TfrmTransGantiShift::btnCariShiftClick()
 
 void TfrmTransGantiShift::SetViewMode(bool on)
 {
-    TfrmTransaksiDasar::SetViewMode(on);
+    TfrmTransaksi::SetViewMode(on);
     grpBukaShift->setEnabled(!on);
     grpTutupShift->setEnabled(!on);
 }
@@ -512,12 +512,11 @@ int TfrmTransGantiShift::SaveWithRetry(bool closing)
     }
 }
 
-void TfrmTransGantiShift::SimpanClick()
+void TfrmTransGantiShift::btnSimpanClick()
 {
-    OnValidasiInput();
     const bool closing = Closing();
     int id = 0;
-    const bool saved = RunSave([&] { id = SaveWithRetry(closing); });
+    const bool saved = SaveTransaction([&] { id = SaveWithRetry(closing); });
     if (saved) {
         FSavedId = id;
         ShowInfo(QStringLiteral("Berhasil disimpan"));
@@ -543,9 +542,9 @@ void TfrmTransGantiShift::SimpanClick()
     Close();
 }
 
-void TfrmTransGantiShift::BatalClick()
+void TfrmTransGantiShift::btnBatalClick()
 {
-    const bool closed = BatalBase();
+    const bool closed = CancelBasePart();
     // A cancelled shift change is easily forgotten.
     ShowWarning(QStringLiteral("JANGAN LUPA GANTI SHIFT ! "));
     if (closed || !Touched) return;

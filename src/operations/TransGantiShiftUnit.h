@@ -7,7 +7,7 @@
 // "User selanjutnya :" lists users: nextshift_iduser holds user.iduser, as the loading
 // statement and the report procedures join it.
 
-#include "TransBaseUnit.h"
+#include "TransaksiForm.h"
 
 #include <QPointer>
 
@@ -22,7 +22,7 @@ class QToolButton;
 class TArDataSet;
 class TArLookupCombo;
 
-class TfrmTransGantiShift : public TfrmTransaksiDasar
+class TfrmTransGantiShift : public TfrmTransaksi
 {
     Q_OBJECT
 public:
@@ -59,8 +59,8 @@ public:
     void OnLoad() override;
     void OnValidasiInput() override;
     void SetViewMode(bool on) override;
-    void SimpanClick() override;
-    void BatalClick() override;
+    void btnSimpanClick() override;
+    void btnBatalClick() override;
 
     // True once this screen has closed a shift (the next cashier's login follows).
     bool ClosedShift() const { return FClosedShift; }

@@ -151,7 +151,7 @@ void TestGantiShift::opening()
     form->edtShift->SetKeyValue(1);
     form->edtSaldoAwal->setText(saldo);
     form->dtpJamAwal->setTime(QTime(7, 5, 0));
-    form->SimpanClick();
+    form->btnSimpanClick();
     QCOMPARE(messages.Texts(), QStringList{"Berhasil disimpan"});
     QCOMPARE(Rows("select idgantishift, iduser, idshift, idterminal, tglawal, jamawal, "
                   "concat(saldoawal), tglakhir, jamakhir, concat(saldoakhir), concat(jumlahkas), catatan, nextshift_iduser, "
@@ -225,7 +225,7 @@ void TestGantiShift::openingRefused()
     form.edtNomorKomputer->setText(computer);
     if (shift) form.edtShift->SetKeyValue(1);
     form.edtSaldoAwal->setText(saldo);
-    QVERIFY_THROWS_EXCEPTION(EAbort, form.SimpanClick());
+    QVERIFY_THROWS_EXCEPTION(EAbort, form.btnSimpanClick());
     QCOMPARE(messages.Texts(), QStringList{warning});
     QCOMPARE(Value("select count(*) from gantishift"), QString("0"));
     QCOMPARE(CurrentUser.ShiftOpen, QString("0"));
@@ -243,7 +243,7 @@ void TestGantiShift::openingTwiceSameDay()
     form->OnClearForm();
     form->edtShift->SetKeyValue(1);
     form->dtpTanggalAwal->setDate(QDate(2026, 12, 13));
-    form->SimpanClick();
+    form->btnSimpanClick();
     QCOMPARE(messages.Count("info"), 0);
     QCOMPARE(messages.Shown.size(), 1);
     QCOMPARE(Value("select count(*) from gantishift"), QString("1"));
@@ -314,14 +314,14 @@ void TestGantiShift::closing()
     form->edtSerahUang->setText(serah);
     form->dtpJamAkhir->setTime(QTime(15, 0, 0));
     if (!warning.isEmpty()) {
-        QVERIFY_THROWS_EXCEPTION(EAbort, form->SimpanClick());
+        QVERIFY_THROWS_EXCEPTION(EAbort, form->btnSimpanClick());
         QCOMPARE(messages.Texts(), QStringList{warning});
         QCOMPARE(Value("select shiftopen from gantishift where idgantishift=7"), QString("1"));
         QCOMPARE(CurrentUser.ShiftOpen, QString("1"));
         delete form;
         return;
     }
-    form->SimpanClick();
+    form->btnSimpanClick();
     QCOMPARE(messages.Texts(), QStringList{"Berhasil disimpan"});
     double counted = 0;
     QVERIFY(ParseAmount(kas, counted));
@@ -545,7 +545,7 @@ void TestGantiShift::openingTakesNextIdWhenTaken()
     form->OnClearForm();
     form->edtShift->SetKeyValue(1);
     form->edtSaldoAwal->setText("10000");
-    form->SimpanClick();
+    form->btnSimpanClick();
     rival.join();
     QCOMPARE(messages.Texts(), QStringList{"Berhasil disimpan"});
     QCOMPARE(Rows("select idgantishift, iduser from gantishift order by idgantishift"),

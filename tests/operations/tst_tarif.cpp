@@ -129,8 +129,11 @@ void TestTarif::destinationWithoutZone()
     TfrmSettingTarif form;
     form.OnLoad();
     QCOMPARE(form.qryTarif->RecordCount(), 6);
-    form.SimpanClick();
+    int refreshed = 0;
+    form.AfterSaved = [&refreshed] { ++refreshed; };
+    form.btnSimpanClick();
     QCOMPARE(messages.Count("info"), 0);
+    QCOMPARE(refreshed, 0);
     QVERIFY(messages.LastText().contains("Tanpa Zona"));
     QCOMPARE(Value("select count(*) from tarif"), QString("0"));
     QCOMPARE(form.qryTarif->RecordCount(), 6); // the grid is kept
@@ -224,8 +227,11 @@ void TestTarif::everyCellWritten()
     SetCell(form, 0, "tarif", "150000");
     SetCell(form, 0, "literbbm", "5");
     SetCell(form, 3, "tarif", "90000");
-    form.SimpanClick();
+    int refreshed = 0; // the tariff list that opened the editor
+    form.AfterSaved = [&refreshed] { ++refreshed; };
+    form.btnSimpanClick();
     QCOMPARE(messages.Texts(), QStringList{"Data berhasil disimpan"});
+    QCOMPARE(refreshed, 1);
     QVERIFY(!form.qryTarif->Active() || form.qryTarif->IsEmpty());
     QCOMPARE(Rows("select idzona, idtujuan, idjenistaksi, concat(tarif), literbbm from tarif order by "
                   "idzona, idtujuan, idjenistaksi"),
@@ -246,7 +252,7 @@ void TestTarif::reEditUpdates()
     QCOMPARE(form.qryTarif->FieldByName("tarif")->AsFloat(), 150000.0);
     SetCell(form, 0, "tarif", "175000");
     SetCell(form, 0, "literbbm", "6");
-    form.SimpanClick();
+    form.btnSimpanClick();
     QCOMPARE(messages.Texts(), QStringList{"Data berhasil disimpan"});
     QCOMPARE(Rows("select idzona, idtujuan, idjenistaksi, concat(tarif), literbbm from tarif order by "
                   "idzona, idtujuan, idjenistaksi"),
@@ -259,7 +265,7 @@ void TestTarif::emptyGrid()
     RebuildTujuanTarif();
     TScriptedMessages messages;
     TfrmSettingTarif form;
-    form.SimpanClick();
+    form.btnSimpanClick();
     QCOMPARE(messages.Texts(),
              QStringList{"Data masih kosong, silakan proses terlebih dahulu"});
     // Nothing to load: the warning, and the grid stays empty.
