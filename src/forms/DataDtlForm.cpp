@@ -213,13 +213,14 @@ QFormLayout* TfrmDataDtl::DetailLayout()
 }
 
 void TfrmDataDtl::AddFieldRow(const QString& caption, const QString& name, QWidget* control,
-                              const QString& field, TFieldRule rule)
+                              const QString& field, const TFieldRule& rule)
 {
     auto* label = new QLabel(caption, pnlDtl);
     label->setObjectName(QStringLiteral("lbl") + name.mid(3));
     label->setBuddy(control);
     DetailLayout()->addRow(label, control);
-    if (rule == Required) FRequired.append({control, caption, field});
+    if (rule.IsRequired)
+        FRequired.append({control, rule.Warning.isEmpty() ? caption : rule.Warning, field});
     if (!FLastFieldFirst) FLastFieldFirst = control;
     if (FLastField) setTabOrder(FLastField, control);
     setTabOrder(control, btnPost);

@@ -20,6 +20,13 @@ class TArField;
 // Background of the panel's controls while a row is edited.
 inline const QColor kEditColor(255, 251, 240);
 
+// How a field added to the edit panel is checked before a post.
+struct TFieldRule
+{
+    bool IsRequired;
+    QString Warning; // the field's name in the warning; empty: its caption
+};
+
 class TfrmDataDtl : public TfrmData
 {
     Q_OBJECT
@@ -54,15 +61,14 @@ public:
     //   edtNama = AddField<TDBEdit>("Nama Jabatan", "edtNama", "nama", Required);
     // The label ("lbl" + the name after its prefix) is the control's buddy, the tab order
     // follows the calls, and required fields are checked in that order before every post
-    // with caption + " harus diisi".
-    enum TFieldRule
-    {
-        Optional,
-        Required
-    };
+    // with caption + " harus diisi"; RequiredAs("Kode karyawan") names the field otherwise
+    // in that warning.
+    static inline const TFieldRule Optional{false, QString()};
+    static inline const TFieldRule Required{true, QString()};
+    static TFieldRule RequiredAs(const QString& warning) { return {true, warning}; }
     template <class C = TDBEdit>
     C* AddField(const QString& caption, const QString& name, const QString& field,
-                TFieldRule rule = Optional)
+                const TFieldRule& rule = Optional)
     {
         auto* control = new C(pnlDtl);
         control->setObjectName(name);
@@ -73,7 +79,7 @@ public:
     }
     // Any other widget as a labelled row (field may be empty when nothing is checked).
     void AddFieldRow(const QString& caption, const QString& name, QWidget* control,
-                     const QString& field = QString(), TFieldRule rule = Optional);
+                     const QString& field = QString(), const TFieldRule& rule = Optional);
     QFormLayout* DetailLayout();
     QLabel* FieldLabel(const QString& controlName) const;
     // The first required field, else the first field added.

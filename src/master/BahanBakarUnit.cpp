@@ -16,7 +16,8 @@ TfrmDataBahanBakar::TfrmDataBahanBakar(QObject* owner, QWidget* parent)
     qryDaftar->SetUpdateTable(QStringLiteral("bahanbakar"));
     SetColumns({{QStringLiteral("nama"), QStringLiteral("Bahan bakar")},
                 {QStringLiteral("hargaperliter"), QStringLiteral("Harga per liter")}});
-    edtNama = AddField<TDBEdit>(QStringLiteral("Bahan Bakar"), "edtNama", "nama");
+    edtNama = AddField<TDBEdit>(QStringLiteral("Bahan Bakar"), "edtNama", "nama",
+                                RequiredAs(QStringLiteral("Nama bahan bakar")));
     edtHarga = AddField<TDBEdit>(QStringLiteral("Harga per liter"), "edtHarga", "hargaperliter");
     SetTitleFromAction(QStringLiteral("_BahanBakar"));
     SetRights(mnBahanBakar);
@@ -27,7 +28,6 @@ TfrmDataBahanBakar::TfrmDataBahanBakar(QObject* owner, QWidget* parent)
 void TfrmDataBahanBakar::qryDaftarBeforePost()
 {
     TfrmDataDtl::qryDaftarBeforePost();
-    CheckRequired(edtNama, QStringLiteral("Nama bahan bakar"), edtNama->text().trimmed().isEmpty());
     // Typed text reaches the field when the edit is left; take it now for the check.
     edtHarga->Commit();
     // A price of 0 (an empty price reads as 0) is missing; a negative one passes.

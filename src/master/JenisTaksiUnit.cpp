@@ -33,7 +33,8 @@ TfrmDataJenisTaksi::TfrmDataJenisTaksi(QObject* owner, QWidget* parent)
     qryDaftar->SetDeleteSQL(
         QStringLiteral("delete from jenistaksi where idjenistaksi=:OLD_idjenistaksi"));
     SetColumns({{QStringLiteral("nama"), QStringLiteral("Jenis Unit Taksi")}});
-    edtNama = AddField<TDBEdit>(QStringLiteral("Jenis Unit Taksi"), "edtNama", "nama");
+    edtNama = AddField<TDBEdit>(QStringLiteral("Jenis Unit Taksi"), "edtNama", "nama",
+                                RequiredAs(QStringLiteral("Jenis Taksi")));
     edtKategori = AddField<TDBEdit>(QStringLiteral("Kategori"), "edtKategori", "kategori");
     edtWarna = AddField<TDBEdit>(QStringLiteral("Warna"), "edtWarna", "warna");
     edtMerk = AddField<TDBEdit>(QStringLiteral("Merk"), "edtMerk", "merk");
@@ -62,7 +63,6 @@ void TfrmDataJenisTaksi::btnCariBahanBakarClick()
 void TfrmDataJenisTaksi::qryDaftarBeforePost()
 {
     TfrmDataDtl::qryDaftarBeforePost();
-    CheckRequired(edtNama, QStringLiteral("Jenis Taksi"), edtNama->text().trimmed().isEmpty());
     // The display is disabled and cannot take the focus: its search button does.
     CheckRequired(btnCariBahanBakar, QStringLiteral("Bahan Bakar"),
                   edtBahanBakar->text().trimmed().isEmpty());

@@ -37,8 +37,10 @@ TfrmDataKaryawan::TfrmDataKaryawan(QObject* owner, QWidget* parent) : TfrmDataDt
     qryDaftar->SetDeleteSQL(QStringLiteral("delete from karyawan where idkaryawan=:OLD_idkaryawan"));
     SetColumns({{QStringLiteral("nik"), QStringLiteral("NIK")},
                 {QStringLiteral("nama"), QStringLiteral("Nama")}});
-    edtKode = AddField<TDBEdit>(QStringLiteral("NIK"), "edtKode", "nik");
-    edtNama = AddField<TDBEdit>(QStringLiteral("Nama"), "edtNama", "nama");
+    edtKode = AddField<TDBEdit>(QStringLiteral("NIK"), "edtKode", "nik",
+                                RequiredAs(QStringLiteral("Kode karyawan")));
+    edtNama = AddField<TDBEdit>(QStringLiteral("Nama"), "edtNama", "nama",
+                                RequiredAs(QStringLiteral("Nama karyawan")));
     mmoAlamat = AddAddressField(*this, QStringLiteral("alamat"));
     edtTptLahir = AddField<TDBEdit>(QStringLiteral("Tempat Lahir"), "edtTptLahir", "tptlahir");
     edtTglLahir = AddField<TDBEdit>(QStringLiteral("Tgl Lahir"), "edtTglLahir", "tgllahir");
@@ -69,13 +71,6 @@ void TfrmDataKaryawan::btnCariJabatanClick()
     if (!PilihJabatan(edtJabatan->text(), data)) return;
     qryDaftar->FieldByName(QStringLiteral("idjabatan"))->SetValue(data.IdJabatan);
     qryDaftar->FieldByName(QStringLiteral("jabatan"))->SetAsString(data.Nama);
-}
-
-void TfrmDataKaryawan::qryDaftarBeforePost()
-{
-    TfrmDataDtl::qryDaftarBeforePost();
-    CheckRequired(edtKode, QStringLiteral("Kode karyawan"), edtKode->text().trimmed().isEmpty());
-    CheckRequired(edtNama, QStringLiteral("Nama karyawan"), edtNama->text().trimmed().isEmpty());
 }
 
 void ShowDataKaryawan()

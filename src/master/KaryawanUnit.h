@@ -37,9 +37,6 @@ public:
     QToolButton* btnCariJabatan = nullptr;
     TPhotoBox* imgFoto = nullptr;
 
-protected:
-    void qryDaftarBeforePost() override;
-
 private:
     void btnCariJabatanClick();
 };

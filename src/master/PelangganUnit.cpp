@@ -75,7 +75,8 @@ TfrmDataPelanggan::TfrmDataPelanggan(QObject* owner, QWidget* parent) : TfrmData
     connect(FFilterButtons, &QButtonGroup::idClicked, this,
             GuardedSlot(this, [this] { rgFilterJenisClick(); }));
 
-    edtNama = AddField<TDBEdit>(QStringLiteral("Nama"), "edtNama", "nama");
+    edtNama = AddField<TDBEdit>(QStringLiteral("Nama"), "edtNama", "nama",
+                                RequiredAs(QStringLiteral("Nama Pelanggan")));
     mmoAlamat = AddField<TDBMemo>(QStringLiteral("Alamat"), "mmoAlamat", "alamat");
     mmoAlamat->setFixedHeight(60);
     rgJenis = new TDBRadioGroup(pnlDtl);
@@ -226,12 +227,6 @@ void TfrmDataPelanggan::_PindahExecute()
     TArField* jenis = qryDaftar->FieldByName(QStringLiteral("jenis"));
     jenis->SetValue(jenis->AsInteger() != 0 ? 0 : 1);
     PostList();
-}
-
-void TfrmDataPelanggan::qryDaftarBeforePost()
-{
-    TfrmDataDtl::qryDaftarBeforePost();
-    CheckRequired(edtNama, QStringLiteral("Nama Pelanggan"), edtNama->text().trimmed().isEmpty());
 }
 
 void ShowDataPelanggan()

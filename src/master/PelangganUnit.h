@@ -52,7 +52,6 @@ public:
     bool HasPicture() const;
 
 protected:
-    void qryDaftarBeforePost() override;
     void dsDaftarStateChange() override;
     void dsDaftarDataChange() override;
 

@@ -36,7 +36,8 @@ TfrmDataPembagian::TfrmDataPembagian(QObject* owner, QWidget* parent) : TfrmData
     SetColumns({{QStringLiteral("nama"), QStringLiteral("Pembagian")},
                 {QStringLiteral("persentase"), QStringLiteral("Persentase")},
                 {QStringLiteral("rupiah"), QStringLiteral("Rupiah")}});
-    edtNama = AddField<TDBEdit>(QStringLiteral("Pembagian"), "edtNama", "nama");
+    edtNama = AddField<TDBEdit>(QStringLiteral("Pembagian"), "edtNama", "nama",
+                                RequiredAs(QStringLiteral("Nama pembagian")));
 
     edtPersentase = new TDBEdit(pnlDtl);
     edtPersentase->setObjectName("edtPersentase");
@@ -70,7 +71,6 @@ TfrmDataPembagian::TfrmDataPembagian(QObject* owner, QWidget* parent) : TfrmData
 void TfrmDataPembagian::qryDaftarBeforePost()
 {
     TfrmDataDtl::qryDaftarBeforePost();
-    CheckRequired(edtNama, QStringLiteral("Nama pembagian"), edtNama->text().trimmed().isEmpty());
     // The column holds 0 to 99.99; say so in words instead of the server's range error.
     const TArField* persentase = qryDaftar->FieldByName(QStringLiteral("persentase"));
     if (!persentase->IsNull() && (persentase->AsFloat() < 0 || persentase->AsFloat() > 99.99)) {

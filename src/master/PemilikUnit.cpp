@@ -17,8 +17,10 @@ TfrmDataPemilik::TfrmDataPemilik(QObject* owner, QWidget* parent) : TfrmDataDtl(
     qryDaftar->SetUpdateTable(QStringLiteral("pemilik"));
     SetColumns({{QStringLiteral("noanggota"), QStringLiteral("Nomor Anggota")},
                 {QStringLiteral("nama"), QStringLiteral("Nama")}});
-    edtKode = AddField<TDBEdit>(QStringLiteral("Nomor Pemilik"), "edtKode", "noanggota");
-    edtNama = AddField<TDBEdit>(QStringLiteral("Nama"), "edtNama", "nama");
+    edtKode = AddField<TDBEdit>(QStringLiteral("Nomor Pemilik"), "edtKode", "noanggota",
+                                RequiredAs(QStringLiteral("Nomor Anggota")));
+    edtNama = AddField<TDBEdit>(QStringLiteral("Nama"), "edtNama", "nama",
+                                RequiredAs(QStringLiteral("Nama Pemilik")));
     mmoAlamat = AddAddressField(*this, QStringLiteral("alamat"));
     edtTptLahir = AddField<TDBEdit>(QStringLiteral("Tempat Lahir"), "edtTptLahir", "tptlahir");
     edtTglLahir = AddField<TDBEdit>(QStringLiteral("Tgl Lahir"), "edtTglLahir", "tgllahir");
@@ -27,7 +29,8 @@ TfrmDataPemilik::TfrmDataPemilik(QObject* owner, QWidget* parent) : TfrmDataDtl(
     cbxGolDarah = AddChoiceField(*this, QStringLiteral("Gol Darah"), "cbxGolDarah", "goldarah",
                                  kGolDarah);
     edtNoTelp = AddField<TDBEdit>(QStringLiteral("No Telpon"), "edtNoTelp", "notelp");
-    edtNoKTP = AddField<TDBEdit>(QStringLiteral("No KTP"), "edtNoKTP", "noktp");
+    edtNoKTP = AddField<TDBEdit>(QStringLiteral("No KTP"), "edtNoKTP", "noktp",
+                                 RequiredAs(QStringLiteral("Nomor KTP")));
     edtPekerjaan = AddField<TDBEdit>(QStringLiteral("Pekerjaan"), "edtPekerjaan", "pekerjaan");
     AttachDatePickers({edtTglLahir});
     PostOnCtrlS = true;
@@ -35,14 +38,6 @@ TfrmDataPemilik::TfrmDataPemilik(QObject* owner, QWidget* parent) : TfrmDataDtl(
     SetRights(mnPemilik);
     SetReport(ReportDir + QStringLiteral("DataPemilik.fr3"), QStringLiteral("Pemilik"));
     SwitchEditState();
-}
-
-void TfrmDataPemilik::qryDaftarBeforePost()
-{
-    TfrmDataDtl::qryDaftarBeforePost();
-    CheckRequired(edtKode, QStringLiteral("Nomor Anggota"), edtKode->text().trimmed().isEmpty());
-    CheckRequired(edtNama, QStringLiteral("Nama Pemilik"), edtNama->text().trimmed().isEmpty());
-    CheckRequired(edtNoKTP, QStringLiteral("Nomor KTP"), edtNoKTP->text().trimmed().isEmpty());
 }
 
 void ShowDataPemilik()

@@ -31,8 +31,6 @@ public:
     TDBEdit* edtNoKTP = nullptr;
     TDBEdit* edtPekerjaan = nullptr;
 
-protected:
-    void qryDaftarBeforePost() override;
 };
 
 extern QPointer<TfrmDataPemilik> frmDataPemilik;

@@ -44,8 +44,9 @@ TfrmDataSopir::TfrmDataSopir(QObject* owner, QWidget* parent) : TfrmDataDtl(owne
     qryDaftar->SetDeleteSQL(QStringLiteral("delete from sopir where idsopir=:OLD_idsopir"));
     SetColumns({{QStringLiteral("nosopir"), QStringLiteral("Nomor Sopir")},
                 {QStringLiteral("nama"), QStringLiteral("Nama")}});
-    edtKode = AddField<TDBEdit>(QStringLiteral("Nomor Sopir"), "edtKode", "nosopir");
-    edtNama = AddField<TDBEdit>(QStringLiteral("Nama"), "edtNama", "nama");
+    edtKode = AddField<TDBEdit>(QStringLiteral("Nomor Sopir"), "edtKode", "nosopir", Required);
+    edtNama = AddField<TDBEdit>(QStringLiteral("Nama"), "edtNama", "nama",
+                                RequiredAs(QStringLiteral("Nama Sopir")));
     mmoAlamat = AddAddressField(*this, QStringLiteral("alamat"));
     edtTptLahir = AddField<TDBEdit>(QStringLiteral("Tempat Lahir"), "edtTptLahir", "tptlahir");
     edtTglLahir = AddField<TDBEdit>(QStringLiteral("Tgl Lahir"), "edtTglLahir", "tgllahir");
@@ -129,13 +130,6 @@ void TfrmDataSopir::btnCariJenisSopirClick()
     if (!PilihJenisSopir(edtJenisSopir->text(), data)) return;
     qryDaftar->FieldByName(QStringLiteral("idjenissopir"))->SetValue(data.IdJenisSopir);
     qryDaftar->FieldByName(QStringLiteral("jenissopir"))->SetAsString(data.Nama);
-}
-
-void TfrmDataSopir::qryDaftarBeforePost()
-{
-    TfrmDataDtl::qryDaftarBeforePost();
-    CheckRequired(edtKode, QStringLiteral("Nomor Sopir"), edtKode->text().trimmed().isEmpty());
-    CheckRequired(edtNama, QStringLiteral("Nama Sopir"), edtNama->text().trimmed().isEmpty());
 }
 
 void ShowDataSopir()

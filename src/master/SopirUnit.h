@@ -47,7 +47,6 @@ public:
     QAction* _LayoutKPP = nullptr;
 
 protected:
-    void qryDaftarBeforePost() override;
     void dsDaftarDataChange() override;
     void showEvent(QShowEvent* event) override;
 

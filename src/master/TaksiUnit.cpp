@@ -58,8 +58,9 @@ TfrmDataTaksi::TfrmDataTaksi(QObject* owner, QWidget* parent) : TfrmDataDtl(owne
     SetColumns({{QStringLiteral("notaksi"), QStringLiteral("Nomor Taksi")},
                 {QStringLiteral("nopolisi"), QStringLiteral("Nomor Polisi")},
                 {QStringLiteral("pemilik"), QStringLiteral("Nama Pemilik")}});
-    edtKode = AddField<TDBEdit>(QStringLiteral("Nomor Taksi"), "edtKode", "notaksi");
-    edtNoPolisi = AddField<TDBEdit>(QStringLiteral("Nomor Polisi"), "edtNoPolisi", "nopolisi");
+    edtKode = AddField<TDBEdit>(QStringLiteral("Nomor Taksi"), "edtKode", "notaksi", Required);
+    edtNoPolisi = AddField<TDBEdit>(QStringLiteral("Nomor Polisi"), "edtNoPolisi", "nopolisi",
+                                    Required);
     btnCariPemilik = AddSearchField(*this, QStringLiteral("Pemilik"), "edtPemilik", "pemilik",
                                     "btnCariPemilik", edtPemilik);
     edtNama = AddField<TDBEdit>(QStringLiteral("Nama STNK"), "edtNama", "namastnk");
@@ -158,8 +159,6 @@ void TfrmDataTaksi::qryDaftarBeforePost()
 {
     TfrmDataDtl::qryDaftarBeforePost();
     auto empty = [](TDBEdit* edit) { return edit->text().trimmed().isEmpty(); };
-    CheckRequired(edtKode, QStringLiteral("Nomor Taksi"), empty(edtKode));
-    CheckRequired(edtNoPolisi, QStringLiteral("Nomor Polisi"), empty(edtNoPolisi));
     // The displays are disabled and cannot take the focus: their search buttons do.
     CheckRequired(btnCariPemilik, QStringLiteral("Nama Pemilik"), empty(edtPemilik));
     CheckRequired(btnCariJenisTaksi, QStringLiteral("Jenis taksi"), empty(edtJenisTaksi));

@@ -47,7 +47,8 @@ TfrmDataTujuan::TfrmDataTujuan(QObject* owner, QWidget* parent) : TfrmDataDtl(ow
     SetColumns({{QStringLiteral("namatujuan"), QStringLiteral("Tujuan")},
                 {QStringLiteral("namazona"), QStringLiteral("Zona")}});
 
-    edtNama = AddField<TDBEdit>(QStringLiteral("Tujuan"), "edtNama", "namatujuan");
+    edtNama = AddField<TDBEdit>(QStringLiteral("Tujuan"), "edtNama", "namatujuan",
+                                RequiredAs(QStringLiteral("Nama tujuan")));
     auto* zona = new QWidget(pnlDtl);
     auto* zonaLayout = new QHBoxLayout(zona);
     zonaLayout->setContentsMargins(0, 0, 0, 0);
@@ -138,7 +139,6 @@ void TfrmDataTujuan::_FilterExecute()
 void TfrmDataTujuan::qryDaftarBeforePost()
 {
     TfrmDataDtl::qryDaftarBeforePost();
-    CheckRequired(edtNama, QStringLiteral("Nama tujuan"), edtNama->text().trimmed().isEmpty());
     CheckRequired(btnCariZona, QStringLiteral("Zona"), edtZona->text().trimmed().isEmpty());
 }
 
