@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QScrollBar>
 #include <QLineEdit>
 #include <QSortFilterProxyModel>
@@ -95,6 +96,8 @@ void TArLookupCombo::showPopup()
             width += FView->columnWidth(column);
         }
         width += 2 * FView->frameWidth() + FView->verticalScrollBar()->sizeHint().width();
+        // Never wider than the screen: the grid scrolls sideways instead.
+        if (const QScreen* shown = screen()) width = qMin(width, shown->availableGeometry().width());
         FView->setMinimumWidth(qMax(width, this->width()));
     }
     QComboBox::showPopup();
