@@ -259,6 +259,28 @@ QDateTime LastDayOfMonth(const QDateTime& value)
     return QDateTime(first.addMonths(1).addDays(-1), value.time());
 }
 
+void StepPeriod(TPeriodStep step, const QDate& today, QDate& from, QDate& to)
+{
+    const QDate month(from.year(), from.month(), 1);
+    switch (step) {
+    case psPrevMonth:
+    case psThisMonth:
+    case psNextMonth: {
+        from = step == psThisMonth ? QDate(today.year(), today.month(), 1)
+                                   : month.addMonths(step == psPrevMonth ? -1 : 1);
+        to = from.addMonths(1).addDays(-1);
+        return;
+    }
+    case psPrevDay:
+    case psNextDay:
+        from = to = from.addDays(step == psPrevDay ? -1 : 1);
+        return;
+    case psToday:
+        from = to = today;
+        return;
+    }
+}
+
 // ---------------------------------------------------------------- environment, processes
 
 QString EnvVar(const QString& name) { return qEnvironmentVariable(name.toLocal8Bit().constData()); }

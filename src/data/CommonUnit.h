@@ -74,6 +74,18 @@ QString FormatDateAndTime(const QString& format, const QDateTime& date, const QD
 QDateTime AddSeconds(qint64 count, const QDateTime& value);
 QDateTime FirstDayOfMonth(const QDateTime& value);
 QDateTime LastDayOfMonth(const QDateTime& value);
+// The period buttons of the list and report screens: a whole month or one day, stepped from
+// the period that starts on `from`, or taken around `today`.
+enum TPeriodStep
+{
+    psPrevMonth,
+    psThisMonth,
+    psNextMonth,
+    psPrevDay,
+    psToday,
+    psNextDay
+};
+void StepPeriod(TPeriodStep step, const QDate& today, QDate& from, QDate& to);
 
 // Switches the long day and month names used by FormatDateTime to Indonesian.
 void SetIndonesianNames();

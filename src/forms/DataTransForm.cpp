@@ -7,6 +7,7 @@
 #include "RightsUnit.h"
 #include "TypeUnit.h"
 
+#include <algorithm>
 #include <QAction>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -37,15 +38,6 @@ QPushButton* OptionButton(const char* name, QAction* action, QWidget* parent,
     return button;
 }
 
-QDate FirstOfMonth(const QDate& date)
-{
-    return date.addDays(1 - date.day());
-}
-
-QDate LastOfMonth(const QDate& date)
-{
-    return FirstOfMonth(date).addMonths(1).addDays(-1);
-}
 } // namespace
 
 TfrmDataTrans::TfrmDataTrans(QObject* owner, QWidget* parent) : TfrmData(owner, parent)
@@ -79,7 +71,9 @@ TfrmDataTrans::TfrmDataTrans(QObject* owner, QWidget* parent) : TfrmData(owner, 
 
     QDate today = QDate::currentDate();
     if (ArDB() && ArDB()->ServerTime().isValid()) today = ArDB()->ServerTime().date();
-    SetPeriod(FirstOfMonth(today), LastOfMonth(today));
+    QDate first, last;
+    StepPeriod(psThisMonth, today, first, last);
+    SetPeriod(first, last);
 }
 
 QAction* TfrmDataTrans::AddAction(const QString& name, const QString& caption,
@@ -233,25 +227,14 @@ void TfrmDataTrans::SetPeriod(const QDate& first, const QDate& last)
 void TfrmDataTrans::PeriodExecute(QAction* action)
 {
     const QDate today = QDate::currentDate();
+    const QList<QPair<QAction*, TPeriodStep>> steps = {
+        {_PrevMonth, psPrevMonth}, {_ThisMonth, psThisMonth}, {_NextMonth, psNextMonth},
+        {_PrevDay, psPrevDay},     {_Today, psToday},         {_NextDay, psNextDay}};
     QDate first = dtp1->date(), last;
-    if (action == _ThisMonth) {
-        first = FirstOfMonth(today);
-        last = LastOfMonth(first);
-    } else if (action == _PrevMonth) {
-        first = FirstOfMonth(FirstOfMonth(first).addDays(-1));
-        last = LastOfMonth(first);
-    } else if (action == _NextMonth) {
-        first = LastOfMonth(first).addDays(1);
-        last = LastOfMonth(first);
-    } else if (action == _Today) {
-        first = last = today;
-    } else if (action == _PrevDay) {
-        first = last = first.addDays(-1);
-    } else if (action == _NextDay) {
-        first = last = first.addDays(1);
-    } else {
-        return;
-    }
+    const auto step = std::find_if(steps.cbegin(), steps.cend(),
+                                   [action](const auto& s) { return s.first == action; });
+    if (step == steps.cend()) return;
+    StepPeriod(step->second, today, first, last);
     SetPeriod(first, last);
     _FilterExecute();
 }

@@ -24,15 +24,6 @@ namespace {
 
 constexpr int kOptionWidth = 265;
 
-QDate FirstOfMonth(const QDate& date)
-{
-    return date.addDays(1 - date.day());
-}
-
-QDate LastOfMonth(const QDate& date)
-{
-    return FirstOfMonth(date).addMonths(1).addDays(-1);
-}
 
 // A text as a double-quoted SQL literal that comes back unchanged.
 QString DoubleQuoted(const QString& text)
@@ -70,28 +61,19 @@ TfrmLap::TfrmLap(QObject* owner, QWidget* parent) : TfrmBase(owner, parent)
     setMinimumSize(700, 500);
     resize(1000, 640);
 
-    _PrevMonth = MakeAction("_PrevMonth", QString(), "Bulan sebelumnya", {}, 14, [this] {
-        const QDate first = FirstOfMonth(DateFrom()).addMonths(-1);
-        SetPeriod(first, LastOfMonth(first));
-    });
-    _ThisMonth = MakeAction("_ThisMonth", "Bulan Ini", "Bulan ini", {}, 13, [this] {
-        const QDate today = QDate::currentDate();
-        SetPeriod(FirstOfMonth(today), LastOfMonth(today));
-    });
-    _NextMonth = MakeAction("_NextMonth", QString(), "Bulan berikutnya", {}, 15, [this] {
-        const QDate first = FirstOfMonth(DateFrom()).addMonths(1);
-        SetPeriod(first, LastOfMonth(first));
-    });
-    _PrevDay = MakeAction("_PrevDay", QString(), "Hari sebelumnya", {}, 14, [this] {
-        const QDate day = DateFrom().addDays(-1);
-        SetPeriod(day, day);
-    });
-    _Today = MakeAction("_Today", "Hari Ini", "Hari ini", {}, 13,
-                        [this] { SetPeriod(QDate::currentDate(), QDate::currentDate()); });
-    _NextDay = MakeAction("_NextDay", QString(), "Hari berikutnya", {}, 15, [this] {
-        const QDate day = DateFrom().addDays(1);
-        SetPeriod(day, day);
-    });
+    const auto step = [this](TPeriodStep to) {
+        return [this, to] {
+            QDate first = DateFrom(), last;
+            StepPeriod(to, QDate::currentDate(), first, last);
+            SetPeriod(first, last);
+        };
+    };
+    _PrevMonth = MakeAction("_PrevMonth", QString(), "Bulan sebelumnya", {}, 14, step(psPrevMonth));
+    _ThisMonth = MakeAction("_ThisMonth", "Bulan Ini", "Bulan ini", {}, 13, step(psThisMonth));
+    _NextMonth = MakeAction("_NextMonth", QString(), "Bulan berikutnya", {}, 15, step(psNextMonth));
+    _PrevDay = MakeAction("_PrevDay", QString(), "Hari sebelumnya", {}, 14, step(psPrevDay));
+    _Today = MakeAction("_Today", "Hari Ini", "Hari ini", {}, 13, step(psToday));
+    _NextDay = MakeAction("_NextDay", QString(), "Hari berikutnya", {}, 15, step(psNextDay));
     _Cetak = MakeAction("_Cetak", "Pratinjau", "Pratinjau Laporan",
                         QKeySequence(Qt::CTRL | Qt::Key_P), 10, [this] { CetakExecute(); });
     _Layout = MakeAction("_Layout", "Layout", "Atur Layout Laporan",
@@ -121,8 +103,7 @@ TfrmLap::TfrmLap(QObject* owner, QWidget* parent) : TfrmBase(owner, parent)
     qryProcedure->SetReadOnly(true);
     Report->SetDataset(qryProcedure);
 
-    const QDate today = QDate::currentDate();
-    SetPeriod(FirstOfMonth(today), LastOfMonth(today));
+    step(psThisMonth)();
 }
 
 TfrmLap::~TfrmLap()

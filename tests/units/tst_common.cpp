@@ -14,6 +14,8 @@ class TestCommon : public QObject
 {
     Q_OBJECT
 private slots:
+    void stepPeriod_data();
+    void stepPeriod();
     void quoteSQL_data();
     void quoteSQL();
     void quotedTextSurvivesTheServer_data();
@@ -214,6 +216,33 @@ void TestCommon::runProgram()
     QCOMPARE(ok.StdOut.trimmed(), QByteArray("halo"));
     QCOMPARE(ok.StdErr.trimmed(), QByteArray("salah"));
     QVERIFY_THROWS_EXCEPTION(Exception, RunProgram("/tidak/ada/program", {}, true));
+}
+
+void TestCommon::stepPeriod_data()
+{
+    QTest::addColumn<int>("step");
+    QTest::addColumn<QDate>("from");
+    QTest::addColumn<QDate>("first");
+    QTest::addColumn<QDate>("last");
+    const QDate d = QDate(2026, 1, 15);
+    QTest::newRow("previous month over the year") << int(psPrevMonth) << d << QDate(2025, 12, 1) << QDate(2025, 12, 31);
+    QTest::newRow("next month from the last day") << int(psNextMonth) << QDate(2026, 1, 31) << QDate(2026, 2, 1) << QDate(2026, 2, 28);
+    QTest::newRow("this month of today, leap") << int(psThisMonth) << d << QDate(2024, 2, 1) << QDate(2024, 2, 29);
+    QTest::newRow("previous day over the month") << int(psPrevDay) << QDate(2026, 3, 1) << QDate(2026, 2, 28) << QDate(2026, 2, 28);
+    QTest::newRow("next day over the year") << int(psNextDay) << QDate(2026, 12, 31) << QDate(2027, 1, 1) << QDate(2027, 1, 1);
+    QTest::newRow("today") << int(psToday) << d << QDate(2024, 2, 10) << QDate(2024, 2, 10);
+}
+
+void TestCommon::stepPeriod()
+{
+    QFETCH(int, step);
+    QFETCH(QDate, from);
+    QFETCH(QDate, first);
+    QFETCH(QDate, last);
+    QDate to = from.addDays(3); // the end of the period before plays no part
+    StepPeriod(TPeriodStep(step), QDate(2024, 2, 10), from, to);
+    QCOMPARE(from, first);
+    QCOMPARE(to, last);
 }
 
 QTEST_MAIN(TestCommon)
