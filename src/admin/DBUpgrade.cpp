@@ -256,11 +256,12 @@ const TStepList kStepLists[] = {
 };
 
 // Procedures whose text changed after the last dated list: recreated where they are missing,
-// or where the stored text still holds OldText.
+// where the stored text still holds OldText, or where it lacks NewText.
 struct TRoutineRepair
 {
     const char* Name;
     const char* OldText;
+    const char* NewText = nullptr;
 };
 
 const TRoutineRepair kRoutineRepairs[] = {
@@ -269,6 +270,8 @@ const TRoutineRepair kRoutineRepairs[] = {
     // The owners' report joined every hire to all tariff rows of its zone: a month took
     // seconds, and the taxi type came from one of those rows instead of the taxi.
     {"sp_lapincomeowner", "LEFT JOIN tarif ta"},
+    // The end-of-shift receipt shows the transfers and the cash expected in the drawer.
+    {"sp_notaendshift", nullptr, "kasseharusnya2"},
 };
 
 QString Quoted(const QString& text)
@@ -387,6 +390,15 @@ TUpgradeResult UpgradeSchema(QSqlDatabase* con)
                             QStringLiteral("select count(*)") + where +
                                 QStringLiteral(" and routine_definition like ") +
                                 Quoted(QLatin1Char('%') + QLatin1String(repair.OldText) +
+                                       QLatin1Char('%')),
+                            vcInteger)
+                        .toInt() > 0;
+        // An account that may not read the text sees Null there and leaves the routine be.
+        if (!stale && repair.NewText)
+            stale = ValueOf(db,
+                            QStringLiteral("select count(*)") + where +
+                                QStringLiteral(" and routine_definition not like ") +
+                                Quoted(QLatin1Char('%') + QLatin1String(repair.NewText) +
                                        QLatin1Char('%')),
                             vcInteger)
                         .toInt() > 0;

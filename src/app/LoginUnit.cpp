@@ -4,6 +4,7 @@
 #include "ArDataSet.h"
 #include "CommonUnit.h"
 #include "DBUpgrade.h"
+#include "ShiftState.h"
 #include "TypeUnit.h"
 
 #include <QDialog>
@@ -68,19 +69,6 @@ bool VerifyLogin(const QString& userName, const QString& password, bool keepShif
     return true;
 }
 
-void TakeOverLatestShift(QSqlDatabase* db)
-{
-    std::unique_ptr<TArDataSet> query(OpenReadOnlyQuery(
-        QStringLiteral("SELECT g.idgantishift, g.shiftopen, g.idshift FROM gantishift g "
-                       "      WHERE g.idgantishift = (SELECT MAX(idgantishift) FROM gantishift)"),
-        db));
-    if (!query || query->IsEmpty() || query->Fields(0)->IsNull()) return;
-    CurrentUser.IdGantiShift = query->Fields(0)->AsInteger();
-    CurrentUser.ShiftOpen = query->Fields(1)->AsString();
-    CurrentUser.IdShift =
-        query->Fields(2)->IsNull() ? QVariant() : QVariant(query->Fields(2)->AsInteger());
-}
-
 TfrmLogin::TfrmLogin(QWidget* parent) : TfrmDialog(nullptr, parent)
 {
     setObjectName("frmLogin");
@@ -141,7 +129,8 @@ void TfrmLogin::btnOKClick()
     ApplyLoginPatches();
     // Marked first: the login has succeeded even when the shift state cannot be read.
     SetModalResult(mrOk);
-    TakeOverLatestShift();
+    // The counter this workstation stands at: its latest shift change.
+    TakeOverTerminalShift();
 }
 
 bool ShowLogin()

@@ -1,6 +1,7 @@
 #pragma once
 // Login: the check of user name and password inside the server, the rights of the user's
-// level, the login record, the latest shift change and the login-time column patches.
+// level, the login record, the latest shift change of the workstation's terminal and the
+// login-time column patches.
 
 #include "DialogUnit.h"
 
@@ -20,10 +21,6 @@ inline const QString LoginSalahText = QStringLiteral("Username atau password log
 // screen re-verifies the logged-in user that way).
 bool VerifyLogin(const QString& userName, const QString& password, bool keepShift = false,
                  QSqlDatabase* db = nullptr);
-
-// The shift part of the login record from the latest shift change of the whole database
-// (highest id, whatever terminal or user); left empty when there is none.
-void TakeOverLatestShift(QSqlDatabase* db = nullptr);
 
 class TfrmLogin : public TfrmDialog
 {

@@ -13,6 +13,7 @@
 #include "PelangganUnit.h"
 #include "RightsUnit.h"
 #include "ScreenRegistry.h"
+#include "ShiftState.h"
 #include "ShiftUnit.h"
 #include "SopirUnit.h"
 #include "TaksiUnit.h"
@@ -21,7 +22,6 @@
 #include "TujuanUnit.h"
 #include "TypeUnit.h"
 
-#include <algorithm>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
@@ -39,6 +39,7 @@
 #include <QTimeEdit>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -194,6 +195,8 @@ void TfrmSewa::BuildFields()
     cbxJenisTarif->addItems({QStringLiteral("Zona"), QStringLiteral("Tawar")});
     cbxJenisTarif->setFocusPolicy(Qt::ClickFocus);
     edtTarif = Amount("edtTarif", QStringLiteral("Tarif"), pnlTrans, 14);
+    for (QWidget* tarif : std::initializer_list<QWidget*>{cbxJenisTarif, edtTarif})
+        tarif->setToolTip(QStringLiteral("F2: ganti Zona / Tawar"));
     auto* tarifRow = new QWidget(pnlTrans);
     auto* tarifLayout = new QHBoxLayout(tarifRow);
     tarifLayout->setContentsMargins(0, 0, 0, 0);
@@ -234,8 +237,8 @@ void TfrmSewa::BuildFields()
     btnCariShift = PickerButton("btnCariShift", pnlTrans);
     btnCariKaryawan = PickerButton("btnCariKaryawan", pnlTrans);
     btnCariSales = PickerButton("btnCariSales", pnlTrans);
-    for (QWidget* hidden : std::initializer_list<QWidget*>{cbxTerminal, cbxShift, edtKaryawan, edtSales,
-                                                           btnCariTerminal, btnCariShift,
+    for (QWidget* hidden : std::initializer_list<QWidget*>{cbxTerminal, cbxShift, edtKaryawan,
+                                                           edtSales, btnCariTerminal, btnCariShift,
                                                            btnCariKaryawan, btnCariSales})
         hidden->hide();
 
@@ -252,11 +255,13 @@ void TfrmSewa::BuildFields()
     // Pickers of the master screens; a cancelled picker leaves the field as it was.
     connect(btnCariPelanggan, &QToolButton::clicked, this, GuardedSlot(this, [this] {
                 TDataPelanggan data;
-                if (PilihPelanggan(QString(), data)) SetLookupValue(edtNamaPelanggan, data.IdPelanggan, data.Nama);
+                if (PilihPelanggan(QString(), data))
+                    SetLookupValue(edtNamaPelanggan, data.IdPelanggan, data.Nama);
             }));
     connect(btnCariTujuan, &QToolButton::clicked, this, GuardedSlot(this, [this] {
                 TDataTujuan data;
-                if (PilihTujuan(cbxTujuan->currentText(), data)) cbxTujuan->SetKeyValue(data.IdTujuan);
+                if (PilihTujuan(cbxTujuan->currentText(), data))
+                    cbxTujuan->SetKeyValue(data.IdTujuan);
                 LoadTarif();
                 UpdateTotal();
             }));
@@ -274,10 +279,12 @@ void TfrmSewa::BuildFields()
                 TDataSopir data;
                 if (PilihSopir(QString(), data)) SetLookupValue(edtSopir, data.IdSopir, data.Nama);
             }));
-    for (auto [button, edit] : {std::pair{btnCariKaryawan, edtKaryawan}, std::pair{btnCariSales, edtSales}})
+    for (auto [button, edit] :
+         {std::pair{btnCariKaryawan, edtKaryawan}, std::pair{btnCariSales, edtSales}})
         connect(button, &QToolButton::clicked, this, GuardedSlot(this, [edit = edit] {
                     TDataKaryawan data;
-                    if (PilihKaryawan(QString(), data)) SetLookupValue(edit, data.IdKaryawan, data.Nama);
+                    if (PilihKaryawan(QString(), data))
+                        SetLookupValue(edit, data.IdKaryawan, data.Nama);
                 }));
     connect(btnCariShift, &QToolButton::clicked, this, GuardedSlot(this, [this] {
                 TDataShift data;
@@ -297,9 +304,11 @@ void TfrmSewa::BuildFields()
     connect(cbxJenisTarif, qOverload<int>(&QComboBox::activated), this,
             GuardedSlot(this, [this] { JenisTarifChanged(); }));
     for (TAmountEdit* edit : {edtTarif, edtAddOn})
-        connect(edit, &TAmountEdit::ValueEdited, this, GuardedSlot(this, [this] { UpdateTotal(); }));
+        connect(edit, &TAmountEdit::ValueEdited, this,
+                GuardedSlot(this, [this] { UpdateTotal(); }));
     for (TAmountEdit* edit : {edtBayar, edtTransfer})
-        connect(edit, &TAmountEdit::ValueEdited, this, GuardedSlot(this, [this] { PaymentEdited(); }));
+        connect(edit, &TAmountEdit::ValueEdited, this,
+                GuardedSlot(this, [this] { PaymentEdited(); }));
 }
 
 void TfrmSewa::BuildLookups()
@@ -313,34 +322,38 @@ void TfrmSewa::BuildLookups()
         query->SetReadOnly(true);
     }
     qryTerminal->SetSQL(QStringLiteral("select * from terminal"));
-    SetupLookupCombo(cbxTerminal, qryTerminal, nullptr, "idterminal", "nama", "nama", "Terminal", "");
+    SetupLookupCombo(cbxTerminal, qryTerminal, nullptr, "idterminal", "nama", "nama", "Terminal",
+                     "");
     qryShift->SetSQL(QStringLiteral("select * from shift"));
     SetupLookupCombo(cbxShift, qryShift, nullptr, "idshift", "nama", "nama", "Shift", "");
 
     // One row per destination with the fare and fuel of every taxi type beside it.
     QString pivot, fields, titles, widths;
-    std::unique_ptr<TArDataSet> types(
-        OpenReadOnlyQuery(QStringLiteral("select idjenistaksi, nama from jenistaksi order by nama")));
+    std::unique_ptr<TArDataSet> types(OpenReadOnlyQuery(
+        QStringLiteral("select idjenistaksi, nama from jenistaksi order by nama")));
     for (types ? types->First() : void(); types && !types->Eof(); types->Next()) {
         const QString id = types->Fields(0)->AsString();
         const QString name = types->Fields(1)->AsString();
-        pivot += QStringLiteral("\r\n,sum(if(tf.idjenistaksi=%1, tf.tarif,0)) \"tarif_%1\"").arg(id);
-        pivot += QStringLiteral("\r\n,sum(if(tf.idjenistaksi=%1, tf.literbbm,0)) \"bbm_%1\"").arg(id);
+        pivot +=
+            QStringLiteral("\r\n,sum(if(tf.idjenistaksi=%1, tf.tarif,0)) \"tarif_%1\"").arg(id);
+        pivot +=
+            QStringLiteral("\r\n,sum(if(tf.idjenistaksi=%1, tf.literbbm,0)) \"bbm_%1\"").arg(id);
         fields += QStringLiteral(";tarif_%1;bbm_%1").arg(id);
         // The type's name above "Tarif" and "BBM": a two-line title.
         titles += QStringLiteral(";%1\nTarif;%1\nBBM").arg(name);
         widths += QStringLiteral(";80;60");
     }
-    qryTujuan->SetSQL(QStringLiteral("select tj.namatujuan, z.nama namazona ") + pivot +
-                      QStringLiteral("      ,tj.idtujuan, tj.idzona, jt.nama ") +
-                      QStringLiteral(" from tujuantarif tz ") +
-                      QStringLiteral(" left join tarif tf on tz.idzona = tf.idzona and tz.idtujuan = "
-                                     "tf.idtujuan and tz.idjenistaksi = tf.idjenistaksi ") +
-                      QStringLiteral(" left join tujuan tj on tz.idtujuan = tj.idtujuan ") +
-                      QStringLiteral(" left join zona z on z.idzona=tz.idzona ") +
-                      QStringLiteral(" left join jenistaksi jt on jt.idjenistaksi=tz.idjenistaksi ") +
-                      QStringLiteral(" group by tz.idtujuan     ") +
-                      QStringLiteral(" order by z.nama,tj.namatujuan, jt.nama "));
+    qryTujuan->SetSQL(
+        QStringLiteral("select tj.namatujuan, z.nama namazona ") + pivot +
+        QStringLiteral("      ,tj.idtujuan, tj.idzona, jt.nama ") +
+        QStringLiteral(" from tujuantarif tz ") +
+        QStringLiteral(" left join tarif tf on tz.idzona = tf.idzona and tz.idtujuan = "
+                       "tf.idtujuan and tz.idjenistaksi = tf.idjenistaksi ") +
+        QStringLiteral(" left join tujuan tj on tz.idtujuan = tj.idtujuan ") +
+        QStringLiteral(" left join zona z on z.idzona=tz.idzona ") +
+        QStringLiteral(" left join jenistaksi jt on jt.idjenistaksi=tz.idjenistaksi ") +
+        QStringLiteral(" group by tz.idtujuan     ") +
+        QStringLiteral(" order by z.nama,tj.namatujuan, jt.nama "));
     SetupLookupCombo(cbxTujuan, qryTujuan, nullptr, "idtujuan", "namatujuan",
                      QStringLiteral("namatujuan;namazona") + fields,
                      QStringLiteral("Tujuan;Zona") + titles, QStringLiteral("-1;60") + widths);
@@ -348,8 +361,9 @@ void TfrmSewa::BuildLookups()
     // The list is wider than the field: the destination and zone, then every type's columns.
     cbxTujuan->DropDown()->setMinimumWidth(qMin(1200, 260 + 140 * (fields.count(u';') / 2)));
 
-    qryTaksi->SetSQL(QStringLiteral(" select t.notaksi, t.nopolisi, s.nama, t.idtaksi  from taksi t "
-                                    " left join sopir s on s.idsopir=t.idsopir "));
+    qryTaksi->SetSQL(
+        QStringLiteral(" select t.notaksi, t.nopolisi, s.nama, t.idtaksi  from taksi t "
+                       " left join sopir s on s.idsopir=t.idsopir "));
     SetupLookupCombo(cbxTaksi, qryTaksi, nullptr, "idtaksi", "notaksi", "notaksi;nopolisi;nama",
                      "Nomor Taksi;Nomor Polisi;Nama Sopir", "100;100;-1");
 }
@@ -373,8 +387,8 @@ void TfrmSewa::OnClearForm()
     cbxTerminal->SetKeyValue(TerminalId);
     cbxShift->SetKeyValue(CurrentUser.IdShift);
     QVariant nama;
-    if (ArDB() &&
-        ArDB()->GetValue(QStringLiteral("select nama from pelanggan where idpelanggan=1"), vcString, nama))
+    if (ArDB() && ArDB()->GetValue(QStringLiteral("select nama from pelanggan where idpelanggan=1"),
+                                   vcString, nama))
         SetLookupValue(edtNamaPelanggan, 1, nama.toString());
     chkNota->setChecked(true);
     RecordKey = QVariant();
@@ -416,7 +430,8 @@ void TfrmSewa::OnLoad()
     RecordKey = Text(query.get(), "nosewa");
     cbxTaksi->SetKeyValue(Value(query.get(), "idtaksi"));
     edtNopolTaksi->setText(Text(query.get(), "nopolisi"));
-    SetLookupValue(edtKaryawan, Value(query.get(), "idkaryawan"), Text(query.get(), "namakaryawan"));
+    SetLookupValue(edtKaryawan, Value(query.get(), "idkaryawan"),
+                   Text(query.get(), "namakaryawan"));
     SetLookupValue(edtSales, Value(query.get(), "idsales"), Text(query.get(), "namasales"));
     SetLookupValue(edtSopir, Value(query.get(), "idsopir"), Text(query.get(), "namasopir"));
     SetLookupValue(edtNamaPelanggan, Value(query.get(), "idpelanggan"),
@@ -464,8 +479,9 @@ void TfrmSewa::TaksiChanged()
     const QVariant key = cbxTaksi->KeyValue();
     if (!key.isNull()) {
         std::unique_ptr<TArDataSet> query(OpenReadOnlyQuery(
-            QStringLiteral(" select t.notaksi, t.nopolisi, s.nama, t.idtaksi, t.idsopir  from taksi t "
-                           " left join sopir s on s.idsopir=t.idsopir  where t.idtaksi=") +
+            QStringLiteral(
+                " select t.notaksi, t.nopolisi, s.nama, t.idtaksi, t.idsopir  from taksi t "
+                " left join sopir s on s.idsopir=t.idsopir  where t.idtaksi=") +
             QString::number(key.toInt())));
         if (query && !query->IsEmpty()) {
             edtNopolTaksi->setText(Text(query.get(), "nopolisi"));
@@ -498,22 +514,27 @@ QString TfrmSewa::TaxiWarning() const
     if (!query || query->IsEmpty()) return QString();
     const QDate today = query->FieldByName(QStringLiteral("hariini"))->AsDateTime().date();
     QStringList due;
-    const QList<QPair<const char*, QString>> documents = {
-        {"tglstnk", "STNK"}, {"tglkir", "KIR"}, {"tgltera", "Tera"},
-        {"tglorganda", "Organda"}, {"tglijintrayek", "Ijin Trayek"}, {"tglkp", "KP"}};
+    const QList<QPair<const char*, QString>> documents = {{"tglstnk", "STNK"},
+                                                          {"tglkir", "KIR"},
+                                                          {"tgltera", "Tera"},
+                                                          {"tglorganda", "Organda"},
+                                                          {"tglijintrayek", "Ijin Trayek"},
+                                                          {"tglkp", "KP"}};
     for (const auto& [field, name] : documents) {
         TArField* f = query->FieldByName(QLatin1String(field));
         if (f->IsNull()) continue;
         const QDate date = f->AsDateTime().date();
         // Due on its expiry day, as the reminders count it.
         if (date.isValid() && date <= today)
-            due << QStringLiteral("%1 habis %2").arg(name, date.toString(QStringLiteral("dd-MM-yyyy")));
+            due << QStringLiteral("%1 habis %2")
+                       .arg(name, date.toString(QStringLiteral("dd-MM-yyyy")));
     }
     const int kmGantiOli = query->FieldByName(QStringLiteral("kmgantioli"))->AsInteger();
     if (kmGantiOli > 0) {
         try {
             const QVariant km = ArDB()->GetValue(
-                QStringLiteral("select kmspeedo2 from cekfisik where idtaksi=%1 order by tanggal desc limit 1")
+                QStringLiteral(
+                    "select kmspeedo2 from cekfisik where idtaksi=%1 order by tanggal desc limit 1")
                     .arg(key.toInt()),
                 vcInteger);
             if (km.toInt() >= kmGantiOli)
@@ -579,8 +600,10 @@ void TfrmSewa::UpdateTotal()
     const double change = SewaKembalian(total, edtBayar->Value(), edtTransfer->Value());
     edtKembalian->SetValue(change);
     QPalette palette = edtKembalian->palette();
-    palette.setColor(QPalette::Base, change < 0 ? QColor(Qt::red) : QApplication::palette().color(QPalette::Base));
-    palette.setColor(QPalette::Text, change < 0 ? QColor(Qt::white) : QApplication::palette().color(QPalette::Text));
+    palette.setColor(QPalette::Base,
+                     change < 0 ? QColor(Qt::red) : QApplication::palette().color(QPalette::Base));
+    palette.setColor(QPalette::Text, change < 0 ? QColor(Qt::white)
+                                                : QApplication::palette().color(QPalette::Text));
     edtKembalian->setPalette(palette);
 }
 
@@ -591,7 +614,8 @@ bool TfrmSewa::PickTypedRow(TArLookupCombo* combo)
     TArDataSet* list = combo->ListSource();
     if (!list) return false;
     QAbstractItemModel* model = combo->model();
-    QModelIndex index = combo->DropDown()->isVisible() ? combo->DropDown()->currentIndex() : QModelIndex();
+    QModelIndex index =
+        combo->DropDown()->isVisible() ? combo->DropDown()->currentIndex() : QModelIndex();
     if (!index.isValid()) {
         // The rows the typed text leaves, as the drop-down shows them while typing.
         combo->FilterList(combo->currentText());
@@ -607,9 +631,49 @@ bool TfrmSewa::PickTypedRow(TArLookupCombo* combo)
     return !combo->KeyValue().isNull();
 }
 
+void TfrmSewa::ToggleJenisTarif()
+{
+    // A stored hire keeps its tariff type.
+    if (ViewOnly || !cbxJenisTarif->isEnabled()) return;
+    cbxJenisTarif->setCurrentIndex(cbxJenisTarif->currentIndex() == 1 ? 0 : 1);
+    JenisTarifChanged();
+    // A negotiated fare is typed at once; back on the matrix fare the cashier goes on to pay.
+    if (cbxJenisTarif->currentIndex() == 0) edtBayar->setFocus();
+}
+
 bool TfrmSewa::KeyPreview(QWidget* focus, QKeyEvent* event)
 {
     const int key = event->key();
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (key == Qt::Key_F2 && modifiers == Qt::NoModifier) {
+        ToggleJenisTarif();
+        return true;
+    }
+    if (key == Qt::Key_F3 && modifiers == Qt::NoModifier && focus == edtNopolTaksi) {
+        btnCariTaksi->click();
+        return true;
+    }
+    // The read-only fields of a picked row: a key typed there opens their picker. Tab, Enter
+    // and Escape keep their meaning, and so do shortcuts.
+    const bool typing = !event->text().isEmpty() && event->text().at(0).isPrint() &&
+                        !(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (typing || key == Qt::Key_Backspace || key == Qt::Key_Delete || key == Qt::Key_Space) {
+        const std::pair<QLineEdit*, QToolButton*> pickers[] = {{edtSopir, btnCariSopir},
+                                                               {edtNamaPelanggan, btnCariPelanggan},
+                                                               {edtKaryawan, btnCariKaryawan},
+                                                               {edtSales, btnCariSales}};
+        for (const auto& [edit, button] : pickers)
+            if (focus == edit) {
+                button->click();
+                return true;
+            }
+    }
+    // The negotiated fare goes on to the cash, as the destination and taxi do.
+    if (focus == edtTarif && modifiers == Qt::NoModifier &&
+        (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab)) {
+        edtBayar->setFocus();
+        return true;
+    }
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
         for (TArLookupCombo* combo : {cbxTujuan, cbxTaksi}) {
             if (focus != combo && !combo->isAncestorOf(focus)) continue;
@@ -651,9 +715,10 @@ bool TfrmSewa::eventFilter(QObject* watched, QEvent* event)
                 return true;
             }
             // Typing goes on in the field while the list is down, so the filter follows.
-            const bool typing = key == Qt::Key_Backspace ||
-                                (!keyEvent->text().isEmpty() && keyEvent->text().at(0).isPrint() &&
-                                 !(keyEvent->modifiers() & (Qt::ControlModifier | Qt::AltModifier)));
+            const bool typing =
+                key == Qt::Key_Backspace ||
+                (!keyEvent->text().isEmpty() && keyEvent->text().at(0).isPrint() &&
+                 !(keyEvent->modifiers() & (Qt::ControlModifier | Qt::AltModifier)));
             if (typing && combo->lineEdit()) {
                 QKeyEvent copy(QEvent::KeyPress, key, keyEvent->modifiers(), keyEvent->text());
                 QApplication::sendEvent(combo->lineEdit(), &copy);
@@ -667,7 +732,8 @@ bool TfrmSewa::eventFilter(QObject* watched, QEvent* event)
             const bool paying = edtBayar->hasFocus() || edtTransfer->hasFocus() ||
                                 (event->type() == QEvent::FocusIn);
             QPalette palette = edtBayar->palette();
-            palette.setColor(QPalette::Base, paying ? QColor(255, 255, 160) : QColor(225, 225, 225));
+            palette.setColor(QPalette::Base,
+                             paying ? QColor(255, 255, 160) : QColor(225, 225, 225));
             edtBayar->setPalette(palette);
         }
     }
@@ -731,12 +797,23 @@ void TfrmSewa::OnValidasiInput()
     const TSewaCheck check = CheckSewa(Input());
     QWidget* control = nullptr;
     switch (check) {
-    case scOK: return;
-    case scTujuan: control = cbxTujuan; break;
-    case scTaksi: control = cbxTaksi; break;
-    case scSopir: control = edtSopir; break;
-    case scPelanggan: control = edtNamaPelanggan; break;
-    case scBayar: control = edtBayar; break;
+    case scOK:
+        return;
+    case scTujuan:
+        control = cbxTujuan;
+        break;
+    case scTaksi:
+        control = cbxTaksi;
+        break;
+    case scSopir:
+        control = edtSopir;
+        break;
+    case scPelanggan:
+        control = edtNamaPelanggan;
+        break;
+    case scBayar:
+        control = edtBayar;
+        break;
     case scKurang:
         ShowWarning(SewaCheckText(check));
         edtBayar->setFocus();
@@ -747,6 +824,15 @@ void TfrmSewa::OnValidasiInput()
 
 void TfrmSewa::btnSimpanClick()
 {
+    // The counter's shift may have been closed at another workstation of this terminal since
+    // the screen opened: the hire goes to the shift that is open now, or one is opened first.
+    TakeOverTerminalShift();
+    if (CurrentUser.ShiftOpen != QLatin1String("1")) {
+        ShowInfo(QStringLiteral("Shift belum dibuka, Buka Shift Terlebih dahulu"));
+        if (const TShowRoutine gantiShift = ScreenRoutine(QStringLiteral("_GantiShift")))
+            gantiShift();
+        if (CurrentUser.ShiftOpen != QLatin1String("1")) return;
+    }
     TSewaSaveResult result;
     if (!SaveTransaction([&] { result = SaveSewa(Input()); })) return;
     LastNoSewa = result.NoSewa;
@@ -766,12 +852,15 @@ void TfrmSewa::btnSimpanClick()
 void ShowSewa(const QVariant& key, std::function<void()> callback)
 {
     CheckRight(mnSewa, key.isNull() ? THakSet{haTambah} : THakSet{haUbah});
-    if (TerminalId.isNull())
-        ShowError(QStringLiteral("Terminal belum diatur, silakan atur lewat menu setting"), true);
+    if (TerminalId.isNull()) ShowError(TerminalBelumDiaturText, true);
+    // The counter's shift as it stands now: another workstation of this terminal may have
+    // opened or closed it since the login.
+    TakeOverTerminalShift();
     if (CurrentUser.ShiftOpen.isEmpty()) CurrentUser.ShiftOpen = QStringLiteral("0");
     if (CurrentUser.ShiftOpen == QLatin1String("0")) {
         ShowInfo(QStringLiteral("Shift belum dibuka, Buka Shift Terlebih dahulu"));
-        if (const TShowRoutine gantiShift = ScreenRoutine(QStringLiteral("_GantiShift"))) gantiShift();
+        if (const TShowRoutine gantiShift = ScreenRoutine(QStringLiteral("_GantiShift")))
+            gantiShift();
     }
     if (CurrentUser.ShiftOpen != QLatin1String("1")) return;
     CloseForms(QStringLiteral("TfrmSewa"), qApp, false);

@@ -97,6 +97,8 @@ private:
     void TujuanChanged();
     void TaksiChanged();
     void JenisTarifChanged();
+    // F2: "Zona" <-> "Tawar", with the focus in the fare for a negotiated one.
+    void ToggleJenisTarif();
     void PaymentEdited();
     void CheckTaxiDocuments();
     bool FLoading = false;

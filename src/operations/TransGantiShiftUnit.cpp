@@ -12,6 +12,8 @@
 #include "GridUnit.h"
 #include "ScreenHost.h"
 #include "ScreenRegistry.h"
+#include "ShiftState.h"
+#include "ShiftUnit.h"
 #include "TypeUnit.h"
 
 #include <QAction>
@@ -45,7 +47,8 @@ QTime TimeOf(const QVariant& value)
     if (value.typeId() == QMetaType::QTime) return value.toTime();
     if (value.typeId() == QMetaType::QDateTime) return value.toDateTime().time();
     QTime time = QTime::fromString(value.toString().trimmed(), QStringLiteral("HH:mm:ss"));
-    if (!time.isValid()) time = QTime::fromString(value.toString().trimmed(), QStringLiteral("H:mm:ss"));
+    if (!time.isValid())
+        time = QTime::fromString(value.toString().trimmed(), QStringLiteral("H:mm:ss"));
     return time;
 }
 
@@ -66,8 +69,8 @@ QToolButton* ClockButton(QWidget* parent, const char* name)
     button->setObjectName(name);
     // Mouse only: Enter and Tab go from the time to the next field.
     button->setFocusPolicy(Qt::NoFocus);
-    QIcon icon = QIcon::fromTheme(QStringLiteral("chronometer"),
-                                  QIcon::fromTheme(QStringLiteral("clock")));
+    QIcon icon =
+        QIcon::fromTheme(QStringLiteral("chronometer"), QIcon::fromTheme(QStringLiteral("clock")));
     if (!icon.isNull()) {
         // The grey copy serves as the disabled picture.
         LoadGlyph(button, icon.pixmap(16, 16).toImage());
@@ -110,8 +113,39 @@ void Backoff(int attempt)
 
 bool IsDuplicatePrimary(const EDatabaseError& e)
 {
-    return e.Number() == 1062 && e.Message().contains(QLatin1String("PRIMARY"), Qt::CaseInsensitive);
+    return e.Number() == 1062 &&
+           e.Message().contains(QLatin1String("PRIMARY"), Qt::CaseInsensitive);
 }
+
+// The same user, shift and start date twice.
+bool IsDuplicateOpening(const EDatabaseError& e)
+{
+    return e.Number() == 1062 &&
+           e.Message().contains(QLatin1String("gantishift_idxuser"), Qt::CaseInsensitive);
+}
+
+QLineEdit* ReadOnlyAmount(QWidget* parent, const char* name)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    edit->setReadOnly(true);
+    edit->setEnabled(false);
+    edit->setAlignment(Qt::AlignRight);
+    return edit;
+}
+
+// The sums of a shift's hires. The cash part of a hire is what stayed in the drawer: the
+// total less the transfer, and nothing when the passenger paid by transfer alone (a transfer
+// above the total gives no change).
+const char* const kShiftSums =
+    "(SELECT SUM(se.`bayar`) FROM sewa se WHERE se.idgantishift=g.`idgantishift`) bayar2, "
+    "((g.`saldoawal`)+IFNULL((SELECT (SUM(se.tarif))+(SUM(se.`addon`)) FROM sewa se WHERE "
+    "se.idgantishift=g.`idgantishift`),0)) saldoakhir2, "
+    "IFNULL((SELECT SUM(se.`transfer`) FROM sewa se WHERE se.idgantishift=g.`idgantishift`),0) "
+    "transfer2, "
+    "g.`saldoawal`+IFNULL((SELECT SUM(IF(se.`bayar`>0, se.tarif+IFNULL(se.`addon`,0)-"
+    "IFNULL(se.`transfer`,0), 0)) FROM sewa se WHERE se.idgantishift=g.`idgantishift`),0) "
+    "kasseharusnya2 ";
 } // namespace
 
 // ---------------------------------------------------------------- amounts
@@ -141,7 +175,8 @@ QString FormatAmount(double value)
     QString digits = QString::number(whole);
     for (int i = digits.size() - 3; i > 0; i -= 3)
         digits.insert(i, QLatin1Char('.'));
-    if (cents) digits += QLatin1Char(',') + QStringLiteral("%1").arg(cents, 2, 10, QLatin1Char('0'));
+    if (cents)
+        digits += QLatin1Char(',') + QStringLiteral("%1").arg(cents, 2, 10, QLatin1Char('0'));
     return (value < 0 ? QStringLiteral("-") : QString()) + digits;
 }
 
@@ -155,7 +190,7 @@ TfrmTransGantiShift::TfrmTransGantiShift(QObject* owner, QWidget* parent)
     // The shift is closed through the screen's own buttons only.
     pnlClose->setVisible(false);
     setMinimumSize(0, 0);
-    setFixedSize(282, 415);
+    setFixedSize(282, 470);
     SetTitleFromAction(QStringLiteral("_GantiShift"));
 
     auto* layout = new QVBoxLayout(pnlTrans);
@@ -220,11 +255,9 @@ TfrmTransGantiShift::TfrmTransGantiShift(QObject* owner, QWidget* parent)
     dtpJamAkhir->setObjectName("dtpJamAkhir");
     dtpJamAkhir->setDisplayFormat(QStringLiteral("HH:mm:ss"));
     btnJamAkhir = ClockButton(grpTutupShift, "btnJamAkhir");
-    edtSaldoAkhir = new QLineEdit(grpTutupShift);
-    edtSaldoAkhir->setObjectName("edtSaldoAkhir");
-    edtSaldoAkhir->setReadOnly(true);
-    edtSaldoAkhir->setEnabled(false);
-    edtSaldoAkhir->setAlignment(Qt::AlignRight);
+    edtSaldoAkhir = ReadOnlyAmount(grpTutupShift, "edtSaldoAkhir");
+    edtTransfer = ReadOnlyAmount(grpTutupShift, "edtTransfer");
+    edtKasSeharusnya = ReadOnlyAmount(grpTutupShift, "edtKasSeharusnya");
     edtJumlahKas = new QLineEdit(grpTutupShift);
     edtJumlahKas->setObjectName("edtJumlahKas");
     edtJumlahKas->setAlignment(Qt::AlignRight);
@@ -241,6 +274,8 @@ TfrmTransGantiShift::TfrmTransGantiShift(QObject* owner, QWidget* parent)
     tutup->addRow(QStringLiteral("Tanggal Akhir"), dtpTanggalAkhir);
     tutup->addRow(QStringLiteral("Jam Akhir"), Row(grpTutupShift, dtpJamAkhir, btnJamAkhir));
     tutup->addRow(QStringLiteral("Saldo Akhir"), edtSaldoAkhir);
+    tutup->addRow(QStringLiteral("Transfer"), edtTransfer);
+    tutup->addRow(QStringLiteral("Kas Seharusnya"), edtKasSeharusnya);
     tutup->addRow(QStringLiteral("Jumlah Kas Yang Ada"), edtJumlahKas);
     tutup->addRow(QStringLiteral("Catatan"), mmoCatatan);
     tutup->addRow(QStringLiteral("Uang diserahkan kepada :"), edtSerahUang);
@@ -255,9 +290,9 @@ TfrmTransGantiShift::TfrmTransGantiShift(QObject* owner, QWidget* parent)
     // The lists of the two drop-downs.
     qryShift = OpenReadOnlyQuery(QStringLiteral("select * from shift"));
     if (qryShift) qryShift->setParent(this);
-    SetupLookupCombo(edtShift, qryShift, nullptr, QStringLiteral("idshift"),
-                     QStringLiteral("nama"), QStringLiteral("nama;masuk;lama"),
-                     QStringLiteral("Shift;Masuk;Lama"), QStringLiteral("100;70;70"));
+    SetupLookupCombo(edtShift, qryShift, nullptr, QStringLiteral("idshift"), QStringLiteral("nama"),
+                     QStringLiteral("nama;masuk;lama"), QStringLiteral("Shift;Masuk;Lama"),
+                     QStringLiteral("100;70;70"));
     qryUser = OpenReadOnlyQuery(QStringLiteral(
         "select u.iduser, u.nama, u.uname, k.nama namakaryawan from `user` u "
         "left join karyawan k on k.idkaryawan=u.idkaryawan where u.aktif=1 order by u.nama"));
@@ -290,9 +325,9 @@ bool TfrmTransGantiShift::Closing() const
 
 void TfrmTransGantiShift::btnCariShiftClick()
 {
-    // The shift list is short: the drop-down serves as the picker.
+    TDataShift data;
+    if (PilihShift(edtShift->currentText(), data)) edtShift->SetKeyValue(data.IdShift);
     edtShift->setFocus();
-    edtShift->showPopup();
 }
 
 void TfrmTransGantiShift::SetViewMode(bool on)
@@ -314,20 +349,20 @@ void TfrmTransGantiShift::OnClearForm()
         date->setDate(now.date());
     for (QTimeEdit* time : {dtpJamAwal, dtpJamAkhir})
         time->setTime(now.time());
-    ClearLookupValues({edtNomorKomputer, edtTerminal, edtSaldoAwal, edtSaldoAkhir, edtJumlahKas,
-                       edtSerahUang});
+    ClearLookupValues({edtNomorKomputer, edtTerminal, edtSaldoAwal, edtSaldoAkhir, edtTransfer,
+                       edtKasSeharusnya, edtJumlahKas, edtSerahUang});
     edtShift->SetKeyValue(QVariant());
     edtNextUser->SetKeyValue(QVariant());
     mmoCatatan->clear();
     edtSaldoAwal->setText(FormatAmount(0));
-    edtSaldoAkhir->setText(FormatAmount(0));
-    edtJumlahKas->setText(FormatAmount(0));
+    for (QLineEdit* amount : {edtSaldoAkhir, edtTransfer, edtKasSeharusnya, edtJumlahKas})
+        amount->setText(FormatAmount(0));
     edtNomorKomputer->setText(ComputerName());
     lblusername->setText(CurrentUser.UName);
     lblKaryawan->setText(CurrentUser.UName);
 
-    const bool closing = CurrentUser.ShiftOpen != QLatin1String("0") &&
-                         !CurrentUser.ShiftOpen.isEmpty();
+    const bool closing =
+        CurrentUser.ShiftOpen != QLatin1String("0") && !CurrentUser.ShiftOpen.isEmpty();
     grpTutupShift->setVisible(closing);
     chkNota->setVisible(closing);
     chkNota->setChecked(closing);
@@ -346,10 +381,10 @@ void TfrmTransGantiShift::OnLoad()
     const QString sql =
         QStringLiteral(
             " SELECT g.*, u.`nama` namauser, g.iduser, k.`nama` namakaryawan, k.`idkaryawan`, "
-            "t.`nama` namaterminal, s.`nama` namashift, us.`nama` namanextuser, (SELECT "
-            "SUM(se.`bayar`) FROM sewa se WHERE se.idgantishift=g.`idgantishift`)bayar2, "
-            "((g.`saldoawal`)+IFNULL((SELECT (SUM(se.tarif))+(SUM(se.`addon`))FROM sewa se WHERE "
-            "se.idgantishift=g.`idgantishift`),0)) saldoakhir2 FROM gantishift g  LEFT JOIN "
+            "t.`nama` namaterminal, s.`nama` namashift, us.`nama` namanextuser, ") +
+        QLatin1String(kShiftSums) +
+        QStringLiteral(
+            "FROM gantishift g  LEFT JOIN "
             "`user` u ON g.`iduser`=u.`iduser` LEFT JOIN karyawan k ON "
             "u.`idkaryawan`=k.`idkaryawan` LEFT JOIN terminal t ON g.`idterminal`=t.`idterminal` "
             "LEFT JOIN shift s ON g.`idshift`=s.`idshift`          LEFT JOIN `user` us ON "
@@ -373,16 +408,26 @@ void TfrmTransGantiShift::OnLoad()
     SetLookupValue(edtTerminal, field("idterminal"), field("namaterminal").toString());
     dtpTanggalAwal->setDate(DateOf(field("tglawal")));
     dtpJamAwal->setTime(TimeOf(field("jamawal")));
-    dtpTanggalAkhir->setDate(DateOf(field("tglakhir")));
-    dtpJamAkhir->setTime(TimeOf(field("jamakhir")));
+    if (field("shiftopen").toInt() == 1) {
+        // An open shift is being closed now; the opening wrote its own moment here.
+        const QDateTime now = ServerNow();
+        dtpTanggalAkhir->setDate(now.date());
+        dtpJamAkhir->setTime(now.time());
+    } else {
+        dtpTanggalAkhir->setDate(DateOf(field("tglakhir")));
+        dtpJamAkhir->setTime(TimeOf(field("jamakhir")));
+    }
     edtSaldoAwal->setText(FormatAmount(field("saldoawal").toDouble()));
     const double saldoAkhir = field("saldoakhir2").toDouble();
     edtSaldoAkhir->setText(FormatAmount(saldoAkhir));
+    edtTransfer->setText(FormatAmount(field("transfer2").toDouble()));
+    const double kasSeharusnya = field("kasseharusnya2").toDouble();
+    edtKasSeharusnya->setText(FormatAmount(kasSeharusnya));
     mmoCatatan->setPlainText(field("catatan").toString());
     edtSerahUang->setText(field("nextshift_nama").toString());
     if (!field("nextshift_iduser").isNull()) edtNextUser->SetKeyValue(field("nextshift_iduser"));
-    // The cashier overwrites the expected cash with the counted cash.
-    edtJumlahKas->setText(FormatAmount(saldoAkhir));
+    // The cashier overwrites the cash expected in the drawer with the counted cash.
+    edtJumlahKas->setText(FormatAmount(kasSeharusnya));
     Touched = false;
 }
 
@@ -396,18 +441,43 @@ void TfrmTransGantiShift::OnValidasiInput()
         CheckRequired(edtTerminal, QStringLiteral("Terminal"),
                       GetLookupValue(edtTerminal).isNull());
         Amount(edtSaldoAwal, QStringLiteral("Saldo Awal"));
+        if (AlreadyOpened()) {
+            edtShift->setFocus();
+            ShowWarning(AlreadyOpenedText());
+            Abort();
+        }
         return;
     }
     CheckRequired(edtNextUser, QStringLiteral("User Selanjutnya"),
                   edtNextUser->currentText().isEmpty() || edtNextUser->KeyValue().isNull());
     CheckRequired(edtSerahUang, QStringLiteral("Penerima Uang"),
                   edtSerahUang->text().trimmed().isEmpty());
-    double saldoAkhir = 0;
-    ParseAmount(edtSaldoAkhir->text(), saldoAkhir);
+    double kasSeharusnya = 0;
+    ParseAmount(edtKasSeharusnya->text(), kasSeharusnya);
     const double jumlahKas = Amount(edtJumlahKas, QStringLiteral("Jumlah Kas Yang Ada"));
-    // A shortfall must be explained.
+    // A shortfall of the drawer must be explained; transfers never were in it.
     CheckRequired(mmoCatatan, QStringLiteral("Nominal Jumlah kas Kurang, Catatan"),
-                  saldoAkhir > jumlahKas && mmoCatatan->toPlainText().trimmed().isEmpty());
+                  kasSeharusnya > jumlahKas && mmoCatatan->toPlainText().trimmed().isEmpty());
+}
+
+bool TfrmTransGantiShift::AlreadyOpened() const
+{
+    if (!RecordKey.isNull() || edtShift->KeyValue().isNull()) return false;
+    return ArDB()
+               ->GetValue(QStringLiteral("select count(*) from gantishift where iduser=? and "
+                                         "idshift=? and tglawal=?"),
+                          vcInteger,
+                          {CurrentUser.IdUser, edtShift->KeyValue(),
+                           dtpTanggalAwal->date().toString(Qt::ISODate)})
+               .toInt() > 0;
+}
+
+QString TfrmTransGantiShift::AlreadyOpenedText() const
+{
+    return QStringLiteral("Shift %1 tanggal %2 sudah pernah Anda buka. Satu shift hanya bisa "
+                          "dibuka sekali sehari oleh user yang sama; pilih shift yang lain.")
+        .arg(edtShift->currentText(),
+             dtpTanggalAwal->date().toString(QStringLiteral("dd-MM-yyyy")));
 }
 
 QString TfrmTransGantiShift::StatementFor(int id, bool closing) const
@@ -431,9 +501,9 @@ QString TfrmTransGantiShift::StatementFor(int id, bool closing) const
 
     TArSQL builder;
     builder.TableName = kTable;
-    QStringList fields = {"idgantishift", "iduser",      "idkomputer", "idshift",
-                          "idterminal",   "tglawal",     "jamawal",    "saldoawal",
-                          "tglakhir",     "jamakhir",    "saldoakhir", "jumlahkas",
+    QStringList fields = {"idgantishift", "iduser",           "idkomputer",    "idshift",
+                          "idterminal",   "tglawal",          "jamawal",       "saldoawal",
+                          "tglakhir",     "jamakhir",         "saldoakhir",    "jumlahkas",
                           "catatan",      "nextshift_iduser", "nextshift_nama"};
     QStringList values = {
         QString::number(id),
@@ -473,9 +543,10 @@ int TfrmTransGantiShift::SaveWithRetry(bool closing)
         try {
             TArTransaction transaction;
             id = RecordKey.isNull()
-                     ? ArDB()->GetValue(QStringLiteral("select ifnull(max(idgantishift),0)+1 from ") +
-                                            kTable,
-                                        vcInteger)
+                     ? ArDB()
+                           ->GetValue(QStringLiteral("select ifnull(max(idgantishift),0)+1 from ") +
+                                          kTable,
+                                      vcInteger)
                            .toInt()
                      : RecordKey.toInt();
             ExecSQL(StatementFor(id, closing));
@@ -504,6 +575,7 @@ int TfrmTransGantiShift::SaveWithRetry(bool closing)
             }
             // Another workstation took the id: the next attempt reads the next one. The same
             // shift opened twice (the user's unique index) is not retried.
+            if (IsDuplicateOpening(e)) throw Exception(AlreadyOpenedText());
             const bool takenId = RecordKey.isNull() && IsDuplicatePrimary(e);
             const bool conflict = e.Number() == 1213 || e.Number() == 1205;
             if (!takenId && !conflict) throw;
@@ -560,18 +632,17 @@ void TfrmTransGantiShift::btnBatalClick()
 void PreviewNotaEndShift(const QVariant& idGantiShift)
 {
     if (idGantiShift.isNull()) return;
-    std::unique_ptr<TArDataSet> query(OpenReadOnlyQuery(
-        QStringLiteral(" call sp_notaendshift(") + QString::number(idGantiShift.toLongLong()) +
-        QStringLiteral(")")));
+    std::unique_ptr<TArDataSet> query(OpenReadOnlyQuery(QStringLiteral(" call sp_notaendshift(") +
+                                                        QString::number(idGantiShift.toLongLong()) +
+                                                        QStringLiteral(")")));
     if (!query) return;
     TArReport report;
     report.SetAlias(QStringLiteral("Nota"));
     report.SetDataset(query.get());
     report.SetFileName(ReportDir + NotaFiles[2]);
-    report.SetVariables(
-        {QStringLiteral("NamaPerusahaan"), QStringLiteral("AlamatPerusahaan"),
-         QStringLiteral("TelpPerusahaan")},
-        {CompanyInfo[cpNama], CompanyInfo[cpAlamat], CompanyInfo[cpTelp]});
+    report.SetVariables({QStringLiteral("NamaPerusahaan"), QStringLiteral("AlamatPerusahaan"),
+                         QStringLiteral("TelpPerusahaan")},
+                        {CompanyInfo[cpNama], CompanyInfo[cpAlamat], CompanyInfo[cpTelp]});
     report.SetShowFor(srPreview);
     query->First();
     if (query->IsEmpty()) {
@@ -607,27 +678,19 @@ void ShowGantiShift(const QVariant& key)
 
 void GantiShift()
 {
-    if (CurrentUser.ShiftOpen.isEmpty()) CurrentUser.ShiftOpen = QStringLiteral("0");
-    if (CurrentUser.ShiftOpen == QLatin1String("0")) {
-        ShowGantiShift(QVariant());
-        return;
-    }
-    std::unique_ptr<TArDataSet> query(OpenReadOnlyQuery(QStringLiteral(
-        "SELECT g.idgantishift,  g.iduser, u.`uname`  FROM gantishift g  LEFT JOIN `user` u ON "
-        "u.`iduser`=g.`iduser`  WHERE g.idgantishift = (SELECT IFNULL(MAX(idgantishift),0) FROM "
-        "gantishift)")));
-    if (!query || query->IsEmpty()) {
-        // The open shift is gone (emptied table): a new one is opened.
+    if (TerminalId.isNull()) ShowError(TerminalBelumDiaturText, true);
+    const std::optional<TShiftChange> latest = TakeOverTerminalShift();
+    if (!latest || !latest->Open) {
         CurrentUser.ShiftOpen = QStringLiteral("0");
         ShowGantiShift(QVariant());
         return;
     }
-    if (query->FieldByName(QStringLiteral("iduser"))->Value().toInt() == CurrentUser.IdUser) {
-        ShowGantiShift(query->FieldByName(QStringLiteral("idgantishift"))->AsString());
+    if (latest->IdUser == CurrentUser.IdUser) {
+        ShowGantiShift(latest->IdGantiShift);
         return;
     }
     ShowInfo(QStringLiteral("Anda tidak berhak untuk menutup shift, yang berhak adalah ") +
-             query->FieldByName(QStringLiteral("uname"))->AsString());
+             latest->UName);
 }
 
 REGISTER_SCREEN("_GantiShift", GantiShift);

@@ -46,6 +46,10 @@ public:
     QTimeEdit* dtpJamAkhir = nullptr;
     QToolButton* btnJamAkhir = nullptr;
     QLineEdit* edtSaldoAkhir = nullptr;
+    // Beside the closing balance: what was paid by transfer, and the cash that should be in
+    // the drawer (opening cash plus the cash part of the hires), which the count is held to.
+    QLineEdit* edtTransfer = nullptr;
+    QLineEdit* edtKasSeharusnya = nullptr;
     QLineEdit* edtJumlahKas = nullptr;
     QPlainTextEdit* mmoCatatan = nullptr;
     QLineEdit* edtSerahUang = nullptr;
@@ -69,6 +73,9 @@ public:
 
 private:
     bool Closing() const;
+    // The shift the user already opened on the opening's date (the user's unique index).
+    bool AlreadyOpened() const;
+    QString AlreadyOpenedText() const;
     QString StatementFor(int id, bool closing) const;
     int SaveWithRetry(bool closing);
     void btnCariShiftClick();
@@ -84,8 +91,10 @@ extern QPointer<TfrmTransGantiShift> frmTransGantiShift;
 // key) or the edit right of menu 18. Nothing happens while the screen is open already.
 // After a closing the login dialog of the main window follows.
 void ShowGantiShift(const QVariant& key);
-// The "Ganti Shift" action: opens a shift when none is open; otherwise closes it when the
-// logged-in user opened it, else tells who may.
+// The "Ganti Shift" action, on the latest shift change of the workstation's terminal (read
+// afresh, so a shift opened or closed at another workstation of the same counter counts):
+// opens a shift when none is open; otherwise closes it when the logged-in user opened it,
+// else tells who may. A workstation without a terminal is told to set one.
 void GantiShift();
 // The end-of-shift receipt of a shift change, previewed. Errors propagate.
 void PreviewNotaEndShift(const QVariant& idGantiShift);

@@ -35,6 +35,8 @@ private slots:
     void reverifyKeepsShift();
     void wrongLoginKeepsDialogOpen();
     void loginPatchesAndLatestShift();
+    void loginTakesItsTerminalsShift_data();
+    void loginTakesItsTerminalsShift();
     void loginWithoutShiftChange();
     void failingPatchKeepsDialogOpen();
     void passwordChangeRefusals_data();
@@ -232,8 +234,9 @@ void TestLogin::loginPatchesAndLatestShift()
 {
     Exec("insert into shift (idshift, nama, masuk, lama) values (1, 'Pagi', '07:00', '08:00'), "
          "(2, 'Siang', '15:00', '08:00')");
-    Exec("insert into gantishift (idgantishift, iduser, idshift, tglawal, shiftopen) values "
-         "(1, 1, 1, '2016-01-01', 0), (2, 2, 2, '2016-01-01', 1)");
+    Exec("insert into gantishift (idgantishift, iduser, idshift, idterminal, tglawal, shiftopen) "
+         "values (1, 1, 1, 1, '2016-01-01', 0), (2, 2, 2, 1, '2016-01-01', 1)");
+    TerminalId = 1;
     QVERIFY(Rows("desc sewa").filter(QRegularExpression("^cash\\|")).isEmpty());
     TScriptedMessages messages;
     TfrmLogin form;
@@ -242,7 +245,7 @@ void TestLogin::loginPatchesAndLatestShift()
     QCOMPARE(form.ModalResult(), int(mrOk));
     QCOMPARE(messages.Shown.size(), 0);
     QCOMPARE(CurrentUser.UName, QString("admin"));
-    // The latest shift change of the whole database, whoever made it.
+    // The latest shift change of the terminal, whoever made it.
     QCOMPARE(CurrentUser.IdGantiShift, QVariant(2));
     QCOMPARE(CurrentUser.ShiftOpen, QString("1"));
     QCOMPARE(CurrentUser.IdShift.toInt(), 2);
@@ -250,6 +253,50 @@ void TestLogin::loginPatchesAndLatestShift()
     QCOMPARE(Rows("desc sewa").filter(QRegularExpression("^(cash|transfer)\\|")).size(), 2);
     QCOMPARE(Rows("desc pembagian").filter(QRegularExpression("^rupiah\\|")).size(), 1);
     Exec("delete from gantishift");
+    Exec("delete from shift");
+    TerminalId = QVariant();
+}
+
+void TestLogin::loginTakesItsTerminalsShift_data()
+{
+    // Two counters on one database: the east one (terminal 1) closed its last shift, the west
+    // one (terminal 2) has an open shift with a higher id than any of the east.
+    QTest::addColumn<QVariant>("terminal");
+    QTest::addColumn<QVariant>("idGantiShift");
+    QTest::addColumn<QString>("open");
+    QTest::addColumn<QVariant>("idShift");
+    QTest::newRow("east: its own closed shift, not the west's open one")
+        << QVariant(1) << QVariant(3) << "0" << QVariant(1);
+    QTest::newRow("west: its open shift") << QVariant(2) << QVariant(4) << "1" << QVariant(2);
+    QTest::newRow("a counter without shifts yet") << QVariant(5) << QVariant() << "" << QVariant();
+    QTest::newRow("a workstation without a terminal")
+        << QVariant() << QVariant() << "" << QVariant();
+}
+
+void TestLogin::loginTakesItsTerminalsShift()
+{
+    QFETCH(QVariant, terminal);
+    QFETCH(QVariant, idGantiShift);
+    QFETCH(QString, open);
+    QFETCH(QVariant, idShift);
+    Exec("insert into shift (idshift, nama, masuk, lama) values (1, 'Pagi', '07:00', '08:00'), "
+         "(2, 'Siang', '15:00', '08:00')");
+    Exec("insert into gantishift (idgantishift, iduser, idshift, idterminal, tglawal, shiftopen) "
+         "values (1, 1, 1, 1, '2016-01-01', 0), (2, 2, 2, 2, '2016-01-01', 0), "
+         "(3, 2, 1, 1, '2016-01-02', 0), (4, 1, 2, 2, '2016-01-02', 1)");
+    TerminalId = terminal;
+    CurrentUser.IdShift = 5; // left from before: the login replaces it
+    TScriptedMessages messages;
+    TfrmLogin form;
+    form.edtUsername->setText("admin");
+    QVERIFY(!Aborted([&] { form.btnOKClick(); }));
+    QCOMPARE(CurrentUser.IdGantiShift, idGantiShift);
+    QCOMPARE(CurrentUser.ShiftOpen, open);
+    QCOMPARE(CurrentUser.IdShift, idShift);
+    QVERIFY(messages.Shown.isEmpty());
+    Exec("delete from gantishift");
+    Exec("delete from shift");
+    TerminalId = QVariant();
 }
 
 void TestLogin::loginWithoutShiftChange()

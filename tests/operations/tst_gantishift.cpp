@@ -4,7 +4,11 @@
 
 #include "Application.h"
 #include "ArDBModule.h"
+#include "ArDataSet.h"
+#include "ArGuard.h"
+#include "DataForm.h"
 #include "ArLookupCombo.h"
+#include "DBUpgrade.h"
 #include "MenuUtamaUnit.h"
 #include "OperationsFixture.h"
 #include "ReportPreview.h"
@@ -32,6 +36,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimeEdit>
+#include <QToolButton>
 
 using namespace optest;
 
@@ -48,7 +53,7 @@ void Seed()
          "(3, 'lama', 'Tidak Aktif', 1, 0)");
     Exec("insert into shift (idshift, nama, masuk, lama) values (1, 'Pagi', '07:00:00', "
          "'08:00:00'), (2, 'Malam', '15:00:00', '08:00:00')");
-    Exec("insert into terminal (idterminal, nama) values (1, 'Terminal 1')");
+    Exec("insert into terminal (idterminal, nama) values (1, 'Terminal 1'), (2, 'Terminal 2')");
     TerminalId = 1;
     TerminalName = QStringLiteral("Terminal 1");
 }
@@ -65,17 +70,23 @@ void OpenRow(int id, int iduser, double saldoAwal)
              .arg(saldoAwal));
 }
 
-void Sewa(const QString& nosewa, int idgantishift, double tarif, double addon)
+// A hire of a shift; paid in cash unless bayar and transfer are given.
+void Sewa(const QString& nosewa, int idgantishift, double tarif, double addon, double bayar = -1,
+          double transfer = 0)
 {
+    if (bayar < 0) bayar = tarif + addon;
     Exec(QStringLiteral("insert into sewa (nosewa, tglsewa, idpelanggan, idtaksi, idsopir, "
                         "idterminal, idtujuan, tarif, idshift, iduser, literbbm, hargaperliter, "
-                        "addon, bayar, idgantishift) values ('%1', '2026-12-13 08:00:00', 1, 1, 1, "
-                        "1, 1, %2, 1, 1, 2, 10000, %3, %4, %5)")
+                        "addon, bayar, idgantishift, transfer, cash) values ('%1', "
+                        "'2026-12-13 08:00:00', 1, 1, 1, 1, 1, %2, 1, 1, 2, 10000, %3, %4, %5, %6, "
+                        "%7)")
              .arg(nosewa)
              .arg(tarif)
              .arg(addon)
-             .arg(tarif + addon)
-             .arg(idgantishift));
+             .arg(bayar)
+             .arg(idgantishift)
+             .arg(transfer)
+             .arg(tarif + addon - transfer));
 }
 
 // The login record of a user whose latest shift change is the given one.
@@ -100,6 +111,7 @@ private slots:
     void initTestCase()
     {
         PrepareDatabase();
+        ApplyLoginPatches(); // the hire's transfer and cash columns, as every login adds them
         Module()->SetServerTime(QDateTime(QDate(2026, 12, 13), QTime(7, 5, 0)));
     }
     void init() { Seed(); }
@@ -110,10 +122,16 @@ private slots:
     void openingRefused_data();
     void openingRefused();
     void openingTwiceSameDay();
+    void openingTwiceAtTheSameMoment();
     void shiftSums();
     void closing_data();
     void closing();
+    void transferPart_data();
+    void transferPart();
+    void closedShiftKeepsItsTimes();
+    void shiftPickerButton();
     void guardOtherUser();
+    void guardWithoutTerminal();
     void guardOpensOrCloses_data();
     void guardOpensOrCloses();
     void cancel_data();
@@ -233,22 +251,74 @@ void TestGantiShift::openingRefused()
 
 void TestGantiShift::openingTwiceSameDay()
 {
-    // The user's unique index refuses the same shift opened twice on one day: the message,
-    // the flag kept, nothing written, the screen closed.
+    // The user's unique index allows one opening of a shift a day: the program says so in its
+    // own words, keeps the screen open on the shift and writes nothing.
     TScriptedMessages messages;
     OpenRow(1, 1, 0);
     Exec("update gantishift set shiftopen=0");
     LoginWithShift(1, "admin", "0", 1);
+    std::unique_ptr<TfrmTransGantiShift> form(new TfrmTransGantiShift);
+    form->OnClearForm();
+    form->edtShift->SetKeyValue(1);
+    form->dtpTanggalAwal->setDate(QDate(2026, 12, 13));
+    QVERIFY_THROWS_EXCEPTION(EAbort, form->btnSimpanClick());
+    QCOMPARE(messages.Texts(),
+             QStringList{"Shift Pagi tanggal 13-12-2026 sudah pernah Anda buka. Satu shift hanya "
+                         "bisa dibuka sekali sehari oleh user yang sama; pilih shift yang lain."});
+    QCOMPARE(Value("select count(*) from gantishift"), QString("1"));
+    QCOMPARE(CurrentUser.ShiftOpen, QString("0"));
+    // Another shift of the same day opens.
+    messages.Clear();
+    form->edtShift->SetKeyValue(2);
+    form->btnSimpanClick();
+    QCOMPARE(messages.Texts(), QStringList{"Berhasil disimpan"});
+    QCOMPARE(CurrentUser.ShiftOpen, QString("1"));
+}
+
+void TestGantiShift::openingTwiceAtTheSameMoment()
+{
+    // The same user opens the same shift at another workstation at the same moment: the check
+    // before the save cannot see it yet, the unique index refuses the second row, and the
+    // message is the program's own, not the database's.
+    TScriptedMessages messages;
+    LoginWithShift(1, "admin", "0", QVariant());
+    std::promise<void> inserted;
+    std::thread rival([&] {
+        const testsupport::ServerInfo server = testsupport::Server();
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QMYSQL", "rival");
+            db.setHostName(server.Host);
+            db.setPort(server.Port);
+            db.setUserName(server.User);
+            db.setPassword(server.Password);
+            db.setDatabaseName(testsupport::DatabaseNameForThisProgram());
+            if (db.open()) {
+                QSqlQuery q(db);
+                q.exec("start transaction");
+                q.exec("insert into gantishift (idgantishift, iduser, idshift, idterminal, "
+                       "tglawal) values (20, 1, 1, 2, '2026-12-13')");
+                inserted.set_value();
+                QThread::msleep(400); // the other save waits on the key meanwhile
+                q.exec("commit");
+                db.close();
+            } else {
+                inserted.set_value();
+            }
+        }
+        QSqlDatabase::removeDatabase("rival");
+    });
+    inserted.get_future().wait();
     QPointer<TfrmTransGantiShift> form = new TfrmTransGantiShift;
     form->OnClearForm();
     form->edtShift->SetKeyValue(1);
     form->dtpTanggalAwal->setDate(QDate(2026, 12, 13));
     form->btnSimpanClick();
-    QCOMPARE(messages.Count("info"), 0);
-    QCOMPARE(messages.Shown.size(), 1);
-    QCOMPARE(Value("select count(*) from gantishift"), QString("1"));
+    rival.join();
+    QCOMPARE(messages.Texts(),
+             QStringList{"Shift Pagi tanggal 13-12-2026 sudah pernah Anda buka. Satu shift hanya "
+                         "bisa dibuka sekali sehari oleh user yang sama; pilih shift yang lain."});
+    QCOMPARE(Rows("select idgantishift from gantishift"), QStringList{"20"});
     QCOMPARE(CurrentUser.ShiftOpen, QString("0"));
-    QTRY_VERIFY(!form || !form->isVisible());
     delete form;
 }
 
@@ -271,7 +341,11 @@ void TestGantiShift::shiftSums()
     QCOMPARE(form.edtSaldoAkhir->text(), QString("370.000"));
     QCOMPARE(form.edtJumlahKas->text(), QString("370.000"));
     QCOMPARE(form.edtSaldoAwal->text(), QString("50.000"));
-    QCOMPARE(form.dtpJamAkhir->time(), QTime(7, 0, 0)); // the opening wrote its moment there
+    // The opening wrote its own moment into the closing columns; an open shift closes now.
+    QCOMPARE(form.dtpTanggalAkhir->date(), QDate(2026, 12, 13));
+    QCOMPARE(form.dtpJamAkhir->time(), QTime(7, 5, 0));
+    QCOMPARE(form.edtTransfer->text(), QString("0"));
+    QCOMPARE(form.edtKasSeharusnya->text(), QString("370.000"));
     QVERIFY(messages.Shown.isEmpty());
 }
 
@@ -334,6 +408,128 @@ void TestGantiShift::closing()
     QCOMPARE(CurrentUser.IdGantiShift.toInt(), 7);
     QVERIFY(form->ClosedShift());
     delete form;
+}
+
+void TestGantiShift::transferPart_data()
+{
+    // Opening 50,000; the shift's hires as (fare, surcharge, cash paid, transfer).
+    QTest::addColumn<QList<QList<double>>>("hires");
+    QTest::addColumn<QString>("transfer");      // shown beside the closing balance
+    QTest::addColumn<QString>("kasSeharusnya"); // and the cash expected in the drawer
+    QTest::addColumn<QString>("counted");
+    QTest::addColumn<bool>("noteDemanded");
+    const QList<QList<double>> cash = {{100000, 0, 100000, 0}};
+    const QList<QList<double>> transferOnly = {{100000, 0, 0, 100000}, {80000, 0, 0, 90000}};
+    const QList<QList<double>> both = {{100000, 20000, 70000, 50000}, {80000, 0, 100000, 0}};
+    QTest::newRow("no transfer, count equal") << cash << "0" << "150.000" << "150000" << false;
+    QTest::newRow("no transfer, count short") << cash << "0" << "150.000" << "140000" << true;
+    // Paid wholly by transfer (once more than the fare, which gives no change): nothing of
+    // it is in the drawer, so a drawer holding the opening cash is complete.
+    QTest::newRow("transfer only") << transferOnly << "190.000" << "50.000" << "50000" << false;
+    // 70,000 cash + 50,000 transfer for 120,000; 100,000 cash for 80,000 with 20,000 change.
+    QTest::newRow("cash and transfer") << both << "50.000" << "200.000" << "200000" << false;
+    QTest::newRow("cash and transfer, real shortfall")
+        << both << "50.000" << "200.000" << "190000" << true;
+}
+
+void TestGantiShift::transferPart()
+{
+    QFETCH(QList<QList<double>>, hires);
+    QFETCH(QString, transfer);
+    QFETCH(QString, kasSeharusnya);
+    QFETCH(QString, counted);
+    QFETCH(bool, noteDemanded);
+    TScriptedMessages messages;
+    OpenRow(7, 1, 50000);
+    double saldoAkhir = 50000;
+    for (int i = 0; i < hires.size(); ++i) {
+        const QList<double>& h = hires.at(i);
+        Sewa(QStringLiteral("KDL/261213/A1-%1").arg(i + 1, 3, 10, QLatin1Char('0')), 7, h[0], h[1],
+             h[2], h[3]);
+        saldoAkhir += h[0] + h[1];
+    }
+    LoginWithShift(1, "admin", "1", 7);
+    std::unique_ptr<TfrmTransGantiShift> form(new TfrmTransGantiShift);
+    form->RecordKey = 7;
+    form->OnLoad();
+    QCOMPARE(form->edtSaldoAkhir->text(), FormatAmount(saldoAkhir)); // as it always was
+    QCOMPARE(form->edtTransfer->text(), transfer);
+    QCOMPARE(form->edtKasSeharusnya->text(), kasSeharusnya);
+    QCOMPARE(form->edtJumlahKas->text(), kasSeharusnya); // the count starts at the drawer
+    form->chkNota->setChecked(false);
+    form->edtJumlahKas->setText(counted);
+    form->edtNextUser->SetKeyValue(2);
+    form->edtSerahUang->setText("Budi");
+    if (noteDemanded) {
+        QVERIFY_THROWS_EXCEPTION(EAbort, form->btnSimpanClick());
+        QCOMPARE(messages.Texts(), QStringList{"Nominal Jumlah kas Kurang, Catatan harus diisi"});
+        messages.Clear();
+        form->mmoCatatan->setPlainText("selisih dihitung ulang");
+    }
+    form->btnSimpanClick();
+    QCOMPARE(messages.Texts(), QStringList{"Berhasil disimpan"});
+    // The stored balance is unchanged in meaning; the receipt carries the same two figures.
+    QCOMPARE(Value("select cast(saldoakhir as signed) from gantishift where idgantishift=7"),
+             QString::number(qint64(saldoAkhir)));
+    double t = 0, k = 0;
+    QVERIFY(ParseAmount(transfer, t));
+    QVERIFY(ParseAmount(kasSeharusnya, k));
+    std::unique_ptr<TArDataSet> receipt(OpenReadOnlyQuery("call sp_notaendshift(7)"));
+    QVERIFY(receipt && !receipt->IsEmpty());
+    QCOMPARE(receipt->FieldByName("transfer2")->AsFloat(), t);
+    QCOMPARE(receipt->FieldByName("kasseharusnya2")->AsFloat(), k);
+    // The revenue-share columns still follow Total.
+    QVERIFY(receipt->FindField("kasseharusnya2")->Index() < receipt->FindField("Total")->Index());
+}
+
+void TestGantiShift::closedShiftKeepsItsTimes()
+{
+    // A shift that is closed already keeps the closing moment it has.
+    TScriptedMessages messages;
+    OpenRow(7, 1, 50000);
+    Exec("update gantishift set shiftopen=0, tglakhir='2026-12-13', jamakhir='14:58:00' where "
+         "idgantishift=7");
+    LoginWithShift(1, "admin", "1", 7);
+    std::unique_ptr<TfrmTransGantiShift> form(new TfrmTransGantiShift);
+    form->RecordKey = 7;
+    form->OnLoad();
+    QCOMPARE(form->dtpTanggalAkhir->date(), QDate(2026, 12, 13));
+    QCOMPARE(form->dtpJamAkhir->time(), QTime(14, 58, 0));
+}
+
+void TestGantiShift::shiftPickerButton()
+{
+    TScriptedMessages messages;
+    LoginWithShift(1, "admin", "0", QVariant());
+    std::unique_ptr<TfrmTransGantiShift> form(new TfrmTransGantiShift);
+    form->OnClearForm();
+    bool picker = false;
+    InModal([&] {
+        for (TfrmBase* open : OpenForms())
+            if (auto* list = qobject_cast<TfrmData*>(open); list && open->IsModal()) {
+                picker = true;
+                list->qryDaftar->Locate("nama", QStringLiteral("Malam"));
+                list->_Pilih->trigger();
+            }
+    });
+    form->btnCariShift->click();
+    QVERIFY(picker);
+    QCOMPARE(form->edtShift->KeyValue().toInt(), 2);
+    QCOMPARE(form->edtShift->currentText(), QString("Malam"));
+    QVERIFY2(messages.Shown.isEmpty(), qPrintable(messages.Texts().join('|')));
+}
+
+void TestGantiShift::guardWithoutTerminal()
+{
+    // Without a terminal the workstation cannot tell which counter's shift is its own.
+    TScriptedMessages messages;
+    LoginWithShift(1, "admin", "0", QVariant());
+    TerminalId = QVariant();
+    Guarded(nullptr, [] { GantiShift(); });
+    QCOMPARE(messages.Texts(),
+             QStringList{"Terminal belum diatur, silakan atur lewat menu setting"});
+    QVERIFY(!frmTransGantiShift);
+    QCOMPARE(Value("select count(*) from gantishift"), QString("0"));
 }
 
 void TestGantiShift::guardOtherUser()

@@ -510,36 +510,168 @@ private slots:
     {
         QTest::addColumn<bool>("addRight");
         QTest::addColumn<bool>("terminal");
-        QTest::addColumn<QString>("shiftOpen");
+        QTest::addColumn<QString>("shiftRow"); // the terminal's latest shift change
         QTest::addColumn<QStringList>("texts");
         QTest::addColumn<int>("shiftScreens");
-        QTest::newRow("tanpa hak tambah") << false << true << "1"
+        QTest::newRow("tanpa hak tambah") << false << true << "open"
                                           << QStringList{"Anda tidak diperkenankan mengakses menu ini"} << 0;
-        QTest::newRow("tanpa terminal") << true << false << "1"
+        QTest::newRow("tanpa terminal") << true << false << "open"
                                         << QStringList{"Terminal belum diatur, silakan atur lewat menu setting"} << 0;
         QTest::newRow("shift tertutup, tetap tertutup")
-            << true << true << "0" << QStringList{"Shift belum dibuka, Buka Shift Terlebih dahulu"} << 1;
-        QTest::newRow("shift belum diketahui")
-            << true << true << "" << QStringList{"Shift belum dibuka, Buka Shift Terlebih dahulu"} << 1;
+            << true << true << "closed" << QStringList{"Shift belum dibuka, Buka Shift Terlebih dahulu"} << 1;
+        QTest::newRow("terminal belum pernah membuka shift")
+            << true << true << "none" << QStringList{"Shift belum dibuka, Buka Shift Terlebih dahulu"} << 1;
     }
     void openingRefusals()
     {
         QFETCH(bool, addRight);
         QFETCH(bool, terminal);
-        QFETCH(QString, shiftOpen);
+        QFETCH(QString, shiftRow);
         QFETCH(QStringList, texts);
         QFETCH(int, shiftScreens);
         LoginCashier(addRight ? THakSet{haStatus, haTambah} : THakSet{haStatus});
         if (!terminal) TerminalId = QVariant();
-        CurrentUser.ShiftOpen = shiftOpen;
+        // The login record says open; what counts is the terminal's shift as it stands now.
+        if (shiftRow == "closed") Exec("update gantishift set shiftopen = 0");
+        if (shiftRow == "none") Exec("update gantishift set idterminal = 9");
         int opened = 0;
         const TShowRoutine previous = ScreenRoutine(QStringLiteral("_GantiShift"));
         RegisterScreen(QStringLiteral("_GantiShift"), [&opened] { ++opened; }); // the cashier cancels
         TScriptedMessages messages;
         Guarded(nullptr, [] { ShowSewa(); }); // nothing opens, so nothing waits
         RegisterScreen(QStringLiteral("_GantiShift"), previous);
+        Exec("update gantishift set shiftopen = 1, idterminal = 1");
         QCOMPARE(messages.Texts(), texts);
         QCOMPARE(opened, shiftScreens);
+    }
+
+    void shiftClosedWhileScreenOpen()
+    {
+        // Another workstation of this counter closes the shift while the hire is being typed:
+        // the save asks for a shift first and the hire lands in the one then opened.
+        TScriptedMessages messages;
+        auto form = NewScreen();
+        Pick(*form, kJakarta, kTaksiA12);
+        form->edtBayar->SetValue(80000);
+        form->chkNota->setChecked(false);
+        Exec("update gantishift set shiftopen = 0");
+        const TShowRoutine previous = ScreenRoutine(QStringLiteral("_GantiShift"));
+        RegisterScreen(QStringLiteral("_GantiShift"), [] {
+            Exec("insert into gantishift (idgantishift, iduser, idshift, idterminal, tglawal, "
+                 "jamawal, saldoawal) values (8, 1, 2, 1, current_date, '14:00', 0)");
+            CurrentUser.ShiftOpen = QStringLiteral("1");
+            CurrentUser.IdGantiShift = 8;
+            CurrentUser.IdShift = 2;
+        });
+        form->btnSimpan->click();
+        RegisterScreen(QStringLiteral("_GantiShift"), previous);
+        Exec("delete from gantishift where idgantishift = 8");
+        Exec("update gantishift set shiftopen = 1");
+        QCOMPARE(messages.Texts(), (QStringList{"Shift belum dibuka, Buka Shift Terlebih dahulu",
+                                                "Data berhasil disimpan"}));
+        QCOMPARE(Rows("select idgantishift, idshift from sewa"), QStringList{"8|2"});
+    }
+
+    void shiftClosedAndNotReopened()
+    {
+        // Nobody opens a shift: nothing is saved and the hire stays on screen.
+        TScriptedMessages messages;
+        auto form = NewScreen();
+        Pick(*form, kJakarta, kTaksiA12);
+        form->edtBayar->SetValue(80000);
+        Exec("update gantishift set shiftopen = 0");
+        const TShowRoutine previous = ScreenRoutine(QStringLiteral("_GantiShift"));
+        RegisterScreen(QStringLiteral("_GantiShift"), [] {});
+        form->btnSimpan->click();
+        RegisterScreen(QStringLiteral("_GantiShift"), previous);
+        Exec("update gantishift set shiftopen = 1");
+        QCOMPARE(messages.Texts(), QStringList{"Shift belum dibuka, Buka Shift Terlebih dahulu"});
+        QCOMPARE(Rows("select count(*) from sewa"), QStringList{"0"});
+        QCOMPARE(form->cbxTaksi->KeyValue().toInt(), kTaksiA12);
+    }
+
+    // ------------------------------------------------------------ keys of the hire entry
+
+    void f2SwitchesTariffType()
+    {
+        TScriptedMessages messages;
+        auto form = NewScreen();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        Pick(*form, kJakarta, kTaksiA12);
+        QVERIFY(form->edtTarif->toolTip().contains("F2"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+        QCOMPARE(form->cbxJenisTarif->currentText(), QString("Tawar"));
+        QTRY_COMPARE(QApplication::focusWidget(), form->edtTarif);
+        QVERIFY(!form->edtTarif->isReadOnly());
+        QTest::keyClicks(form->edtTarif, "95000"); // the fare was selected: typed over
+        QCOMPARE(form->edtTotal->Value(), 95000.0);
+        QTest::keyClick(form->edtTarif, Qt::Key_Return);
+        QTRY_COMPARE(QApplication::focusWidget(), form->edtBayar);
+        // Back to the matrix fare, still on the keyboard.
+        QTest::keyClick(form->edtBayar, Qt::Key_F2);
+        QCOMPARE(form->cbxJenisTarif->currentText(), QString("Zona"));
+        QCOMPARE(form->edtTarif->Value(), 80000.0);
+        QVERIFY(form->edtTarif->isReadOnly());
+        QCOMPARE(QApplication::focusWidget(), form->edtBayar);
+        QVERIFY(messages.Shown.isEmpty());
+    }
+
+    void f2LeavesStoredHireType()
+    {
+        TScriptedMessages messages;
+        StoredHire(QStringLiteral("KDL/%1/A12-001").arg(Today()), 0);
+        auto form = std::make_unique<TfrmSewa>(qApp);
+        form->RecordKey = QStringLiteral("KDL/%1/A12-001").arg(Today());
+        form->OnLoad();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : form.get(), Qt::Key_F2);
+        QCOMPARE(form->cbxJenisTarif->currentText(), QString("Zona"));
+        QVERIFY(form->edtTarif->isReadOnly());
+    }
+
+    void keysOpenPickers_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("picker"); // the list screen that opens; empty: none
+        QTest::newRow("F3 in the plate number") << "edtNopolTaksi" << int(Qt::Key_F3) << "" << "TfrmDataTaksi";
+        QTest::newRow("a letter in the driver") << "edtSopir" << int(Qt::Key_B) << "b" << "TfrmDataSopir";
+        QTest::newRow("a letter in the customer")
+            << "edtNamaPelanggan" << int(Qt::Key_P) << "p" << "TfrmDataPelanggan";
+        QTest::newRow("Tab in the driver moves on") << "edtSopir" << int(Qt::Key_Tab) << "" << "";
+        QTest::newRow("F3 elsewhere opens nothing") << "edtSopir" << int(Qt::Key_F3) << "" << "";
+    }
+    void keysOpenPickers()
+    {
+        QFETCH(QString, field);
+        QFETCH(int, key);
+        QFETCH(QString, text);
+        QFETCH(QString, picker);
+        for (TMenuId menu : {mnTaksi, mnSopir, mnPelanggan})
+            CurrentUser.Hak[menu] = THakSet{haStatus};
+        TScriptedMessages messages;
+        auto form = NewScreen();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        auto* edit = form->findChild<QLineEdit*>(field);
+        QVERIFY(edit);
+        edit->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), edit);
+        QString opened;
+        InModal([&] {
+            for (TfrmBase* open : OpenForms())
+                if (open->IsModal() && open != form.get()) {
+                    opened = QString::fromLatin1(open->metaObject()->className());
+                    open->Host()->reject();
+                }
+        });
+        QTest::keyClick(edit, Qt::Key(key), Qt::NoModifier);
+        QCoreApplication::processEvents(); // a picker opens inside the key; none: nothing waits
+        QCOMPARE(opened, picker);
+        QVERIFY2(messages.Shown.isEmpty(), qPrintable(messages.Texts().join('|')));
     }
 
     // ------------------------------------------------------------ the save without a screen

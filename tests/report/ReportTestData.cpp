@@ -103,11 +103,15 @@ QList<Column> fixedColumns(Procedure procedure)
                                  "idshift", "namashift", "namauser", "TotalBBM", "Total"});
     }
     case Procedure::GantiShift:
-    case Procedure::NotaEndShift:
         return qualified(kGantiShift) + ofShiftHire(kSewa) +
                qualified({"namauser", "g.iduser", "namakaryawan", "k.idkaryawan", "namaterminal",
                           "namashift", "namanextuser", "bayar2", "saldoakhir2", "TotalBBM",
                           "Total"});
+    case Procedure::NotaEndShift:
+        return qualified(kGantiShift) + ofShiftHire(kSewa) +
+               qualified({"namauser", "g.iduser", "namakaryawan", "k.idkaryawan", "namaterminal",
+                          "namashift", "namanextuser", "bayar2", "saldoakhir2", "transfer2",
+                          "kasseharusnya2", "TotalBBM", "Total"});
     }
     return {};
 }
@@ -264,7 +268,7 @@ Record cashierShift(int s, int group, const QList<Party>& parties)
     r[QStringLiteral("namanextuser")] =
         pick(kCashiers, 5, (s + 1) % 4, "Kasir %1").section(' ', 0, 0);
     // The sums as the server makes them: SUM skips Null, a sum of nothing is Null.
-    double tarif = 0, addon = 0, fuelCost = 0, bayar = 0;
+    double tarif = 0, addon = 0, fuelCost = 0, bayar = 0, transfer = 0, drawer = 0;
     bool anyAddon = false, anyFuel = false;
     QList<double> shares(parties.size(), 0);
     Record first;
@@ -273,6 +277,12 @@ Record cashierShift(int s, int group, const QList<Party>& parties)
         if (h == 0) first = one;
         tarif += one.value(QStringLiteral("tarif")).toDouble();
         bayar += one.value(QStringLiteral("bayar")).toDouble();
+        transfer += one.value(QStringLiteral("transfer")).toDouble();
+        // What stayed in the drawer: nothing of a hire paid by transfer alone.
+        if (one.value(QStringLiteral("bayar")).toDouble() > 0)
+            drawer += one.value(QStringLiteral("tarif")).toDouble() +
+                      one.value(QStringLiteral("addon")).toDouble() -
+                      one.value(QStringLiteral("transfer")).toDouble();
         if (!one.value(QStringLiteral("addon")).isNull()) {
             anyAddon = true;
             addon += one.value(QStringLiteral("addon")).toDouble();
@@ -289,6 +299,8 @@ Record cashierShift(int s, int group, const QList<Party>& parties)
     const QVariant total = hires && anyAddon ? QVariant(tarif + addon) : QVariant();
     r[QStringLiteral("bayar2")] = hires ? QVariant(bayar) : QVariant();
     r[QStringLiteral("saldoakhir2")] = saldoawal + total.toDouble();
+    r[QStringLiteral("transfer2")] = transfer;
+    r[QStringLiteral("kasseharusnya2")] = saldoawal + drawer;
     r[QStringLiteral("TotalBBM")] = anyFuel ? QVariant(fuelCost) : QVariant();
     r[QStringLiteral("Total")] = total;
     r[QStringLiteral("saldoakhir")] = saldoawal + total.toDouble();
