@@ -118,8 +118,6 @@ BEGIN
     't.nama namaterminal, s.nama namashift, us.nama namanextuser,\n',
     '(SELECT SUM(s2.bayar) FROM sewa s2 WHERE s2.idgantishift = g.idgantishift) bayar2,\n',
     'g.saldoawal + IFNULL(SUM(sw.tarif) + SUM(sw.addon), 0) saldoakhir2,\n',
-    'IFNULL(SUM(sw.transfer), 0) transfer2,\n',
-    'g.saldoawal + IFNULL(SUM(IF(sw.bayar > 0, sw.tarif + IFNULL(sw.addon, 0) - IFNULL(sw.transfer, 0), 0)), 0) kasseharusnya2,\n',
     'SUM(sw.literbbm*sw.hargaperliter) TotalBBM,\n',
     'SUM(sw.tarif) + SUM(sw.addon) Total\n',
     IFNULL(GROUP_CONCAT(CONCAT(',SUM(((sw.tarif-(sw.literbbm*sw.hargaperliter))/100*', pp.persentase,

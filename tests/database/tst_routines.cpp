@@ -44,6 +44,18 @@ QStringList PerShift()
            kParties;
 }
 
+// The receipt also carries the transfers and the cash expected in the drawer, before Total
+// so that the parties still follow it.
+QStringList NotaEndShift()
+{
+    return kGantiShift + kSewa +
+           QStringList{"namauser",     "iduser",    "namakaryawan", "idkaryawan",
+                       "namaterminal", "namashift", "namanextuser", "bayar2",
+                       "saldoakhir2",  "transfer2", "kasseharusnya2", "TotalBBM",
+                       "Total"} +
+           kParties;
+}
+
 QStringList IncomeOwner()
 {
     return kPembagian + kSewa + kGantiShift +
@@ -291,7 +303,7 @@ void TestRoutines::reportColumns_data()
         << "call sp_lapincomeowner(0, \"'2016-01-05'\", \"'2016-01-07'\")" << IncomeOwner();
     QTest::newRow("sp_lapgantishift")
         << "call sp_lapgantishift(0, \"'2016-01-05'\", \"'2016-01-07'\")" << PerShift();
-    QTest::newRow("sp_notaendshift") << "call sp_notaendshift(1)" << PerShift();
+    QTest::newRow("sp_notaendshift") << "call sp_notaendshift(1)" << NotaEndShift();
     QTest::newRow("sp_laptarif")
         << "call sp_laptarif()"
         << QStringList{"idtujuan",   "idzona",       "namatujuan",        "tgledit",
@@ -426,6 +438,8 @@ void TestRoutines::notaEndShiftWithoutHires()
     QCOMPARE(result.At(0, "saldoawal").toDouble(), 25000.0);
     QVERIFY(result.At(0, "bayar2").isNull());
     QCOMPARE(result.At(0, "saldoakhir2").toDouble(), 25000.0);
+    QCOMPARE(result.At(0, "transfer2").toDouble(), 0.0);
+    QCOMPARE(result.At(0, "kasseharusnya2").toDouble(), 25000.0);
     QVERIFY(result.At(0, "Total").isNull());
     QVERIFY(result.At(0, "Fee Driver").isNull());
 }

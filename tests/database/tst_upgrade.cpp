@@ -7,6 +7,7 @@
 #include "ExpectedSchema.h"
 #include "TestServer.h"
 
+#include <QRegularExpression>
 #include <QTest>
 #include <QThread>
 
@@ -91,6 +92,7 @@ private slots:
     void legacyDatabaseReachesFinalShape();
     void loginPatchesAddMissingColumns();
     void staleRoutineAndMissingKeyAreRepaired();
+    void receiptWithoutDrawerSumsIsRepaired();
 };
 
 void TestUpgrade::listsAfterTheLevel_data()
@@ -318,6 +320,39 @@ void TestUpgrade::staleRoutineAndMissingKeyAreRepaired()
     QVERIFY(!Value(db, definition).toString().contains("LEFT JOIN tarif ta"));
     CompareLines(actual::Indexes(db), expected::Indexes(), "indexes");
     QCOMPARE(Level(db), QStringLiteral("2016-02-01"));
+}
+
+void TestUpgrade::receiptWithoutDrawerSumsIsRepaired()
+{
+    // The end-of-shift receipt of an older program, without the transfers and the cash
+    // expected in the drawer: recreated at the next connect, the level untouched.
+    Fresh();
+    UpgradeSchema(&db);
+    QString old = RoutineCreateSQL("sp_notaendshift");
+    QVERIFY(old.contains("kasseharusnya2"));
+    old.remove(QRegularExpression("\\s*'IFNULL\\(SUM\\(sw.transfer\\), 0\\) transfer2,\\\\n',"));
+    old.remove(QRegularExpression("\\s*'g.saldoawal \\+ IFNULL\\(SUM\\(IF\\(sw.bayar[^\\n]*kasseharusnya2,\\\\n',"));
+    QVERIFY2(!old.contains("transfer2") && !old.contains("kasseharusnya2"), qPrintable(old));
+    Exec(db, "DROP PROCEDURE sp_notaendshift");
+    Exec(db, old);
+    const QString definition = "select routine_definition from information_schema.routines "
+                               "where routine_schema = database() and routine_name = "
+                               "'sp_notaendshift'";
+    QVERIFY(!Value(db, definition).toString().contains("kasseharusnya2"));
+
+    const TUpgradeResult result = UpgradeSchema(&db);
+
+    QCOMPARE(result.Statements, 0);
+    QCOMPARE(result.Failed, 0);
+    QVERIFY(Value(db, definition).toString().contains("kasseharusnya2"));
+    QCOMPARE(Level(db), QStringLiteral("2016-02-01"));
+    // A second connect finds nothing to mend: the routine it would recreate keeps a mark.
+    Exec(db, "ALTER PROCEDURE sp_notaendshift COMMENT 'tetap'");
+    UpgradeSchema(&db);
+    QCOMPARE(Value(db, "select routine_comment from information_schema.routines where "
+                       "routine_schema = database() and routine_name = 'sp_notaendshift'")
+                 .toString(),
+             QStringLiteral("tetap"));
 }
 
 QTEST_GUILESS_MAIN(TestUpgrade)

@@ -6,6 +6,7 @@
 #include "Application.h"
 #include "ArDBModule.h"
 #include "ArLookupCombo.h"
+#include "DBUpgrade.h"
 #include "LoginUnit.h"
 #include "MenuUtamaUnit.h"
 #include "OperationsFixture.h"
@@ -53,6 +54,7 @@ private slots:
 void TestShiftShot::openAndCloseShift()
 {
     PrepareDatabase();
+    ApplyLoginPatches(); // the login that opens the counter adds the hire's payment columns
     Exec("SET FOREIGN_KEY_CHECKS=0");
     Exec("insert into user_level (idlevel, namalevel) values (1, 'Admin')");
     Exec("insert into user (iduser, uname, nama, idlevel, aktif) values (1, 'admin', "
@@ -127,7 +129,6 @@ void TestShiftShot::openAndCloseShift()
         form->mmoCatatan->setPlainText("Kurang 10.000, uang kembalian");
         form->edtSerahUang->setText("Rina");
         form->edtNextUser->SetKeyValue(2);
-        form->btnJamAkhir->click(); // the closing time starts at the opening moment
         Shot("2-closing");
         InModal([&] {
             QWidget* modal = QApplication::activeModalWidget();
@@ -140,7 +141,7 @@ void TestShiftShot::openAndCloseShift()
         form->btnSimpan->click();
     });
     menu._GantiShift->trigger();
-    QCOMPARE(CurrentUser.ShiftOpen.isEmpty() || CurrentUser.ShiftOpen == "0", true);
+    QVERIFY2(CurrentUser.ShiftOpen.isEmpty() || CurrentUser.ShiftOpen == "0", qPrintable(messages.Texts().join("|")));
     QVERIFY(pages >= 1);
     QCOMPARE(logins, 1);
     QCOMPARE(messages.Texts(), (QStringList{"Berhasil disimpan", "Berhasil disimpan"}));

@@ -406,13 +406,14 @@ void TestReportLayout::endOfShiftReceipt()
     const ReportTemplate report = sampleTemplate(QStringLiteral("NotaRekapEndShift.fr3"));
     ReportMemorySource row({"idgantishift", "tglawal", "jamawal", "tglakhir", "jamakhir",
                             "saldoawal", "jumlahkas", "catatan", "namauser", "namaterminal",
-                            "namashift", "namanextuser", "bayar2", "saldoakhir2", "TotalBBM",
-                            "Total", "Supir"});
+                            "namashift", "namanextuser", "bayar2", "saldoakhir2", "transfer2",
+                            "kasseharusnya2", "TotalBBM", "Total", "Supir"});
     // A shift without hires: the sums are Null and show as 0.
     row.addRow({7, QDate(2026, 1, 18), QStringLiteral("06:00:00"), QDate(2026, 1, 18),
                 QStringLiteral("14:00:00"), 500000.0, 500000.0, QStringLiteral("Aman"),
                 QStringLiteral("Sri Wahyuni"), QStringLiteral("T1A"), QStringLiteral("Pagi"),
-                QStringLiteral("Budi"), QVariant(), 500000.0, QVariant(), QVariant(), QVariant()});
+                QStringLiteral("Budi"), QVariant(), 500000.0, 0.0, 500000.0, QVariant(), QVariant(),
+                QVariant()});
     const ReportDocument document = layOut(report, row, QStringLiteral("Nota"));
     const ReportPageOut& page = document.Pages.first();
     QCOMPARE(find(page, QStringLiteral("txtMulai"))->text(),
