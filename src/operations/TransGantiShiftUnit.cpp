@@ -38,6 +38,8 @@ QPointer<TfrmTransGantiShift> frmTransGantiShift;
 
 namespace {
 const QString kTable = QStringLiteral("gantishift");
+// Wide enough for the longest label beside a date or time with its clock button.
+constexpr int kWidth = 360;
 constexpr int kMaxAttempts = 10;
 
 QTime TimeOf(const QVariant& value)
@@ -190,7 +192,7 @@ TfrmTransGantiShift::TfrmTransGantiShift(QObject* owner, QWidget* parent)
     // The shift is closed through the screen's own buttons only.
     pnlClose->setVisible(false);
     setMinimumSize(0, 0);
-    setFixedSize(282, 470);
+    setFixedSize(kWidth, 470);
     SetTitleFromAction(QStringLiteral("_GantiShift"));
 
     auto* layout = new QVBoxLayout(pnlTrans);
@@ -367,6 +369,9 @@ void TfrmTransGantiShift::OnClearForm()
     chkNota->setVisible(closing);
     chkNota->setChecked(closing);
     grpBukaShift->setVisible(!closing);
+    // One group shows at a time: the window is as tall as that group needs.
+    if (QLayout* box = layout()) box->activate();
+    setFixedSize(kWidth, sizeHint().height());
     if (!closing) {
         SetLookupValue(edtTerminal, TerminalId, TerminalId.isNull() ? QString() : TerminalName);
         SetInitialFocus(edtShift);
