@@ -9,7 +9,7 @@
 #include "ArConnection.h"
 #include "ArDBModule.h"
 #include "ArDataSet.h"
-#include "SewaSave.h"
+#include "Sewa.h"
 #include "SewaUnit.h"
 #include "TestServer.h"
 #include "TypeUnit.h"
@@ -21,6 +21,7 @@
 #include <QSqlDatabase>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <mysql.h>
 #include <vector>
 
@@ -74,18 +75,77 @@ void Raw(MYSQL* mysql, const QString& sql, int* sequence = nullptr)
     }
 }
 
+// A statement with its values bound, as the driver sends it: prepared on the server, the
+// values in the binary protocol. The first column of the first row, when there is one, goes
+// to first.
+void RawBound(MYSQL* mysql, const TArStatement& statement, int* first = nullptr)
+{
+    MYSQL_STMT* stmt = mysql_stmt_init(mysql);
+    const QByteArray sql = statement.SQL.toUtf8();
+    if (mysql_stmt_prepare(stmt, sql.constData(), sql.size()) != 0)
+        throw Exception(QString::fromUtf8(mysql_stmt_error(stmt)));
+    const int count = int(statement.Values.size());
+    std::vector<MYSQL_BIND> binds(count);
+    std::vector<long long> ints(count);
+    std::vector<double> doubles(count);
+    std::vector<QByteArray> texts(count);
+    std::vector<MYSQL_TIME> times(count);
+    for (int i = 0; i < count; ++i) {
+        const QVariant& v = statement.Values[i];
+        MYSQL_BIND& b = binds[i];
+        std::memset(&b, 0, sizeof b);
+        if (v.isNull()) {
+            b.buffer_type = MYSQL_TYPE_NULL;
+        } else if (v.typeId() == QMetaType::Double) {
+            doubles[i] = v.toDouble();
+            b.buffer_type = MYSQL_TYPE_DOUBLE;
+            b.buffer = &doubles[i];
+        } else if (v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate) {
+            const QDateTime when =
+                v.typeId() == QMetaType::QDate ? v.toDate().startOfDay() : v.toDateTime();
+            MYSQL_TIME& t = times[i];
+            std::memset(&t, 0, sizeof t);
+            t.year = when.date().year();
+            t.month = when.date().month();
+            t.day = when.date().day();
+            t.hour = when.time().hour();
+            t.minute = when.time().minute();
+            t.second = when.time().second();
+            b.buffer_type = MYSQL_TYPE_DATETIME;
+            b.buffer = &t;
+        } else if (v.typeId() == QMetaType::QString) {
+            texts[i] = v.toString().toUtf8();
+            b.buffer_type = MYSQL_TYPE_STRING;
+            b.buffer = texts[i].data();
+            b.buffer_length = texts[i].size();
+        } else {
+            ints[i] = v.toLongLong();
+            b.buffer_type = MYSQL_TYPE_LONGLONG;
+            b.buffer = &ints[i];
+        }
+    }
+    if ((count && mysql_stmt_bind_param(stmt, binds.data()) != 0) || mysql_stmt_execute(stmt) != 0)
+        throw Exception(QString::fromUtf8(mysql_stmt_error(stmt)));
+    if (first && mysql_stmt_field_count(stmt) > 0) {
+        long long value = 0;
+        MYSQL_BIND result;
+        std::memset(&result, 0, sizeof result);
+        result.buffer_type = MYSQL_TYPE_LONGLONG;
+        result.buffer = &value;
+        mysql_stmt_bind_result(stmt, &result);
+        if (mysql_stmt_fetch(stmt) == 0) *first = int(value);
+    }
+    mysql_stmt_close(stmt);
+}
+
 // The statements SaveSewa sends for one new hire, through the client library alone.
 void RawSave(MYSQL* mysql, const TSewaInput& input)
 {
     Raw(mysql, QStringLiteral("SET autocommit = 0"));
     Raw(mysql, QStringLiteral("START TRANSACTION"));
     int sequence = 0;
-    Raw(mysql,
-        QStringLiteral("SELECT IFNULL(MAX(CAST(SUBSTRING_INDEX(nosewa,'-',-1) AS UNSIGNED)),0)+1 "
-                       "as lastnosewa FROM sewa WHERE nosewa LIKE ") +
-            QuoteSQL(SewaNumberPrefix(input.Tanggal) + QLatin1Char('%')),
-        &sequence);
-    Raw(mysql, SewaStatement(input, SewaNumber(input.Tanggal, input.NoTaksi, sequence)));
+    RawBound(mysql, SewaSequenceStatement(input.Tanggal), &sequence);
+    RawBound(mysql, SewaStatement(input, SewaNumber(input.Tanggal, input.NoTaksi, sequence)));
     Raw(mysql, QStringLiteral("COMMIT"));
     Raw(mysql, QStringLiteral("SET autocommit = 1"));
 }
@@ -119,38 +179,49 @@ int main(int argc, char** argv)
         auto* module = new TArDB(&app);
         try {
             QSqlDatabase db = testsupport::FreshDatabase(QStringLiteral("bench_sewa"));
-            testsupport::RunScripts(QStringLiteral("bench_sewa"),
-                                    {QStringLiteral("CreateDatabase.sql"), QStringLiteral("CreateProcedure.sql"),
-                                     QStringLiteral("Kosongkan.sql"), QStringLiteral("IsiMaster.sql")});
+            testsupport::RunScripts(
+                QStringLiteral("bench_sewa"),
+                {QStringLiteral("CreateDatabase.sql"), QStringLiteral("CreateProcedure.sql"),
+                 QStringLiteral("Kosongkan.sql"), QStringLiteral("IsiMaster.sql")});
             module->FDBCon = db;
             ExecOn(db, "Alter table sewa add column transfer decimal(19,4) NOT NULL default 0, "
                        "add column cash decimal(19,4) NOT NULL default 0");
             // A fleet of the size of a busy airport: 500 destinations, 10 taxi types, every fare.
-            ExecOn(db, "insert into zona (idzona, nama, urutan) select seq, concat('Zona ', seq), seq "
-                       "from seq_1_to_10");
+            ExecOn(db,
+                   "insert into zona (idzona, nama, urutan) select seq, concat('Zona ', seq), seq "
+                   "from seq_1_to_10");
             ExecOn(db, "insert into jenistaksi (idjenistaksi, nama, idbahanbakar) select seq, "
                        "concat('Jenis ', seq), 1 from seq_3_to_10");
-            ExecOn(db, "insert into tujuan (idtujuan, idzona, namatujuan) select seq, 1 + seq mod 10, "
-                       "concat('Tujuan nomor ', seq) from seq_1_to_500");
+            ExecOn(db,
+                   "insert into tujuan (idtujuan, idzona, namatujuan) select seq, 1 + seq mod 10, "
+                   "concat('Tujuan nomor ', seq) from seq_1_to_500");
             ExecOn(db, "insert into tarif (idzona, idjenistaksi, idtujuan, literbbm, tarif) select "
                        "t.idzona, j.idjenistaksi, t.idtujuan, 5 + t.idtujuan mod 20, "
                        "50000 + t.idtujuan * 100 from tujuan t cross join jenistaksi j");
             ExecOn(db, "insert into pemilik (idpemilik, nama, noktp) values (1, 'Pemilik', 'K1')");
-            ExecOn(db, "insert into sopir (idsopir, nosopir, nosim, nama) select seq, concat('S', seq), "
-                       "concat('SIM', seq), concat('Sopir ', seq) from seq_1_to_60");
-            ExecOn(db, "insert into taksi (idtaksi, notaksi, idpemilik, nopolisi, idjenistaksi, idsopir) "
-                       "select seq, if(seq = 1, 'A12', concat('T', seq)), 1, concat('B ', seq, ' TX'), "
-                       "1 + seq mod 10, seq from seq_1_to_60");
+            ExecOn(
+                db,
+                "insert into sopir (idsopir, nosopir, nosim, nama) select seq, concat('S', seq), "
+                "concat('SIM', seq), concat('Sopir ', seq) from seq_1_to_60");
+            ExecOn(
+                db,
+                "insert into taksi (idtaksi, notaksi, idpemilik, nopolisi, idjenistaksi, idsopir) "
+                "select seq, if(seq = 1, 'A12', concat('T', seq)), 1, concat('B ', seq, ' TX'), "
+                "1 + seq mod 10, seq from seq_1_to_60");
             ExecOn(db, "insert into terminal (idterminal, nama) values (1, 'Terminal 1')");
             ExecOn(db, "insert into shift (idshift, nama) values (1, 'Pagi')");
             module->SetServerTime(module->RefreshServerTime());
 
             MYSQL* mysql = mysql_init(nullptr);
-            if (!mysql_real_connect(mysql, "127.0.0.1", "root", "test", "bench_sewa", port, nullptr, 0))
+            if (!mysql_real_connect(mysql, "127.0.0.1", "root", "test", "bench_sewa", port, nullptr,
+                                    0))
                 throw Exception(QString::fromUtf8(mysql_error(mysql)));
             Raw(mysql, QStringLiteral("SET NAMES utf8mb4"));
             Raw(mysql, QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED"));
-            Raw(mysql, QStringLiteral("SET SESSION sql_mode = 'STRICT_TRANS_TABLES,ERROR_FOR_DIVISION_BY_ZERO,NO_ENGINE_SUBSTITUTION'"));
+            Raw(mysql,
+                QStringLiteral(
+                    "SET SESSION sql_mode = "
+                    "'STRICT_TRANS_TABLES,ERROR_FOR_DIVISION_BY_ZERO,NO_ENGINE_SUBSTITUTION'"));
 
             // Each hire on a date of its own, alternating between the two paths, so that both
             // number against tables of the same size.

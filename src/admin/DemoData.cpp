@@ -1,6 +1,7 @@
 #include "DemoData.h"
 
-#include "SewaSave.h"
+#include "GantiShift.h"
+#include "Sewa.h"
 
 #include "ArDBModule.h"
 #include "ArDataSet.h"
@@ -408,13 +409,16 @@ private:
     {
         const QDateTime start(day, shift.Start);
         const QDateTime end = start.addSecs(shift.Hours * 3600);
-        const double saldoAwal = 500000;
-        const int gantiShift =
-            Insert(QStringLiteral(
-                       "insert into gantishift (idkomputer, iduser, idshift, idterminal, "
-                       "tglawal, jamawal, saldoawal, shiftopen) values (?, ?, ?, ?, ?, ?, ?, 1)"),
-                   {QStringLiteral("KASIR-%1").arg(terminal), cashier.User, shift.Id, terminal, day,
-                    shift.Start.toString(QStringLiteral("HH:mm:ss")), saldoAwal});
+        // Opened and closed through the shift change's own save, as at the counter.
+        TGantiShiftInput row;
+        row.IdUser = cashier.User;
+        row.Komputer = QStringLiteral("KASIR-%1").arg(terminal);
+        row.IdShift = shift.Id;
+        row.IdTerminal = terminal;
+        row.TglAwal = row.TglAkhir = day;
+        row.JamAwal = row.JamAkhir = shift.Start;
+        row.SaldoAwal = 500000;
+        const int gantiShift = SaveGantiShift(row);
         ++FResult.Shifts;
         // Weekends and Fridays bring more passengers.
         const double busy = day.dayOfWeek() >= 5 ? 1.25 : 1.0;
@@ -426,7 +430,7 @@ private:
             if (!FNow.isValid() || start.addSecs(second) < FNow) seconds << second;
         }
         std::sort(seconds.begin(), seconds.end());
-        double takings = 0;
+        double takings = 0, drawer = 0;
         for (int second : seconds) {
             const TTaxi& taxi = FTaxis[Uniform(0, int(FTaxis.size()) - 1)];
             const TFare& fare = PickFare(taxi.Jenis);
@@ -458,21 +462,23 @@ private:
             }
             WriteHire(h, taxi.No);
             takings += total;
+            if (h.Bayar > 0) drawer += total - h.Transfer;
             ++FResult.Hires;
         }
-        // The end balance counts every fare as the shift change does; now and then the
-        // count comes out a little short, with a note.
-        const double saldoAkhir = saldoAwal + takings;
+        // The end balance counts every fare as the shift change does; the drawer holds the
+        // cash part. Now and then the count comes out a little short, with a note.
         const double short_ = Chance(0.08) ? Uniform(1, 5) * 5000 : 0;
-        const QString note = short_ > 0 ? QStringLiteral("Kas kurang %1").arg(short_, 0, 'f', 0)
-                                        : QStringLiteral("Serah terima lancar");
-        ExecSQL(
-            QStringLiteral("update gantishift set tglakhir = ?, jamakhir = ?, saldoakhir = ?, "
-                           "jumlahkas = ?, catatan = ?, nextshift_iduser = ?, nextshift_nama = ?, "
-                           "shiftopen = 0 "
-                           "where idgantishift = ?"),
-            {end.date(), end.time().toString(QStringLiteral("HH:mm:ss")), saldoAkhir,
-             saldoAkhir - short_, note, next.User, next.Nama.left(30), gantiShift});
+        row.Id = gantiShift;
+        row.Closing = true;
+        row.TglAkhir = end.date();
+        row.JamAkhir = end.time();
+        row.SaldoAkhir = row.SaldoAwal + takings;
+        row.JumlahKas = row.SaldoAwal + drawer - short_;
+        row.Catatan = short_ > 0 ? QStringLiteral("Kas kurang %1").arg(short_, 0, 'f', 0)
+                                 : QStringLiteral("Serah terima lancar");
+        row.NextUser = next.User;
+        row.NextNama = next.Nama.left(30);
+        SaveGantiShift(row);
     }
 
     TDemoOptions FOptions;

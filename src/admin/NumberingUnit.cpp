@@ -1,14 +1,12 @@
 #include "NumberingUnit.h"
 
 #include "ArDBModule.h"
-#include "CommonUnit.h"
 #include "TypeUnit.h"
 
 void SetupNumbering(QSqlDatabase* db)
 {
     TArSQL builder;
     builder.TableName = QStringLiteral("tempnomor");
-    builder.QuoteValues = false;
     builder.Mode = imUpsert;
     builder.SetFields({"idnomor", "noakhir", "prefix", "tabel"});
     // Everything but the kind name counts as key, so a counter already in use is never
@@ -17,9 +15,7 @@ void SetupNumbering(QSqlDatabase* db)
     for (int slot = 0; slot < int(TabelNomor.size()); ++slot) {
         const TTabelNomor& kind = TabelNomor[slot];
         if (kind.Tabel.isEmpty()) continue;
-        builder.AddRow({QString::number(slot + 1), QStringLiteral("0"), QuoteSQL(kind.Prefix),
-                        QuoteSQL(kind.Tabel)});
+        builder.AddValues({slot + 1, 0, kind.Prefix, kind.Tabel});
     }
-    const QString sql = builder.BuildInsert();
-    if (!sql.isEmpty()) ExecSQL(sql, db);
+    ExecSQL(builder.BuildInsertStatement(), db);
 }

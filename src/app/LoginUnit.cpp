@@ -4,7 +4,7 @@
 #include "ArDataSet.h"
 #include "CommonUnit.h"
 #include "DBUpgrade.h"
-#include "ShiftState.h"
+#include "GantiShift.h"
 #include "TypeUnit.h"
 
 #include <QDialog>

@@ -251,6 +251,12 @@ bool ExecSQL(const QString& sql, QSqlDatabase* con)
     return ExecSQL(sql, QVariantList(), con);
 }
 
+bool ExecSQL(const TArStatement& statement, QSqlDatabase* con)
+{
+    if (statement.IsEmpty()) return false;
+    return ExecSQL(statement.SQL, statement.Values, con);
+}
+
 bool ExecSQL(const QString& sql, const QVariantList& values, QSqlDatabase* con)
 {
     if (!gArDB && !con) return false;

@@ -109,6 +109,7 @@ TArDataSet* OpenQuery(const QString& sql, const QVariantList& values,
 // Runs one statement; false when there is no connection. Errors throw EDatabaseError.
 bool ExecSQL(const QString& sql, QSqlDatabase* con = nullptr);
 bool ExecSQL(const QString& sql, const QVariantList& values, QSqlDatabase* con = nullptr);
+bool ExecSQL(const TArStatement& statement, QSqlDatabase* con = nullptr);
 
 // Re-runs the dataset's query keeping the position: 0 by bookmark, 1 by the first field's
 // value, 2 to the first row, any other as the refresh left it.

@@ -45,12 +45,20 @@ void TArSQL::Clear()
     FWhereFields.clear();
     FWhereValues.clear();
     FRows.clear();
+    FBoundRows.clear();
+    FWhereBound.clear();
 }
 
 int TArSQL::AddRow(const QStringList& values)
 {
     FRows.append(values);
     return FRows.size() - 1;
+}
+
+int TArSQL::AddValues(const QVariantList& values)
+{
+    FBoundRows.append(values);
+    return FBoundRows.size() - 1;
 }
 
 void TArSQL::DeleteRow(int index)
@@ -65,6 +73,23 @@ QString TArSQL::Value(const QString& raw) const
     return QuoteSQL(raw);
 }
 
+QString TArSQL::UpsertClause() const
+{
+    if (Mode != imUpsert && Mode != imUpsertAdd) return QString();
+    TLineJoiner assignments(QStringLiteral(", "));
+    for (const QString& f : FFields) {
+        if (FKeyFields.contains(f, Qt::CaseInsensitive)) continue;
+        const QString plain = f + QStringLiteral("=VALUES(") + f + QLatin1Char(')');
+        const QString text =
+            Mode == imUpsert
+                ? plain
+                : f + QLatin1Char('=') + f + QStringLiteral("+VALUES(") + f + QLatin1Char(')');
+        assignments.Add(text, plain.size());
+    }
+    if (assignments.Empty()) return QString();
+    return QStringLiteral("\r\nON DUPLICATE KEY UPDATE ") + kBreak + assignments.Result();
+}
+
 QString TArSQL::BuildInsert() const
 {
     if (TableName.trimmed().isEmpty() || FFields.isEmpty() || FRows.isEmpty()) return QString();
@@ -73,31 +98,39 @@ QString TArSQL::BuildInsert() const
     for (int r = 0; r < FRows.size(); ++r) {
         if (r > 0) values += QStringLiteral(", ") + kBreak;
         TLineJoiner row(QStringLiteral(", "));
-        for (const QString& v : FRows[r]) row.Add(Value(v), v.size());
+        for (const QString& v : FRows[r])
+            row.Add(Value(v), v.size());
         values += QLatin1Char('(') + row.Result() + QLatin1Char(')');
     }
-
-    QString update;
-    if (Mode == imUpsert || Mode == imUpsertAdd) {
-        TLineJoiner assignments(QStringLiteral(", "));
-        for (const QString& f : FFields) {
-            if (FKeyFields.contains(f, Qt::CaseInsensitive)) continue;
-            const QString plain = f + QStringLiteral("=VALUES(") + f + QLatin1Char(')');
-            const QString text = Mode == imUpsert ? plain
-                                                  : f + QLatin1Char('=') + f +
-                                                        QStringLiteral("+VALUES(") + f +
-                                                        QLatin1Char(')');
-            assignments.Add(text, plain.size());
-        }
-        if (!assignments.Empty())
-            update = QStringLiteral("\r\nON DUPLICATE KEY UPDATE ") + kBreak + assignments.Result();
-    }
-
     return QString(Mode == imInsertIgnore ? QStringLiteral("INSERT IGNORE ")
                                           : QStringLiteral("INSERT ")) +
            QStringLiteral("INTO ") + TableName + QStringLiteral(" ") + kBreak + QLatin1Char('(') +
            FFields.join(QStringLiteral(", ")) + QLatin1Char(')') + QStringLiteral("\r\n VALUES ") +
-           kBreak + values + update;
+           kBreak + values + UpsertClause();
+}
+
+TArStatement TArSQL::BuildInsertStatement() const
+{
+    TArStatement statement;
+    if (TableName.trimmed().isEmpty() || FFields.isEmpty() || FBoundRows.isEmpty())
+        return statement;
+    // Every row has a marker per field; a row of another length is a mistake of the caller.
+    QStringList markers;
+    for (int i = 0; i < FFields.size(); ++i)
+        markers << QStringLiteral("?");
+    const QString row = QLatin1Char('(') + markers.join(QStringLiteral(", ")) + QLatin1Char(')');
+    QStringList rows;
+    for (const QVariantList& values : FBoundRows) {
+        if (values.size() != FFields.size()) return TArStatement();
+        rows << row;
+        statement.Values += values;
+    }
+    statement.SQL = QString(Mode == imInsertIgnore ? QStringLiteral("INSERT IGNORE ")
+                                                   : QStringLiteral("INSERT ")) +
+                    QStringLiteral("INTO ") + TableName + QStringLiteral(" (") +
+                    FFields.join(QStringLiteral(", ")) + QStringLiteral(") VALUES ") +
+                    rows.join(QStringLiteral(", ")) + UpsertClause();
+    return statement;
 }
 
 QString TArSQL::BuildUpdate() const
@@ -110,7 +143,8 @@ QString TArSQL::BuildUpdate() const
     const QStringList& row = FRows.first();
     TLineJoiner set(QStringLiteral(", "));
     for (int i = 0; i < FFields.size(); ++i)
-        set.Add(FFields[i] + QLatin1Char('=') + Value(row[i]), FFields[i].size() + 1 + row[i].size());
+        set.Add(FFields[i] + QLatin1Char('=') + Value(row[i]),
+                FFields[i].size() + 1 + row[i].size());
 
     QString where;
     if (!FWhereFields.isEmpty()) {
@@ -122,4 +156,26 @@ QString TArSQL::BuildUpdate() const
     }
     return QStringLiteral("UPDATE ") + TableName + QStringLiteral(" SET ") + kBreak + set.Result() +
            where;
+}
+
+TArStatement TArSQL::BuildUpdateStatement() const
+{
+    TArStatement statement;
+    if (TableName.trimmed().isEmpty() || FFields.isEmpty() || FBoundRows.isEmpty() ||
+        FBoundRows.first().size() != FFields.size() || FWhereFields.size() != FWhereBound.size())
+        return statement;
+    QStringList set;
+    for (const QString& field : FFields)
+        set << field + QStringLiteral("=?");
+    statement.SQL = QStringLiteral("UPDATE ") + TableName + QStringLiteral(" SET ") +
+                    set.join(QStringLiteral(", "));
+    statement.Values = FBoundRows.first();
+    if (!FWhereFields.isEmpty()) {
+        QStringList conditions;
+        for (const QString& field : FWhereFields)
+            conditions << field + QStringLiteral("=?");
+        statement.SQL += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+        statement.Values += FWhereBound;
+    }
+    return statement;
 }

@@ -3,7 +3,9 @@
 #include "ArConnection.h"
 #include "ArDBModule.h"
 
+#include <QRandomGenerator>
 #include <QSqlQuery>
+#include <QThread>
 
 TArTransaction::TArTransaction(QSqlDatabase* con)
 {
@@ -81,4 +83,60 @@ void TArTransaction::Finish(const char* statement) noexcept
     ok = ok && query.exec(QStringLiteral("SET autocommit = 1"));
     // A connection whose state is unknown is not used again as it is.
     if (!ok) FDB.close();
+}
+
+namespace {
+constexpr int kDuplicateKey = 1062;
+constexpr int kLockWaitTimeout = 1205;
+constexpr int kDeadlock = 1213;
+
+void Pause(const TRetryPolicy& policy, int attempt)
+{
+    if (policy.BackoffMs <= 0) return;
+    // Workstations that collided would collide again at once without the jitter.
+    const double base = double(policy.BackoffMs) * double(1 << qMin(attempt - 1, 10));
+    const double jitter = 0.5 + QRandomGenerator::global()->generateDouble();
+    QThread::msleep(static_cast<unsigned long>(base * jitter));
+}
+} // namespace
+
+bool IsDuplicatePrimaryKey(const EDatabaseError& error)
+{
+    return error.Number() == kDuplicateKey &&
+           error.Message().contains(QLatin1String("PRIMARY"), Qt::CaseInsensitive);
+}
+
+int RunTransaction(const std::function<void(TArTransaction&)>& work, const TRetryPolicy& policy,
+                   QSqlDatabase* con)
+{
+    QSqlDatabase db;
+    if (con)
+        db = *con;
+    else if (ArDB())
+        db = ArDB()->FDBCon;
+    for (int attempt = 1;; ++attempt) {
+        bool committing = false;
+        try {
+            TArTransaction transaction(&db);
+            work(transaction);
+            if (policy.BeforeCommit) policy.BeforeCommit(db);
+            committing = true;
+            transaction.Commit();
+            return attempt;
+        } catch (const EDatabaseError& error) {
+            const int number = error.Number();
+            bool retry = number == kDeadlock || number == kLockWaitTimeout ||
+                         (policy.RetryAlso && policy.RetryAlso(error));
+            if (IsConnectionLost(number)) {
+                if (committing && policy.Arrived) {
+                    EnsureOpen(db);
+                    if (policy.Arrived(db)) return attempt;
+                }
+                retry = true;
+            }
+            if (!retry || attempt >= policy.MaxAttempts) throw;
+            if (policy.OnRetry) policy.OnRetry(attempt, number);
+            Pause(policy, attempt);
+        }
+    }
 }

@@ -4,6 +4,9 @@
 // back on whatever happens. Move-only, so a save routine can hand it on but never copy it.
 
 #include <QSqlDatabase>
+#include <functional>
+
+class EDatabaseError;
 
 class TArTransaction
 {
@@ -30,3 +33,33 @@ private:
     QSqlDatabase FDB;
     bool FActive = false;
 };
+
+// How RunTransaction runs a transaction again. Deadlocks, lock wait timeouts and the
+// certification conflicts of a MariaDB Galera cluster (1213, 1205) always rerun the whole
+// transaction, and so does a connection lost before COMMIT (the server rolled back).
+struct TRetryPolicy
+{
+    int MaxAttempts = 10;
+    int BackoffMs = 10; // the first pause; doubles with every attempt, with jitter (x0.5..1.5)
+    // Further errors that rerun the transaction: a duplicate of a number the work generates
+    // itself (IsDuplicatePrimaryKey), so that the next attempt takes the next number.
+    std::function<bool(const EDatabaseError&)> RetryAlso;
+    // A connection lost during COMMIT leaves the outcome unknown. Arrived looks the work's
+    // rows up on the new connection: true, they were stored and nothing runs again; false,
+    // the transaction runs again. Without it the work is taken to be safe to repeat.
+    std::function<bool(QSqlDatabase&)> Arrived;
+    // Called with the attempt and the error number before each rerun (tests, benchmarks).
+    std::function<void(int attempt, int errorNumber)> OnRetry;
+    // Runs just before COMMIT (tests break the connection there).
+    std::function<void(QSqlDatabase&)> BeforeCommit;
+};
+
+// The one way a save reruns: work runs inside a transaction guard on the connection (the
+// main one when con is null) and is committed; errors the policy names roll back, wait and
+// run the whole work again, at most MaxAttempts times, after which the last error is thrown.
+// Other errors are thrown at once with nothing written. Returns the attempts it took.
+int RunTransaction(const std::function<void(TArTransaction&)>& work,
+                   const TRetryPolicy& policy = {}, QSqlDatabase* con = nullptr);
+
+// A duplicate of the primary key (1062 on PRIMARY), as opposed to another unique index.
+bool IsDuplicatePrimaryKey(const EDatabaseError& error);

@@ -111,9 +111,14 @@ bool TfrmTransaksi::SaveTransaction(const std::function<void()>& work)
     return true;
 }
 
-bool TfrmTransaksi::SaveInTransaction(const std::function<void(TArTransaction&)>& work)
+bool TfrmTransaksi::SaveInTransaction(const std::function<void(TArTransaction&)>& work,
+                                      std::optional<TRetryPolicy> retry)
 {
-    return SaveTransaction([&work] {
+    return SaveTransaction([&work, &retry] {
+        if (retry) {
+            RunTransaction(work, *retry);
+            return;
+        }
         TArTransaction transaction;
         work(transaction);
         transaction.Commit();

@@ -12,12 +12,14 @@
 
 #include "BaseForm.h"
 
+#include "ArTransaction.h"
+
 #include <QVariant>
 #include <functional>
+#include <optional>
 
 class QAction;
 class QPushButton;
-class TArTransaction;
 
 class TfrmTransaksi : public TfrmBase
 {
@@ -65,8 +67,10 @@ public:
     // screen open with its input; the silent abort of the validation passes through.
     bool SaveTransaction(const std::function<void()>& work);
     // The usual case: the statements of work inside one transaction on the main
-    // connection, committed when work returns.
-    bool SaveInTransaction(const std::function<void(TArTransaction&)>& work);
+    // connection, committed when work returns. With a retry policy the whole work runs
+    // again as RunTransaction does (deadlocks, lock waits, cluster conflicts).
+    bool SaveInTransaction(const std::function<void(TArTransaction&)>& work,
+                           std::optional<TRetryPolicy> retry = std::nullopt);
 
     // "Simpan": each screen binds its own save.
     virtual void btnSimpanClick() {}

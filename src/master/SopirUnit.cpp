@@ -165,7 +165,7 @@ void PrintDriverCard(int kind, const QVariant& key, int mode)
     const qint64 id = key.isNull() ? 0 : key.toLongLong();
     // The stored row, not what the screen may be editing.
     std::unique_ptr<TArDataSet> query(
-        OpenReadOnlyQuery(QStringLiteral("select * from sopir where idsopir=") + QString::number(id)));
+        OpenReadOnlyQuery(QStringLiteral("select * from sopir where idsopir=?"), {id}));
     if (!query) return;
     TArReport report;
     report.SetDataset(query.get());

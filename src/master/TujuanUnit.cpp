@@ -125,13 +125,15 @@ void TfrmDataTujuan::chkSemuaZonaClick()
 
 void TfrmDataTujuan::_FilterExecute()
 {
-    QString clause;
-    if (!chkSemuaZona->isChecked() && !GetLookupValue(edtFilterzona).isNull())
-        clause = QStringLiteral(" where z.idzona = ") + GetLookupSQLValue(edtFilterzona);
-    if (clause != ExtraClause) {
+    const QVariant zona = GetLookupValue(edtFilterzona);
+    const bool oneZone = !chkSemuaZona->isChecked() && !zona.isNull();
+    const QString clause = oneZone ? QStringLiteral(" where z.idzona = ?") : QString();
+    const QVariantList params = oneZone ? QVariantList{zona.toLongLong()} : QVariantList{};
+    if (clause != ExtraClause || params != qryDaftar->Params()) {
         ExtraClause = clause;
         qryDaftar->Close();
         qryDaftar->SetSQL(BaseSQL + ExtraClause);
+        qryDaftar->SetParams(params);
     }
     RefreshList(0);
 }

@@ -6,6 +6,7 @@
 #include "PickerUnit.h"
 #include "RightsUnit.h"
 #include "ScreenRegistry.h"
+#include "Sewa.h"
 #include "SewaUnit.h"
 #include "TypeUnit.h"
 
@@ -21,19 +22,7 @@ TfrmDataSewa::TfrmDataSewa(QObject* owner, QWidget* parent) : TfrmDataTrans(owne
 {
     setObjectName("frmDataSewa");
     setWindowTitle(QStringLiteral("Data Sewa"));
-    SetListSQL(QStringLiteral("SELECT sw.*,p.nama AS namapelanggan, t.notaksi, t.nopolisi,\n"
-                              "s.nama AS namasopir, ter.nama AS namaterminal, tuj.namatujuan,\n"
-                              "sh.nama AS namashift, k. nama AS namakaryawan, \n"
-                              "(SELECT nama FROM karyawan WHERE idkaryawan=sw.idsales) AS namasales\n"
-                              "\n"
-                              "FROM sewa sw\n"
-                              "LEFT JOIN pelanggan p ON p.idpelanggan = sw.idpelanggan\n"
-                              "LEFT JOIN taksi t ON t.idtaksi = sw.idtaksi\n"
-                              "LEFT JOIN sopir s ON s.idsopir = sw.idsopir\n"
-                              "LEFT JOIN terminal ter ON ter.idterminal = sw.idterminal\n"
-                              "LEFT JOIN tujuan tuj ON tuj.idtujuan = sw.idtujuan\n"
-                              "LEFT JOIN shift sh ON sh.idshift = sw.idshift\n"
-                              "LEFT JOIN karyawan k ON k.idkaryawan = sw.idkaryawan"));
+    SetListSQL(SewaListSQL());
     qryDaftar->SetDeleteSQL(QStringLiteral("DELETE FROM sewa\nWHERE\n  sewa.nosewa = :OLD_nosewa"));
     qryDaftar->SetKeyFields({QStringLiteral("nosewa")});
     SetColumns({{"tglsewa", "Tgl Sewa"},
@@ -80,7 +69,8 @@ TfrmDataSewa::TfrmDataSewa(QObject* owner, QWidget* parent) : TfrmDataTrans(owne
         if (previous) previous(ds);
         if (TArField* field = ds.FindField(QStringLiteral("tglsewa")))
             field->DisplayFormat = QStringLiteral("dd MMM yyyy HH:nn");
-        for (const char* hidden : {"namakaryawan", "namashift", "namasales", "literbbm", "hargaperliter"}) {
+        for (const char* hidden :
+             {"namakaryawan", "namashift", "namasales", "literbbm", "hargaperliter"}) {
             const int column = dbgDaftar->ColumnOfField(QLatin1String(hidden));
             if (column >= 0) dbgDaftar->setColumnHidden(column, true);
         }
@@ -97,14 +87,13 @@ QVariant TfrmDataSewa::CurrentNoSewa() const
 
 void TfrmDataSewa::_FilterExecute()
 {
-    const QString clause = QStringLiteral(" where cast(sw.tglsewa as date) between ") +
-                           QuoteSQL(Tanggal1().toString(QStringLiteral("yyyy-MM-dd"))) +
-                           QStringLiteral(" and ") +
-                           QuoteSQL(Tanggal2().toString(QStringLiteral("yyyy-MM-dd")));
-    if (clause != ExtraClause || !qryDaftar->Active()) {
+    const TArStatement period = SewaPeriodCondition(Tanggal1(), Tanggal2());
+    if (period.Values != FPeriod || !qryDaftar->Active()) {
         qryDaftar->Close();
-        qryDaftar->SetSQL(BaseSQL + QLatin1Char('\n') + clause);
-        ExtraClause = clause;
+        qryDaftar->SetSQL(BaseSQL + QLatin1Char('\n') + period.SQL);
+        qryDaftar->SetParams(period.Values);
+        ExtraClause = period.SQL;
+        FPeriod = period.Values;
     }
     if (qryDaftar->Active())
         RefreshList(0);

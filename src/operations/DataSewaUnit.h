@@ -16,8 +16,8 @@ public:
     QAction* _NotaDriver = nullptr;
     QAction* _LayoutDriver = nullptr;
 
-    // The statement's period clause last used.
-    QString PeriodClause() const { return ExtraClause; }
+    // The first and last hire date the list was last read for.
+    QVariantList Period() const { return FPeriod; }
     // The hire number of the current row; Null on an empty list.
     QVariant CurrentNoSewa() const;
 
@@ -29,6 +29,9 @@ protected:
     void _LihatExecute() override;
     void _ReprintExecute() override;
     void _LayoutNotaExecute() override;
+
+private:
+    QVariantList FPeriod;
 };
 
 extern QPointer<TfrmDataSewa> frmDataSewa;

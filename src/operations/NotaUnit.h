@@ -1,23 +1,15 @@
 #pragma once
 // The three receipts of the counter through the report wrapper: the passenger receipt and
 // the driver receipt of a hire (key: the hire number) and the end-of-shift receipt (key:
-// the shift-change id). Every template reads its row as "Nota"; receipts get the company
-// texts and, when one is set, the company logo as the variable "Logo".
+// the shift-change id), on the rows the counter module reads (NotaStatement). Every
+// template reads its row as "Nota"; receipts get the company texts and, when one is set,
+// the company logo as the variable "Logo".
 
 #include "ArReports.h"
+#include "Sewa.h"
 
 #include <QString>
 #include <QVariant>
-
-enum TNotaKind
-{
-    nkSewa = 1,
-    nkDriver = 2,
-    nkEndShift = 3,
-};
-
-// The statement of a receipt kind; empty for an unknown kind.
-QString NotaSQL(int kind, const QVariant& key);
 
 // Prints, previews or designs a receipt. A Null key does nothing except in design mode; an
 // unknown kind warns "Setting nota belum tersedia", a key without data "Data tidak

@@ -5,11 +5,10 @@
 #include "ArDataFormat.h"
 #include "ArDataSet.h"
 #include "ArGuard.h"
-#include "ArSQL.h"
 #include "ArTransaction.h"
 #include "GridUnit.h"
 #include "PickerUnit.h"
-#include "TujuanTarifUnit.h"
+#include "TarifMatrix.h"
 #include "TypeUnit.h"
 
 #include <QApplication>
@@ -77,8 +76,7 @@ public:
         QStyledItemDelegate::initStyleOption(option, index);
         if (option->state & QStyle::State_Selected) return;
         const QPalette palette = QApplication::palette();
-        option->backgroundBrush =
-            Editable(index) ? palette.toolTipBase() : palette.button();
+        option->backgroundBrush = Editable(index) ? palette.toolTipBase() : palette.button();
     }
 
 private:
@@ -86,12 +84,12 @@ private:
 };
 } // namespace
 
-TPickRoutine PickZona = ListPick(QStringLiteral("Data Zona"),
-                                 QStringLiteral("select idzona, nama, urutan from zona"),
-                                 QStringLiteral("idzona"),
-                                 {{QStringLiteral("nama"), QStringLiteral("Nama Zona")},
-                                  {QStringLiteral("urutan"), QStringLiteral("Urutan")}},
-                                 mnZona);
+TPickRoutine PickZona =
+    ListPick(QStringLiteral("Data Zona"), QStringLiteral("select idzona, nama, urutan from zona"),
+             QStringLiteral("idzona"),
+             {{QStringLiteral("nama"), QStringLiteral("Nama Zona")},
+              {QStringLiteral("urutan"), QStringLiteral("Urutan")}},
+             mnZona);
 TPickRoutine PickJenisTaksi =
     ListPick(QStringLiteral("Data Jenis Taksi"),
              QStringLiteral("select idjenistaksi, nama, merk, model from jenistaksi"),
@@ -101,8 +99,7 @@ TPickRoutine PickJenisTaksi =
               {QStringLiteral("model"), QStringLiteral("Model")}},
              mnJenisTaksi);
 
-TfrmSettingTarif::TfrmSettingTarif(QObject* owner, QWidget* parent)
-    : TfrmTransaksi(owner, parent)
+TfrmSettingTarif::TfrmSettingTarif(QObject* owner, QWidget* parent) : TfrmTransaksi(owner, parent)
 {
     setObjectName("frmSettingTarif");
     setWindowTitle(QStringLiteral("Pangaturan Tarif"));
@@ -210,24 +207,6 @@ bool TfrmSettingTarif::GridTab()
     return true;
 }
 
-QString TfrmSettingTarif::LoadSQL() const
-{
-    QString filter;
-    const bool zona = !edtZona->text().isEmpty() && !GetLookupValue(edtZona).isNull();
-    const bool jenis = !edtJenisTaksi->text().isEmpty() && !GetLookupValue(edtJenisTaksi).isNull();
-    if (zona) filter += QStringLiteral(" AND tt.idzona = ") + GetLookupSQLValue(edtZona);
-    if (jenis)
-        filter += QStringLiteral(" AND tt.idjenistaksi = ") + GetLookupSQLValue(edtJenisTaksi);
-    return QStringLiteral(
-               "select tt.idzona, tt.idtujuan, tt.idjenistaksi, tr.tarif, tr.literbbm, z.nama as "
-               "namazona , t.namatujuan, jt.nama as jenistaksi, urutan from tujuantarif tt left "
-               "join tarif tr on tt.idzona = tr.idzona and tt.idtujuan = tr.idtujuan and "
-               "tr.idjenistaksi = tt.idjenistaksi left join zona z on tt.idzona = z.idzona left "
-               "join tujuan t on tt.idtujuan = t.idtujuan left join jenistaksi jt on "
-               "tt.idjenistaksi = jt.idjenistaksi where true") +
-           filter + QStringLiteral(" order by urutan, t.namatujuan, jt.nama");
-}
-
 void TfrmSettingTarif::ClearGrid()
 {
     qryTarif->Close();
@@ -237,7 +216,12 @@ void TfrmSettingTarif::OnLoad()
 {
     Touched = false;
     ClearGrid();
-    qryTarif->SetSQL(LoadSQL());
+    const auto key = [](QLineEdit* edit) {
+        return edit->text().isEmpty() ? QVariant() : GetLookupValue(edit);
+    };
+    const TArStatement matrix = TarifMatrixStatement(key(edtZona), key(edtJenisTaksi));
+    qryTarif->SetSQL(matrix.SQL);
+    qryTarif->SetParams(matrix.Values);
     qryTarif->Open();
     dbgDaftar->ApplyColumns();
     if (qryTarif->IsEmpty()) {
@@ -252,31 +236,25 @@ void TfrmSettingTarif::OnLoad()
     dbgDaftar->setFocus();
 }
 
-QString TfrmSettingTarif::SaveSQL() const
+QList<TTarifRow> TfrmSettingTarif::Rows() const
 {
-    if (!qryTarif->Active() || qryTarif->IsEmpty()) return QString();
-    TArSQL builder;
-    builder.TableName = QStringLiteral("tarif");
-    builder.Mode = imUpsert;
-    builder.SetFields({QStringLiteral("idzona"), QStringLiteral("idjenistaksi"),
-                       QStringLiteral("literbbm"), QStringLiteral("tarif"),
-                       QStringLiteral("idtujuan")});
-    auto id = [](const QVariant& v) { return QString::number(v.toLongLong()); };
+    QList<TTarifRow> rows;
+    if (!qryTarif->Active()) return rows;
     for (int row = 0; row < qryTarif->RecordCount(); ++row) {
         auto value = [this, row](const char* name) {
-            return qryTarif->RowValue(row, qryTarif->FieldByName(QString::fromLatin1(name))->Index());
+            return qryTarif->RowValue(row,
+                                      qryTarif->FieldByName(QString::fromLatin1(name))->Index());
         };
-        if (value("idzona").isNull() || value("idjenistaksi").isNull()) {
-            // A destination without a zone has no cell to write.
-            throw Exception(QStringLiteral("Tujuan \"%1\" belum mempunyai zona; tarif tidak bisa "
-                                           "disimpan")
-                                .arg(value("namatujuan").toString()));
-        }
-        builder.AddRow({id(value("idzona")), id(value("idjenistaksi")),
-                        FloatToSQL(value("literbbm").toDouble()),
-                        FloatToSQL(value("tarif").toDouble()), id(value("idtujuan"))});
+        TTarifRow cell;
+        cell.IdZona = value("idzona");
+        cell.IdJenisTaksi = value("idjenistaksi");
+        cell.IdTujuan = value("idtujuan");
+        cell.NamaTujuan = value("namatujuan").toString();
+        cell.Tarif = value("tarif").toDouble();
+        cell.LiterBBM = value("literbbm").toDouble();
+        rows << cell;
     }
-    return builder.BuildInsert();
+    return rows;
 }
 
 void TfrmSettingTarif::btnSimpanClick()
@@ -288,7 +266,12 @@ void TfrmSettingTarif::btnSimpanClick()
     // Pending input of a cell goes into the row first.
     if (dbgDaftar->isAncestorOf(QApplication::focusWidget())) btnSimpan->setFocus();
     qryTarif->CheckBrowseMode();
-    const bool saved = SaveInTransaction([this](TArTransaction&) { ExecSQL(SaveSQL()); });
+    // Writing the same fares again is harmless, so every failure the policy names reruns it.
+    const bool saved = SaveInTransaction(
+        [this](TArTransaction& transaction) {
+            ExecSQL(TarifSaveStatement(Rows()), &transaction.Database());
+        },
+        TRetryPolicy());
     if (!saved) return;
     ShowInfo(QStringLiteral("Data berhasil disimpan"));
     ClearGrid();

@@ -3,6 +3,7 @@
 // fuel need, loaded for a zone and/or a taxi type and written back whole with one
 // insert-or-update. Also the zone and taxi-type picks the tariff screens share.
 
+#include "TarifMatrix.h"
 #include "TransaksiForm.h"
 
 #include <QPointer>
@@ -41,9 +42,8 @@ public:
     void btnBatalClick() override;
 
     // The statement "Load" runs for the fields as they are.
-    QString LoadSQL() const;
     // The statement that writes the grid (empty for an empty grid).
-    QString SaveSQL() const;
+    QList<TTarifRow> Rows() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

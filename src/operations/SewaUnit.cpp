@@ -7,19 +7,15 @@
 #include "ArGuard.h"
 #include "ArLookupCombo.h"
 #include "DialogService.h"
+#include "GantiShift.h"
 #include "GridUnit.h"
-#include "KaryawanUnit.h"
 #include "NotaUnit.h"
 #include "PelangganUnit.h"
 #include "RightsUnit.h"
 #include "ScreenRegistry.h"
-#include "ShiftState.h"
-#include "ShiftUnit.h"
 #include "SopirUnit.h"
 #include "TaksiUnit.h"
-#include "TerminalUnit.h"
-#include "TujuanTarifUnit.h"
-#include "TujuanUnit.h"
+#include "TarifMatrix.h"
 #include "TypeUnit.h"
 
 #include <QAbstractItemView>
@@ -79,17 +75,6 @@ void SetReadOnlyLook(TAmountEdit* edit, bool readOnly)
     edit->setFocusPolicy(readOnly ? Qt::NoFocus : Qt::StrongFocus);
 }
 
-QString Text(TArDataSet* query, const char* field)
-{
-    TArField* f = query->FindField(QLatin1String(field));
-    return f ? f->AsString() : QString();
-}
-
-QVariant Value(TArDataSet* query, const char* field)
-{
-    TArField* f = query->FindField(QLatin1String(field));
-    return f ? f->Value() : QVariant();
-}
 } // namespace
 
 TfrmSewa::TfrmSewa(QObject* owner, QWidget* parent) : TfrmTransaksi(owner, parent)
@@ -162,9 +147,7 @@ void TfrmSewa::BuildFields()
 
     cbxTujuan = new TArLookupCombo(pnlTrans);
     cbxTujuan->setObjectName("cbxTujuan");
-    btnCariTujuan = PickerButton("btnCariTujuan", pnlTrans);
-    btnCariTujuan->hide();
-    addRow(QStringLiteral("Tujuan"), "lblTujuan", cbxTujuan, btnCariTujuan);
+    addRow(QStringLiteral("Tujuan"), "lblTujuan", cbxTujuan);
 
     cbxTaksi = new TArLookupCombo(pnlTrans);
     cbxTaksi->setObjectName("cbxTaksi");
@@ -226,24 +209,7 @@ void TfrmSewa::BuildFields()
     grid->setRowStretch(row, 1);
     grid->setColumnStretch(1, 1);
 
-    // Hidden carriers of the hire's terminal, shift, cashier and sales employee.
-    cbxTerminal = new TArLookupCombo(pnlTrans);
-    cbxTerminal->setObjectName("cbxTerminal");
-    cbxShift = new TArLookupCombo(pnlTrans);
-    cbxShift->setObjectName("cbxShift");
-    edtKaryawan = ReadOnlyEdit("edtKaryawan", pnlTrans);
-    edtSales = ReadOnlyEdit("edtSales", pnlTrans);
-    btnCariTerminal = PickerButton("btnCariTerminal", pnlTrans);
-    btnCariShift = PickerButton("btnCariShift", pnlTrans);
-    btnCariKaryawan = PickerButton("btnCariKaryawan", pnlTrans);
-    btnCariSales = PickerButton("btnCariSales", pnlTrans);
-    for (QWidget* hidden : std::initializer_list<QWidget*>{cbxTerminal, cbxShift, edtKaryawan,
-                                                           edtSales, btnCariTerminal, btnCariShift,
-                                                           btnCariKaryawan, btnCariSales})
-        hidden->hide();
-
-    for (QToolButton* button : {btnCariPelanggan, btnCariTujuan, btnCariTaksi, btnCariSopir,
-                                btnCariTerminal, btnCariShift, btnCariKaryawan, btnCariSales})
+    for (QToolButton* button : {btnCariPelanggan, btnCariTaksi, btnCariSopir})
         SetButtonGlyph(button, 11);
 
     // Only the four fields of the sale take part in Tab and Enter.
@@ -258,13 +224,6 @@ void TfrmSewa::BuildFields()
                 if (PilihPelanggan(QString(), data))
                     SetLookupValue(edtNamaPelanggan, data.IdPelanggan, data.Nama);
             }));
-    connect(btnCariTujuan, &QToolButton::clicked, this, GuardedSlot(this, [this] {
-                TDataTujuan data;
-                if (PilihTujuan(cbxTujuan->currentText(), data))
-                    cbxTujuan->SetKeyValue(data.IdTujuan);
-                LoadTarif();
-                UpdateTotal();
-            }));
     connect(btnCariTaksi, &QToolButton::clicked, this, GuardedSlot(this, [this] {
                 TDataTaksi data;
                 if (PilihTaksi(QString(), data)) {
@@ -278,21 +237,6 @@ void TfrmSewa::BuildFields()
     connect(btnCariSopir, &QToolButton::clicked, this, GuardedSlot(this, [this] {
                 TDataSopir data;
                 if (PilihSopir(QString(), data)) SetLookupValue(edtSopir, data.IdSopir, data.Nama);
-            }));
-    for (auto [button, edit] :
-         {std::pair{btnCariKaryawan, edtKaryawan}, std::pair{btnCariSales, edtSales}})
-        connect(button, &QToolButton::clicked, this, GuardedSlot(this, [edit = edit] {
-                    TDataKaryawan data;
-                    if (PilihKaryawan(QString(), data))
-                        SetLookupValue(edit, data.IdKaryawan, data.Nama);
-                }));
-    connect(btnCariShift, &QToolButton::clicked, this, GuardedSlot(this, [this] {
-                TDataShift data;
-                if (PilihShift(QString(), data)) cbxShift->SetKeyValue(data.IdShift);
-            }));
-    connect(btnCariTerminal, &QToolButton::clicked, this, GuardedSlot(this, [this] {
-                TDataTerminal data;
-                if (PilihTerminal(QString(), data)) cbxTerminal->SetKeyValue(data.IdTerminal);
             }));
     connect(btnJam, &QToolButton::clicked, this, GuardedSlot(this, [this] {
                 if (ArDB()) dtpJam->setTime(ArDB()->ServerTime().time());
@@ -315,51 +259,19 @@ void TfrmSewa::BuildLookups()
 {
     qryTujuan = new TArDataSet(this);
     qryTaksi = new TArDataSet(this);
-    qryTerminal = new TArDataSet(this);
-    qryShift = new TArDataSet(this);
-    for (TArDataSet* query : {qryTujuan, qryTaksi, qryTerminal, qryShift}) {
+    for (TArDataSet* query : {qryTujuan, qryTaksi}) {
         if (ArDB()) query->SetConnection(ArDB()->FDBCon);
         query->SetReadOnly(true);
     }
-    qryTerminal->SetSQL(QStringLiteral("select * from terminal"));
-    SetupLookupCombo(cbxTerminal, qryTerminal, nullptr, "idterminal", "nama", "nama", "Terminal",
-                     "");
-    qryShift->SetSQL(QStringLiteral("select * from shift"));
-    SetupLookupCombo(cbxShift, qryShift, nullptr, "idshift", "nama", "nama", "Shift", "");
-
     // One row per destination with the fare and fuel of every taxi type beside it.
-    QString pivot, fields, titles, widths;
-    std::unique_ptr<TArDataSet> types(OpenReadOnlyQuery(
-        QStringLiteral("select idjenistaksi, nama from jenistaksi order by nama")));
-    for (types ? types->First() : void(); types && !types->Eof(); types->Next()) {
-        const QString id = types->Fields(0)->AsString();
-        const QString name = types->Fields(1)->AsString();
-        pivot +=
-            QStringLiteral("\r\n,sum(if(tf.idjenistaksi=%1, tf.tarif,0)) \"tarif_%1\"").arg(id);
-        pivot +=
-            QStringLiteral("\r\n,sum(if(tf.idjenistaksi=%1, tf.literbbm,0)) \"bbm_%1\"").arg(id);
-        fields += QStringLiteral(";tarif_%1;bbm_%1").arg(id);
-        // The type's name above "Tarif" and "BBM": a two-line title.
-        titles += QStringLiteral(";%1\nTarif;%1\nBBM").arg(name);
-        widths += QStringLiteral(";80;60");
-    }
-    qryTujuan->SetSQL(
-        QStringLiteral("select tj.namatujuan, z.nama namazona ") + pivot +
-        QStringLiteral("      ,tj.idtujuan, tj.idzona, jt.nama ") +
-        QStringLiteral(" from tujuantarif tz ") +
-        QStringLiteral(" left join tarif tf on tz.idzona = tf.idzona and tz.idtujuan = "
-                       "tf.idtujuan and tz.idjenistaksi = tf.idjenistaksi ") +
-        QStringLiteral(" left join tujuan tj on tz.idtujuan = tj.idtujuan ") +
-        QStringLiteral(" left join zona z on z.idzona=tz.idzona ") +
-        QStringLiteral(" left join jenistaksi jt on jt.idjenistaksi=tz.idjenistaksi ") +
-        QStringLiteral(" group by tz.idtujuan     ") +
-        QStringLiteral(" order by z.nama,tj.namatujuan, jt.nama "));
+    const TTujuanPivot pivot = TujuanPivot();
+    qryTujuan->SetSQL(pivot.SQL);
     SetupLookupCombo(cbxTujuan, qryTujuan, nullptr, "idtujuan", "namatujuan",
-                     QStringLiteral("namatujuan;namazona") + fields,
-                     QStringLiteral("Tujuan;Zona") + titles, QStringLiteral("-1;60") + widths);
-
+                     QStringLiteral("namatujuan;namazona") + pivot.Fields,
+                     QStringLiteral("Tujuan;Zona") + pivot.Titles,
+                     QStringLiteral("-1;60") + pivot.Widths);
     // The list is wider than the field: the destination and zone, then every type's columns.
-    cbxTujuan->DropDown()->setMinimumWidth(qMin(1200, 260 + 140 * (fields.count(u';') / 2)));
+    cbxTujuan->DropDown()->setMinimumWidth(qMin(1200, 260 + 140 * pivot.Types));
 
     qryTaksi->SetSQL(
         QStringLiteral(" select t.notaksi, t.nopolisi, s.nama, t.idtaksi  from taksi t "
@@ -377,19 +289,19 @@ void TfrmSewa::OnClearForm()
     ClearControls(pnlTrans);
     cbxTujuan->SetKeyValue(QVariant());
     cbxTaksi->SetKeyValue(QVariant());
-    ClearLookupValues({edtKaryawan, edtSales, edtNopolTaksi, edtSopir, edtTarif, edtNamaPelanggan});
+    ClearLookupValues({edtNopolTaksi, edtSopir, edtTarif, edtNamaPelanggan});
     btnCariTaksi->setEnabled(true);
     btnCariPelanggan->setEnabled(true);
     cbxJenisTarif->setCurrentIndex(0);
     cbxJenisTarif->setEnabled(true);
     SetReadOnlyLook(edtTarif, true);
-    SetLookupValue(edtKaryawan, CurrentUser.IdKaryawan, CurrentUser.NamaKaryawan);
-    cbxTerminal->SetKeyValue(TerminalId);
-    cbxShift->SetKeyValue(CurrentUser.IdShift);
-    QVariant nama;
-    if (ArDB() && ArDB()->GetValue(QStringLiteral("select nama from pelanggan where idpelanggan=1"),
-                                   vcString, nama))
-        SetLookupValue(edtNamaPelanggan, 1, nama.toString());
+    // The hire is sold by the logged-in cashier at this workstation's counter.
+    FIdKaryawan = CurrentUser.IdKaryawan;
+    FIdSales = QVariant();
+    FIdTerminal = TerminalId;
+    FIdShift = CurrentUser.IdShift;
+    if (const std::optional<QString> nama = PelangganUmum())
+        SetLookupValue(edtNamaPelanggan, 1, *nama);
     chkNota->setChecked(true);
     RecordKey = QVariant();
     LiterBBM = 0;
@@ -405,48 +317,34 @@ void TfrmSewa::OnLoad()
 {
     Touched = false;
     if (RecordKey.isNull()) return;
-    const QString sql =
-        QStringLiteral(
-            " SELECT sw.*,p.nama AS namapelanggan, t.notaksi, t.nopolisi,     s.nama AS namasopir, "
-            "ter.nama AS namaterminal, tuj.namatujuan,     sh.nama AS namashift, k. nama AS "
-            "namakaryawan, (sw.jenistarif-1)ijenistarif, (SELECT nama FROM karyawan WHERE "
-            "idkaryawan=sw.idsales) AS namasales,  t.idjenistaksi, jt.nama namajenistaksi, "
-            "tuj.idzona, z.nama namazona, transfer FROM sewa sw LEFT JOIN pelanggan p ON "
-            "p.idpelanggan = sw.idpelanggan LEFT JOIN taksi t ON t.idtaksi = sw.idtaksi LEFT JOIN "
-            "jenistaksi jt ON jt.idjenistaksi = t.idjenistaksi LEFT JOIN sopir s ON s.idsopir = "
-            "sw.idsopir LEFT JOIN terminal ter ON ter.idterminal = sw.idterminal LEFT JOIN tujuan "
-            "tuj ON tuj.idtujuan = sw.idtujuan LEFT JOIN zona z ON z.idzona = tuj.idzona LEFT JOIN "
-            "shift sh ON sh.idshift = sw.idshift LEFT JOIN karyawan k ON k.idkaryawan = "
-            "sw.idkaryawan  where sw.nosewa =") +
-        QuoteSQL(RecordKey.toString());
-    std::unique_ptr<TArDataSet> query(OpenReadOnlyQuery(sql));
-    if (!query || query->IsEmpty()) {
+    const std::optional<TSewaStored> stored = LoadSewa(RecordKey.toString());
+    if (!stored) {
         RecordKey = QVariant();
         ShowWarning(QStringLiteral("Data tidak ditemukan"));
         UpdateTotal();
         return;
     }
+    const TSewaInput& in = stored->Input;
     FLoading = true;
-    RecordKey = Text(query.get(), "nosewa");
-    cbxTaksi->SetKeyValue(Value(query.get(), "idtaksi"));
-    edtNopolTaksi->setText(Text(query.get(), "nopolisi"));
-    SetLookupValue(edtKaryawan, Value(query.get(), "idkaryawan"),
-                   Text(query.get(), "namakaryawan"));
-    SetLookupValue(edtSales, Value(query.get(), "idsales"), Text(query.get(), "namasales"));
-    SetLookupValue(edtSopir, Value(query.get(), "idsopir"), Text(query.get(), "namasopir"));
-    SetLookupValue(edtNamaPelanggan, Value(query.get(), "idpelanggan"),
-                   Text(query.get(), "namapelanggan"));
-    cbxTujuan->SetKeyValue(Value(query.get(), "idtujuan"));
-    const QDateTime tglsewa = query->FieldByName(QStringLiteral("tglsewa"))->AsDateTime();
-    dtpTanggal->setDate(tglsewa.date());
-    dtpJam->setTime(tglsewa.time());
-    edtTarif->SetValue(query->FieldByName(QStringLiteral("tarif"))->AsFloat());
-    edtAddOn->SetValue(query->FieldByName(QStringLiteral("addon"))->AsFloat());
-    edtBayar->SetValue(query->FieldByName(QStringLiteral("bayar"))->AsFloat());
-    edtTransfer->SetValue(query->FieldByName(QStringLiteral("transfer"))->AsFloat());
-    cbxShift->SetKeyValue(Value(query.get(), "idshift"));
-    cbxTerminal->SetKeyValue(Value(query.get(), "idterminal"));
-    cbxJenisTarif->setCurrentIndex(query->FieldByName(QStringLiteral("ijenistarif"))->AsInteger());
+    RecordKey = in.RecordKey;
+    // Setting the taxi and the destination looks the fare up again; the stored values
+    // set after them win, while the litres and price come from that fresh look-up.
+    cbxTaksi->SetKeyValue(in.IdTaksi);
+    edtNopolTaksi->setText(stored->NoPolisi);
+    FIdKaryawan = in.IdKaryawan;
+    FIdSales = in.IdSales;
+    SetLookupValue(edtSopir, in.IdSopir, in.NamaSopir);
+    SetLookupValue(edtNamaPelanggan, in.IdPelanggan, in.NamaPelanggan);
+    cbxTujuan->SetKeyValue(in.IdTujuan);
+    dtpTanggal->setDate(in.Tanggal);
+    dtpJam->setTime(in.Jam);
+    edtTarif->SetValue(in.Tarif);
+    edtAddOn->SetValue(in.AddOn);
+    edtBayar->SetValue(in.Bayar);
+    edtTransfer->SetValue(in.Transfer);
+    FIdShift = in.IdShift;
+    FIdTerminal = in.IdTerminal;
+    cbxJenisTarif->setCurrentIndex(in.JenisTarif);
     cbxJenisTarif->setEnabled(false); // the type of a stored hire cannot change
     SetReadOnlyLook(edtTarif, true);
     FLoading = false;
@@ -476,18 +374,10 @@ void TfrmSewa::TujuanChanged()
 
 void TfrmSewa::TaksiChanged()
 {
-    const QVariant key = cbxTaksi->KeyValue();
-    if (!key.isNull()) {
-        std::unique_ptr<TArDataSet> query(OpenReadOnlyQuery(
-            QStringLiteral(
-                " select t.notaksi, t.nopolisi, s.nama, t.idtaksi, t.idsopir  from taksi t "
-                " left join sopir s on s.idsopir=t.idsopir  where t.idtaksi=") +
-            QString::number(key.toInt())));
-        if (query && !query->IsEmpty()) {
-            edtNopolTaksi->setText(Text(query.get(), "nopolisi"));
-            SetLookupValue(edtSopir, Value(query.get(), "idsopir"), Text(query.get(), "nama"));
-        }
-    } else {
+    if (const std::optional<TTaksiInfo> taksi = LookupTaksi(cbxTaksi->KeyValue())) {
+        edtNopolTaksi->setText(taksi->NoPolisi);
+        SetLookupValue(edtSopir, taksi->IdSopir, taksi->NamaSopir);
+    } else if (cbxTaksi->KeyValue().isNull()) {
         ClearLookupValue(edtSopir);
         edtNopolTaksi->clear();
     }
@@ -505,47 +395,7 @@ void TfrmSewa::CheckTaxiDocuments()
 
 QString TfrmSewa::TaxiWarning() const
 {
-    const QVariant key = cbxTaksi->KeyValue();
-    if (key.isNull() || !ArDB()) return QString();
-    std::unique_ptr<TArDataSet> query(OpenReadOnlyQuery(
-        QStringLiteral("select tglstnk, tglkir, tgltera, tglorganda, tglijintrayek, tglkp, "
-                       "kmgantioli, current_date() hariini from taksi where idtaksi=") +
-        QString::number(key.toInt())));
-    if (!query || query->IsEmpty()) return QString();
-    const QDate today = query->FieldByName(QStringLiteral("hariini"))->AsDateTime().date();
-    QStringList due;
-    const QList<QPair<const char*, QString>> documents = {{"tglstnk", "STNK"},
-                                                          {"tglkir", "KIR"},
-                                                          {"tgltera", "Tera"},
-                                                          {"tglorganda", "Organda"},
-                                                          {"tglijintrayek", "Ijin Trayek"},
-                                                          {"tglkp", "KP"}};
-    for (const auto& [field, name] : documents) {
-        TArField* f = query->FieldByName(QLatin1String(field));
-        if (f->IsNull()) continue;
-        const QDate date = f->AsDateTime().date();
-        // Due on its expiry day, as the reminders count it.
-        if (date.isValid() && date <= today)
-            due << QStringLiteral("%1 habis %2")
-                       .arg(name, date.toString(QStringLiteral("dd-MM-yyyy")));
-    }
-    const int kmGantiOli = query->FieldByName(QStringLiteral("kmgantioli"))->AsInteger();
-    if (kmGantiOli > 0) {
-        try {
-            const QVariant km = ArDB()->GetValue(
-                QStringLiteral(
-                    "select kmspeedo2 from cekfisik where idtaksi=%1 order by tanggal desc limit 1")
-                    .arg(key.toInt()),
-                vcInteger);
-            if (km.toInt() >= kmGantiOli)
-                due << QStringLiteral("ganti oli (km %1, batas %2)")
-                           .arg(TAmountEdit::Format(km.toInt()), TAmountEdit::Format(kmGantiOli));
-        } catch (const EDatabaseError&) {
-            // Without odometer readings there is no oil reminder.
-        }
-    }
-    if (due.isEmpty()) return QString();
-    return QStringLiteral("Perhatian: ") + due.join(QStringLiteral(", "));
+    return ::TaxiWarning(cbxTaksi->KeyValue());
 }
 
 void TfrmSewa::JenisTarifChanged()
@@ -569,27 +419,10 @@ void TfrmSewa::PaymentEdited()
 
 void TfrmSewa::LoadTarif()
 {
-    edtTarif->SetValue(0);
-    LiterBBM = 0;
-    HargaPerLiter = 0;
-    const QVariant tujuan = cbxTujuan->KeyValue();
-    const QVariant taksi = cbxTaksi->KeyValue();
-    if (tujuan.isNull() || taksi.isNull()) return;
-    std::unique_ptr<TArDataSet> query(OpenReadOnlyQuery(
-        QStringLiteral(" select tf.tarif, tf.literbbm, bb.hargaperliter  from tarif tf "
-                       " left join zona z on z.idzona=tf.idzona "
-                       " left join tujuan tj on tj.idzona=tf.idzona "
-                       " left join jenistaksi jt on jt.idjenistaksi=tf.idjenistaksi "
-                       " left join bahanbakar bb on bb.idbahanbakar=jt.idbahanbakar "
-                       " left join taksi t on t.idjenistaksi=jt.idjenistaksi "
-                       " where tf.idtujuan=") +
-        QString::number(tujuan.toInt()) + QStringLiteral(" and t.idtaksi=") +
-        QString::number(taksi.toInt())));
-    if (!query || query->IsEmpty()) return;
-    query->First();
-    edtTarif->SetValue(query->FieldByName(QStringLiteral("tarif"))->AsFloat());
-    LiterBBM = query->FieldByName(QStringLiteral("literbbm"))->AsInteger();
-    HargaPerLiter = query->FieldByName(QStringLiteral("hargaperliter"))->AsFloat();
+    const TTarifCell cell = LookupTarif(cbxTujuan->KeyValue(), cbxTaksi->KeyValue());
+    edtTarif->SetValue(cell.Tarif);
+    LiterBBM = cell.LiterBBM;
+    HargaPerLiter = cell.HargaPerLiter;
 }
 
 void TfrmSewa::UpdateTotal()
@@ -658,10 +491,8 @@ bool TfrmSewa::KeyPreview(QWidget* focus, QKeyEvent* event)
     const bool typing = !event->text().isEmpty() && event->text().at(0).isPrint() &&
                         !(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     if (typing || key == Qt::Key_Backspace || key == Qt::Key_Delete || key == Qt::Key_Space) {
-        const std::pair<QLineEdit*, QToolButton*> pickers[] = {{edtSopir, btnCariSopir},
-                                                               {edtNamaPelanggan, btnCariPelanggan},
-                                                               {edtKaryawan, btnCariKaryawan},
-                                                               {edtSales, btnCariSales}};
+        const std::pair<QLineEdit*, QToolButton*> pickers[] = {
+            {edtSopir, btnCariSopir}, {edtNamaPelanggan, btnCariPelanggan}};
         for (const auto& [edit, button] : pickers)
             if (focus == edit) {
                 button->click();
@@ -768,9 +599,9 @@ TSewaInput TfrmSewa::Input() const
     input.IdTujuan = cbxTujuan->KeyValue();
     input.IdPelanggan = GetLookupValue(edtNamaPelanggan);
     input.IdSopir = GetLookupValue(edtSopir);
-    input.IdTerminal = cbxTerminal->KeyValue();
-    input.IdKaryawan = GetLookupValue(edtKaryawan);
-    input.IdSales = GetLookupValue(edtSales);
+    input.IdTerminal = FIdTerminal;
+    input.IdKaryawan = FIdKaryawan;
+    input.IdSales = FIdSales;
     input.NamaSopir = edtSopir->text();
     input.NamaPelanggan = edtNamaPelanggan->text();
     input.BayarText = edtBayar->text();

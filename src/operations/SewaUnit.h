@@ -5,7 +5,7 @@
 // number of the day (SaveSewa) and prints the passenger receipt. Opened for a new hire from
 // the menu and the hire list, for editing from the hire list, and read-only for viewing.
 
-#include "SewaSave.h"
+#include "Sewa.h"
 #include "TransaksiForm.h"
 
 #include <QPointer>
@@ -34,7 +34,6 @@ public:
     QLineEdit* edtNamaPelanggan = nullptr;
     QToolButton* btnCariPelanggan = nullptr;
     TArLookupCombo* cbxTujuan = nullptr;
-    QToolButton* btnCariTujuan = nullptr;
     TArLookupCombo* cbxTaksi = nullptr;
     QLabel* lblPeringatan = nullptr; // expired documents or a due oil change of the taxi
     QLineEdit* edtNopolTaksi = nullptr;
@@ -49,20 +48,8 @@ public:
     TAmountEdit* edtTransfer = nullptr;
     TAmountEdit* edtKembalian = nullptr;
     QCheckBox* chkNota = nullptr;
-    // Hidden, but carrying values of the hire.
-    TArLookupCombo* cbxTerminal = nullptr;
-    TArLookupCombo* cbxShift = nullptr;
-    QLineEdit* edtKaryawan = nullptr;
-    QLineEdit* edtSales = nullptr;
-    QToolButton* btnCariTerminal = nullptr;
-    QToolButton* btnCariShift = nullptr;
-    QToolButton* btnCariKaryawan = nullptr;
-    QToolButton* btnCariSales = nullptr;
-
     TArDataSet* qryTujuan = nullptr;
     TArDataSet* qryTaksi = nullptr;
-    TArDataSet* qryTerminal = nullptr;
-    TArDataSet* qryShift = nullptr;
 
     int LiterBBM = 0;
     double HargaPerLiter = 0;
@@ -102,6 +89,9 @@ private:
     void PaymentEdited();
     void CheckTaxiDocuments();
     bool FLoading = false;
+    // Values of the hire that are not on the screen: the counter, the shift, the cashier's
+    // employee and the sales employee.
+    QVariant FIdTerminal, FIdShift, FIdKaryawan, FIdSales;
 };
 
 // Opens the hire entry modally: a new hire (Null key) or the stored hire key; callback (may

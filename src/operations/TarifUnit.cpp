@@ -7,7 +7,7 @@
 #include "PickerUnit.h"
 #include "ScreenRegistry.h"
 #include "SettingTarifUnit.h"
-#include "TujuanTarifUnit.h"
+#include "TarifMatrix.h"
 #include "TypeUnit.h"
 
 #include <QAction>
@@ -65,7 +65,8 @@ TfrmDataTarif::TfrmDataTarif(QObject* owner, QWidget* parent) : TfrmData(owner, 
     btnCetak1->setObjectName("btnCetak1");
     btnCetak1->setAutoDefault(false);
     btnCetak1->setEnabled(_Cetak->isEnabled());
-    connect(_Cetak, &QAction::changed, btnCetak1, [this] { btnCetak1->setEnabled(_Cetak->isEnabled()); });
+    connect(_Cetak, &QAction::changed, btnCetak1,
+            [this] { btnCetak1->setEnabled(_Cetak->isEnabled()); });
     zona->addWidget(chkSemuaZona);
     zona->addWidget(edtZona, 1);
     zona->addWidget(btnCariZona);
@@ -99,15 +100,16 @@ TfrmDataTarif::TfrmDataTarif(QObject* owner, QWidget* parent) : TfrmData(owner, 
 
 void TfrmDataTarif::FilterExecute()
 {
-    QString clause;
     const QVariant zona = GetLookupValue(edtZona);
-    if (!chkSemuaZona->isChecked() && !zona.isNull())
-        clause = QStringLiteral(" AND tt.idzona = ") + GetLookupSQLValue(edtZona);
-    if (clause != ExtraClause || !qryDaftar->Active()) {
+    const bool oneZone = !chkSemuaZona->isChecked() && !zona.isNull();
+    const QString clause = oneZone ? QStringLiteral(" AND tt.idzona = ?") : QString();
+    const QVariantList params = oneZone ? QVariantList{zona.toLongLong()} : QVariantList{};
+    if (clause != ExtraClause || params != qryDaftar->Params() || !qryDaftar->Active()) {
         ExtraClause = clause;
         qryDaftar->Close();
         qryDaftar->SetSQL(BaseSQL + clause +
                           QStringLiteral(" order by urutan, t.namatujuan, jt.nama"));
+        qryDaftar->SetParams(params);
     }
     RefreshList(0);
 }

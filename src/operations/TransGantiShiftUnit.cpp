@@ -1,18 +1,15 @@
 #include "TransGantiShiftUnit.h"
 
-#include "ArConnection.h"
 #include "ArDBModule.h"
 #include "ArDataSet.h"
 #include "ArGuard.h"
 #include "ArLookupCombo.h"
-#include "ArReports.h"
-#include "ArSQL.h"
-#include "ArTransaction.h"
 #include "DialogService.h"
+#include "GantiShift.h"
 #include "GridUnit.h"
+#include "NotaUnit.h"
 #include "ScreenHost.h"
 #include "ScreenRegistry.h"
-#include "ShiftState.h"
 #include "ShiftUnit.h"
 #include "TypeUnit.h"
 
@@ -26,9 +23,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRandomGenerator>
-#include <QRegularExpression>
-#include <QThread>
 #include <QTimeEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -37,28 +31,8 @@
 QPointer<TfrmTransGantiShift> frmTransGantiShift;
 
 namespace {
-const QString kTable = QStringLiteral("gantishift");
 // Wide enough for the longest label beside a date or time with its clock button.
 constexpr int kWidth = 360;
-constexpr int kMaxAttempts = 10;
-
-QTime TimeOf(const QVariant& value)
-{
-    // TIME columns arrive as text ("13:45:07").
-    if (value.isNull()) return QTime();
-    if (value.typeId() == QMetaType::QTime) return value.toTime();
-    if (value.typeId() == QMetaType::QDateTime) return value.toDateTime().time();
-    QTime time = QTime::fromString(value.toString().trimmed(), QStringLiteral("HH:mm:ss"));
-    if (!time.isValid())
-        time = QTime::fromString(value.toString().trimmed(), QStringLiteral("H:mm:ss"));
-    return time;
-}
-
-QDate DateOf(const QVariant& value)
-{
-    if (value.typeId() == QMetaType::QDateTime) return value.toDateTime().date();
-    return value.toDate();
-}
 
 QDateTime ServerNow()
 {
@@ -105,27 +79,6 @@ double Amount(QLineEdit* edit, const QString& label)
     return value;
 }
 
-// Waits before the next attempt: about 10 ms, doubling, with jitter, so that workstations
-// that collided do not collide again at once.
-void Backoff(int attempt)
-{
-    const int base = 10 << std::min(attempt, 7);
-    QThread::msleep(base / 2 + QRandomGenerator::global()->bounded(base));
-}
-
-bool IsDuplicatePrimary(const EDatabaseError& e)
-{
-    return e.Number() == 1062 &&
-           e.Message().contains(QLatin1String("PRIMARY"), Qt::CaseInsensitive);
-}
-
-// The same user, shift and start date twice.
-bool IsDuplicateOpening(const EDatabaseError& e)
-{
-    return e.Number() == 1062 &&
-           e.Message().contains(QLatin1String("gantishift_idxuser"), Qt::CaseInsensitive);
-}
-
 QLineEdit* ReadOnlyAmount(QWidget* parent, const char* name)
 {
     auto* edit = new QLineEdit(parent);
@@ -136,51 +89,7 @@ QLineEdit* ReadOnlyAmount(QWidget* parent, const char* name)
     return edit;
 }
 
-// The sums of a shift's hires. The cash part of a hire is what stayed in the drawer: the
-// total less the transfer, and nothing when the passenger paid by transfer alone (a transfer
-// above the total gives no change).
-const char* const kShiftSums =
-    "(SELECT SUM(se.`bayar`) FROM sewa se WHERE se.idgantishift=g.`idgantishift`) bayar2, "
-    "((g.`saldoawal`)+IFNULL((SELECT (SUM(se.tarif))+(SUM(se.`addon`)) FROM sewa se WHERE "
-    "se.idgantishift=g.`idgantishift`),0)) saldoakhir2, "
-    "IFNULL((SELECT SUM(se.`transfer`) FROM sewa se WHERE se.idgantishift=g.`idgantishift`),0) "
-    "transfer2, "
-    "g.`saldoawal`+IFNULL((SELECT SUM(IF(se.`bayar`>0, se.tarif+IFNULL(se.`addon`,0)-"
-    "IFNULL(se.`transfer`,0), 0)) FROM sewa se WHERE se.idgantishift=g.`idgantishift`),0) "
-    "kasseharusnya2 ";
 } // namespace
-
-// ---------------------------------------------------------------- amounts
-
-bool ParseAmount(const QString& text, double& value)
-{
-    static const QRegularExpression plain(QStringLiteral("^\\d+(,\\d+)?$"));
-    static const QRegularExpression grouped(QStringLiteral("^\\d{1,3}(\\.\\d{3})+(,\\d+)?$"));
-    const QString t = text.trimmed();
-    if (t.isEmpty()) {
-        value = 0;
-        return true;
-    }
-    if (!plain.match(t).hasMatch() && !grouped.match(t).hasMatch()) return false;
-    QString normal = t;
-    normal.remove(QLatin1Char('.'));
-    normal.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    value = normal.toDouble(&ok);
-    return ok;
-}
-
-QString FormatAmount(double value)
-{
-    const qint64 whole = qint64(std::llround(std::abs(value) * 100)) / 100;
-    const int cents = int(qint64(std::llround(std::abs(value) * 100)) % 100);
-    QString digits = QString::number(whole);
-    for (int i = digits.size() - 3; i > 0; i -= 3)
-        digits.insert(i, QLatin1Char('.'));
-    if (cents)
-        digits += QLatin1Char(',') + QStringLiteral("%1").arg(cents, 2, 10, QLatin1Char('0'));
-    return (value < 0 ? QStringLiteral("-") : QString()) + digits;
-}
 
 // ---------------------------------------------------------------- screen
 
@@ -383,56 +292,40 @@ void TfrmTransGantiShift::OnClearForm()
 void TfrmTransGantiShift::OnLoad()
 {
     Touched = false;
-    const QString sql =
-        QStringLiteral(
-            " SELECT g.*, u.`nama` namauser, g.iduser, k.`nama` namakaryawan, k.`idkaryawan`, "
-            "t.`nama` namaterminal, s.`nama` namashift, us.`nama` namanextuser, ") +
-        QLatin1String(kShiftSums) +
-        QStringLiteral(
-            "FROM gantishift g  LEFT JOIN "
-            "`user` u ON g.`iduser`=u.`iduser` LEFT JOIN karyawan k ON "
-            "u.`idkaryawan`=k.`idkaryawan` LEFT JOIN terminal t ON g.`idterminal`=t.`idterminal` "
-            "LEFT JOIN shift s ON g.`idshift`=s.`idshift`          LEFT JOIN `user` us ON "
-            "g.`nextshift_iduser`=us.`iduser`  where g.idgantishift=") +
-        QString::number(RecordKey.toLongLong());
-    std::unique_ptr<TArDataSet> query(OpenReadOnlyQuery(sql));
-    if (!query || query->IsEmpty()) {
+    const std::optional<TGantiShiftStored> stored = LoadGantiShift(RecordKey);
+    if (!stored) {
         RecordKey = QVariant();
         ShowWarning(QStringLiteral("Data tidak ditemukan"));
         return;
     }
-    auto field = [&query](const char* name) {
-        return query->FieldByName(QString::fromLatin1(name))->Value();
-    };
+    const TGantiShiftInput& row = stored->Row;
     // Both groups start as a clear screen shows them; the row fills the fields.
     const bool wasTouched = Touched;
     OnClearForm();
     Touched = wasTouched;
-    edtNomorKomputer->setText(field("idkomputer").toString());
-    edtShift->SetKeyValue(field("idshift"));
-    SetLookupValue(edtTerminal, field("idterminal"), field("namaterminal").toString());
-    dtpTanggalAwal->setDate(DateOf(field("tglawal")));
-    dtpJamAwal->setTime(TimeOf(field("jamawal")));
-    if (field("shiftopen").toInt() == 1) {
+    edtNomorKomputer->setText(row.Komputer);
+    edtShift->SetKeyValue(row.IdShift);
+    SetLookupValue(edtTerminal, row.IdTerminal, stored->NamaTerminal);
+    dtpTanggalAwal->setDate(row.TglAwal);
+    dtpJamAwal->setTime(row.JamAwal);
+    if (stored->Open) {
         // An open shift is being closed now; the opening wrote its own moment here.
         const QDateTime now = ServerNow();
         dtpTanggalAkhir->setDate(now.date());
         dtpJamAkhir->setTime(now.time());
     } else {
-        dtpTanggalAkhir->setDate(DateOf(field("tglakhir")));
-        dtpJamAkhir->setTime(TimeOf(field("jamakhir")));
+        dtpTanggalAkhir->setDate(row.TglAkhir);
+        dtpJamAkhir->setTime(row.JamAkhir);
     }
-    edtSaldoAwal->setText(FormatAmount(field("saldoawal").toDouble()));
-    const double saldoAkhir = field("saldoakhir2").toDouble();
-    edtSaldoAkhir->setText(FormatAmount(saldoAkhir));
-    edtTransfer->setText(FormatAmount(field("transfer2").toDouble()));
-    const double kasSeharusnya = field("kasseharusnya2").toDouble();
-    edtKasSeharusnya->setText(FormatAmount(kasSeharusnya));
-    mmoCatatan->setPlainText(field("catatan").toString());
-    edtSerahUang->setText(field("nextshift_nama").toString());
-    if (!field("nextshift_iduser").isNull()) edtNextUser->SetKeyValue(field("nextshift_iduser"));
+    edtSaldoAwal->setText(FormatAmount(row.SaldoAwal));
+    edtSaldoAkhir->setText(FormatAmount(stored->SaldoAkhir));
+    edtTransfer->setText(FormatAmount(stored->Transfer));
+    edtKasSeharusnya->setText(FormatAmount(stored->KasSeharusnya));
+    mmoCatatan->setPlainText(row.Catatan);
+    edtSerahUang->setText(row.NextNama);
+    if (!row.NextUser.isNull()) edtNextUser->SetKeyValue(row.NextUser);
     // The cashier overwrites the cash expected in the drawer with the counted cash.
-    edtJumlahKas->setText(FormatAmount(kasSeharusnya));
+    edtJumlahKas->setText(FormatAmount(stored->KasSeharusnya));
     Touched = false;
 }
 
@@ -467,133 +360,51 @@ void TfrmTransGantiShift::OnValidasiInput()
 
 bool TfrmTransGantiShift::AlreadyOpened() const
 {
-    if (!RecordKey.isNull() || edtShift->KeyValue().isNull()) return false;
-    return ArDB()
-               ->GetValue(QStringLiteral("select count(*) from gantishift where iduser=? and "
-                                         "idshift=? and tglawal=?"),
-                          vcInteger,
-                          {CurrentUser.IdUser, edtShift->KeyValue(),
-                           dtpTanggalAwal->date().toString(Qt::ISODate)})
-               .toInt() > 0;
+    return RecordKey.isNull() &&
+           ShiftOpenedBefore(CurrentUser.IdUser, edtShift->KeyValue(), dtpTanggalAwal->date());
 }
 
 QString TfrmTransGantiShift::AlreadyOpenedText() const
 {
-    return QStringLiteral("Shift %1 tanggal %2 sudah pernah Anda buka. Satu shift hanya bisa "
-                          "dibuka sekali sehari oleh user yang sama; pilih shift yang lain.")
-        .arg(edtShift->currentText(),
-             dtpTanggalAwal->date().toString(QStringLiteral("dd-MM-yyyy")));
+    return ShiftOpenedTwiceText(edtShift->currentText(), dtpTanggalAwal->date());
 }
 
-QString TfrmTransGantiShift::StatementFor(int id, bool closing) const
+TGantiShiftInput TfrmTransGantiShift::Input(bool closing) const
 {
-    double saldoAwal = 0, saldoAkhir = 0, jumlahKas = 0;
-    ParseAmount(edtSaldoAwal->text(), saldoAwal);
-    ParseAmount(edtSaldoAkhir->text(), saldoAkhir);
-    ParseAmount(edtJumlahKas->text(), jumlahKas);
-    const QVariant nextUser = edtNextUser->KeyValue();
-    const QVariant shift = edtShift->KeyValue();
-    const QVariant terminal = GetLookupValue(edtTerminal);
-    auto date = [](const QDateEdit* e) {
-        return QuoteDate(QStringLiteral("yyyy-mm-dd"), e->date().startOfDay());
-    };
-    auto time = [](const QTimeEdit* e) {
-        return QuoteSQL(e->time().toString(QStringLiteral("HH:mm:ss")));
-    };
-    auto key = [](const QVariant& v) {
-        return v.isNull() ? QStringLiteral("null") : QString::number(v.toLongLong());
-    };
-
-    TArSQL builder;
-    builder.TableName = kTable;
-    QStringList fields = {"idgantishift", "iduser",           "idkomputer",    "idshift",
-                          "idterminal",   "tglawal",          "jamawal",       "saldoawal",
-                          "tglakhir",     "jamakhir",         "saldoakhir",    "jumlahkas",
-                          "catatan",      "nextshift_iduser", "nextshift_nama"};
-    QStringList values = {
-        QString::number(id),
-        QString::number(CurrentUser.IdUser),
-        QuoteSQL(edtNomorKomputer->text().trimmed()),
-        key(shift),
-        key(terminal),
-        date(dtpTanggalAwal),
-        time(dtpJamAwal),
-        FloatToSQL(saldoAwal),
-        date(dtpTanggalAkhir),
-        time(dtpJamAkhir),
-        FloatToSQL(closing ? saldoAkhir : 0),
-        FloatToSQL(closing ? jumlahKas : 0),
-        QuoteSQL(closing ? mmoCatatan->toPlainText() : QString()),
-        closing ? key(nextUser) : QStringLiteral("null"),
-        QuoteSQL(closing ? edtSerahUang->text().trimmed() : edtNextUser->currentText()),
-    };
-    if (closing) {
-        fields << QStringLiteral("shiftopen");
-        values << QStringLiteral("0");
-    }
-    builder.SetFields(fields);
-    builder.AddRow(values);
-    if (!RecordKey.isNull()) {
-        builder.Mode = imUpsert;
-        builder.SetKeyFields({QStringLiteral("idgantishift")});
-    }
-    return builder.BuildInsert();
-}
-
-int TfrmTransGantiShift::SaveWithRetry(bool closing)
-{
-    bool reconnected = false;
-    for (int attempt = 1;; ++attempt) {
-        int id = 0;
-        try {
-            TArTransaction transaction;
-            id = RecordKey.isNull()
-                     ? ArDB()
-                           ->GetValue(QStringLiteral("select ifnull(max(idgantishift),0)+1 from ") +
-                                          kTable,
-                                      vcInteger)
-                           .toInt()
-                     : RecordKey.toInt();
-            ExecSQL(StatementFor(id, closing));
-            transaction.Commit();
-            return id;
-        } catch (const EDatabaseError& e) {
-            if (attempt >= kMaxAttempts) throw;
-            if (IsConnectionLost(e.Number()) || IsConnectFailure(e.Number())) {
-                // The outcome of a commit on a lost connection is unknown: an opening that
-                // did arrive is found by its user, shift and start before it is written
-                // again. A closing writes the same row again, which changes nothing.
-                if (reconnected) throw;
-                reconnected = true;
-                if (RecordKey.isNull()) {
-                    const QVariant found = ArDB()->GetValue(
-                        QStringLiteral("select idgantishift from gantishift where iduser=? and "
-                                       "idshift=? and tglawal=? and jamawal=? and idkomputer=?"),
-                        vcVariant,
-                        {CurrentUser.IdUser, edtShift->KeyValue(),
-                         dtpTanggalAwal->date().toString(Qt::ISODate),
-                         dtpJamAwal->time().toString(QStringLiteral("HH:mm:ss")),
-                         edtNomorKomputer->text().trimmed()});
-                    if (!found.isNull()) return found.toInt();
-                }
-                continue;
-            }
-            // Another workstation took the id: the next attempt reads the next one. The same
-            // shift opened twice (the user's unique index) is not retried.
-            if (IsDuplicateOpening(e)) throw Exception(AlreadyOpenedText());
-            const bool takenId = RecordKey.isNull() && IsDuplicatePrimary(e);
-            const bool conflict = e.Number() == 1213 || e.Number() == 1205;
-            if (!takenId && !conflict) throw;
-            Backoff(attempt);
-        }
-    }
+    TGantiShiftInput in;
+    in.Id = RecordKey;
+    in.Closing = closing;
+    in.IdUser = CurrentUser.IdUser;
+    in.Komputer = edtNomorKomputer->text();
+    in.IdShift = edtShift->KeyValue();
+    in.IdTerminal = GetLookupValue(edtTerminal);
+    in.TglAwal = dtpTanggalAwal->date();
+    in.JamAwal = dtpJamAwal->time();
+    ParseAmount(edtSaldoAwal->text(), in.SaldoAwal);
+    in.TglAkhir = dtpTanggalAkhir->date();
+    in.JamAkhir = dtpJamAkhir->time();
+    ParseAmount(edtSaldoAkhir->text(), in.SaldoAkhir);
+    ParseAmount(edtJumlahKas->text(), in.JumlahKas);
+    in.Catatan = mmoCatatan->toPlainText();
+    in.NextUser = edtNextUser->KeyValue();
+    // An opening keeps the next user's name as the drop-down shows it (empty then).
+    in.NextNama = closing ? edtSerahUang->text() : edtNextUser->currentText();
+    return in;
 }
 
 void TfrmTransGantiShift::btnSimpanClick()
 {
     const bool closing = Closing();
     int id = 0;
-    const bool saved = SaveTransaction([&] { id = SaveWithRetry(closing); });
+    const bool saved = SaveTransaction([&] {
+        try {
+            id = SaveGantiShift(Input(closing));
+        } catch (const EDatabaseError& e) {
+            // Opened at another workstation at the same moment: said in the program's words.
+            if (IsShiftOpenedTwice(e)) throw Exception(AlreadyOpenedText());
+            throw;
+        }
+    });
     if (saved) {
         FSavedId = id;
         ShowInfo(QStringLiteral("Berhasil disimpan"));
@@ -602,14 +413,11 @@ void TfrmTransGantiShift::btnSimpanClick()
         CurrentUser.IdGantiShift = id;
         if (closing) {
             FClosedShift = true;
+            // The shift is closed whatever becomes of its receipt.
             if (chkNota->isChecked()) {
                 try {
-                    PreviewNotaEndShift(id);
+                    PrintNotaSafely(nkEndShift, id, srPreview);
                 } catch (const EAbort&) {
-                } catch (const std::exception& e) {
-                    const auto* error = dynamic_cast<const Exception*>(&e);
-                    ShowWarning(QStringLiteral("Tidak bisa mencetak nota\r\nPesan kesalahan : ") +
-                                (error ? error->Message() : QString::fromLocal8Bit(e.what())));
                 }
             }
         }
@@ -633,29 +441,6 @@ void TfrmTransGantiShift::btnBatalClick()
 }
 
 // ---------------------------------------------------------------- routines
-
-void PreviewNotaEndShift(const QVariant& idGantiShift)
-{
-    if (idGantiShift.isNull()) return;
-    std::unique_ptr<TArDataSet> query(OpenReadOnlyQuery(QStringLiteral(" call sp_notaendshift(") +
-                                                        QString::number(idGantiShift.toLongLong()) +
-                                                        QStringLiteral(")")));
-    if (!query) return;
-    TArReport report;
-    report.SetAlias(QStringLiteral("Nota"));
-    report.SetDataset(query.get());
-    report.SetFileName(ReportDir + NotaFiles[2]);
-    report.SetVariables({QStringLiteral("NamaPerusahaan"), QStringLiteral("AlamatPerusahaan"),
-                         QStringLiteral("TelpPerusahaan")},
-                        {CompanyInfo[cpNama], CompanyInfo[cpAlamat], CompanyInfo[cpTelp]});
-    report.SetShowFor(srPreview);
-    query->First();
-    if (query->IsEmpty()) {
-        ShowWarning(QStringLiteral("Data tidak ditemukan"));
-        return;
-    }
-    report.Execute();
-}
 
 void ShowGantiShift(const QVariant& key)
 {

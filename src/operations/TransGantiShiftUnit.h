@@ -7,6 +7,8 @@
 // "User selanjutnya :" lists users: nextshift_iduser holds user.iduser, as the loading
 // statement and the report procedures join it.
 
+#include "Amount.h"
+#include "GantiShift.h"
 #include "TransaksiForm.h"
 
 #include <QPointer>
@@ -76,8 +78,7 @@ private:
     // The shift the user already opened on the opening's date (the user's unique index).
     bool AlreadyOpened() const;
     QString AlreadyOpenedText() const;
-    QString StatementFor(int id, bool closing) const;
-    int SaveWithRetry(bool closing);
+    TGantiShiftInput Input(bool closing) const;
     void btnCariShiftClick();
 
     bool FClosedShift = false;
@@ -96,10 +97,3 @@ void ShowGantiShift(const QVariant& key);
 // opens a shift when none is open; otherwise closes it when the logged-in user opened it,
 // else tells who may. A workstation without a terminal is told to set one.
 void GantiShift();
-// The end-of-shift receipt of a shift change, previewed. Errors propagate.
-void PreviewNotaEndShift(const QVariant& idGantiShift);
-
-// Amount fields accept digits with or without thousands dots ("100000", "100.000") and a
-// decimal comma; false for anything else.
-bool ParseAmount(const QString& text, double& value);
-QString FormatAmount(double value);

@@ -177,7 +177,8 @@ void TestTujuan::zoneFilter()
     PickZoneInModal(2);
     form->btnFilterZona->click();
     QCOMPARE(form->edtFilterzona->text(), QString("Zona B"));
-    QCOMPARE(form->ExtraClause, QString(" where z.idzona = 2"));
+    QCOMPARE(form->ExtraClause, QString(" where z.idzona = ?"));
+    QCOMPARE(form->qryDaftar->Params(), QVariantList{2});
     QCOMPARE(form->qryDaftar->SQL(), form->BaseSQL + form->ExtraClause);
     QCOMPARE(Names(form), (QStringList{"Ubud/Zona B", "Sanur/Zona B"}));
     QCOMPARE(form->FooterText(), QString("2 data"));
@@ -191,7 +192,7 @@ void TestTujuan::zoneFilter()
     Exec("INSERT INTO tujuan (idtujuan, idzona, namatujuan) VALUES (9, 2, 'Mas')");
     PickZoneInModal(2);
     form->btnFilterZona->click();
-    QCOMPARE(form->ExtraClause, QString(" where z.idzona = 2"));
+    QCOMPARE(form->qryDaftar->Params(), QVariantList{2});
     QCOMPARE(form->qryDaftar->RecordCount(), 3);
 
     // Escape in the zone picker changes nothing.

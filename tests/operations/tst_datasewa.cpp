@@ -169,12 +169,14 @@ private slots:
 
     void receiptRowOfTawar()
     {
-        std::unique_ptr<TArDataSet> query(OpenReadOnlyQuery(NotaSQL(nkSewa, "KDL/260315/A12-001")));
+        const TArStatement nota = NotaStatement(nkSewa, "KDL/260315/A12-001");
+        std::unique_ptr<TArDataSet> query(OpenReadOnlyQuery(nota.SQL, nota.Values));
         QCOMPARE(query->FieldByName("namatujuan")->AsString(), QStringLiteral("Tarif Tawar"));
         QCOMPARE(query->FieldByName("ijenistarif")->AsInteger(), 2);
         QCOMPARE(query->FieldByName("notaksi")->AsString(), QStringLiteral("A12"));
         QVERIFY(query->FieldByName("terbilang")->AsString().contains("delapan puluh lima", Qt::CaseInsensitive));
-        std::unique_ptr<TArDataSet> zona(OpenReadOnlyQuery(NotaSQL(nkSewa, "KDL/260301/A12-001")));
+        const TArStatement notaZona = NotaStatement(nkSewa, "KDL/260301/A12-001");
+        std::unique_ptr<TArDataSet> zona(OpenReadOnlyQuery(notaZona.SQL, notaZona.Values));
         QCOMPARE(zona->FieldByName("namatujuan")->AsString(), QStringLiteral("Jakarta Pusat"));
     }
 
@@ -256,7 +258,7 @@ private slots:
         list.SetPeriod(QDate(2026, 3, 1), QDate(2026, 3, 31));
         list._Filter->trigger();
         QCOMPARE(list.windowTitle(), QStringLiteral("Data Sewa"));
-        QVERIFY(list.PeriodClause().contains("between '2026-03-01' and '2026-03-31'"));
+        QCOMPARE(list.Period(), (QVariantList{QDate(2026, 3, 1), QDate(2026, 3, 31)}));
         QVERIFY(list._Reprint->isVisible());
         QVERIFY(!list._NotaDriver->isVisible());
         QCOMPARE(list.qryDaftar->FieldByName("tglsewa")->DisplayFormat, QStringLiteral("dd MMM yyyy HH:nn"));

@@ -686,7 +686,7 @@ private slots:
     void retriedErrors()
     {
         QFETCH(int, error);
-        TSewaSaveOptions options;
+        TRetryPolicy options;
         int retries = 0;
         options.OnRetry = [&](int, int number) {
             QCOMPARE(number, error);
@@ -706,7 +706,7 @@ private slots:
         TSewaInput input = BaseInput();
         input.IdTujuan = 999; // refused by the foreign key
         int retries = 0;
-        TSewaSaveOptions options;
+        TRetryPolicy options;
         options.OnRetry = [&](int, int) { ++retries; };
         try {
             SaveSewa(input, nullptr, options);
@@ -721,7 +721,7 @@ private slots:
     void givesUpAfterTenAttempts()
     {
         int retries = 0;
-        TSewaSaveOptions options;
+        TRetryPolicy options;
         options.BackoffMs = 1;
         options.OnRetry = [&](int, int) { ++retries; };
         options.BeforeCommit = [](QSqlDatabase&) { throw EDatabaseError(1213, QStringLiteral("deadlock")); };
@@ -740,7 +740,7 @@ private slots:
         // The connection dies just before COMMIT: the server rolls the hire back, the save
         // looks it up after reconnecting, does not find it and saves it once.
         QSqlDatabase other = OpenWorkstation(QStringLiteral("killer"));
-        TSewaSaveOptions options;
+        TRetryPolicy options;
         int retries = 0;
         options.OnRetry = [&](int, int) { ++retries; };
         options.BeforeCommit = [&](QSqlDatabase& db) {

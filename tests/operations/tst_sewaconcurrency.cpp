@@ -6,7 +6,7 @@
 #include "ArDBModule.h"
 #include "CounterFixture.h"
 #include "CounterTestMain.h"
-#include "SewaSave.h"
+#include "Sewa.h"
 
 #include <QAtomicInt>
 #include <QSemaphore>
@@ -50,7 +50,7 @@ protected:
                 return;
             }
             FStart->acquire(); // all four start together
-            TSewaSaveOptions options;
+            TRetryPolicy options;
             options.OnRetry = [this](int, int) { ++FRun->Retries; };
             for (int i = 0; i < kHiresEach; ++i) {
                 TSewaInput input;

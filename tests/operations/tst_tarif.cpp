@@ -14,7 +14,7 @@
 #include "SettingTarifUnit.h"
 #include "TarifUnit.h"
 #include "TestServer.h"
-#include "TujuanTarifUnit.h"
+#include "TarifMatrix.h"
 #include "TypeUnit.h"
 
 #include <QCheckBox>

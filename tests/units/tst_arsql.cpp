@@ -15,6 +15,10 @@ private slots:
     void emptyResults();
     void update();
     void multipleRowsAndDelete();
+    void boundInsert_data();
+    void boundInsert();
+    void boundUpdate();
+    void boundRowOfAnotherLength();
 };
 
 void TestArSQL::numberingExample()
@@ -169,6 +173,70 @@ void TestArSQL::multipleRowsAndDelete()
     QVERIFY(sql.BuildInsert().isEmpty());
     QCOMPARE(sql.Mode, imInsert);
     QVERIFY(!sql.QuoteValues);
+}
+
+void TestArSQL::boundInsert_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("sql");
+    QTest::newRow("insert") << int(imInsert)
+                            << "INSERT INTO tarif (id, tarif, nama) VALUES (?, ?, ?), (?, ?, ?)";
+    QTest::newRow("upsert") << int(imUpsert)
+                            << "INSERT INTO tarif (id, tarif, nama) VALUES (?, ?, ?), (?, ?, ?)"
+                               "\r\nON DUPLICATE KEY UPDATE \r\n\ttarif=VALUES(tarif), "
+                               "nama=VALUES(nama)";
+    QTest::newRow("ignore") << int(imInsertIgnore)
+                            << "INSERT IGNORE INTO tarif (id, tarif, nama) VALUES (?, ?, ?), (?, ?, ?)";
+}
+
+void TestArSQL::boundInsert()
+{
+    // Values travel beside the text, as they are: a quote, a backslash or a Null is never
+    // part of the statement.
+    QFETCH(int, mode);
+    QFETCH(QString, sql);
+    TArSQL builder;
+    builder.TableName = "tarif";
+    builder.Mode = TInsertMode(mode);
+    builder.SetFields({"id", "tarif", "nama"});
+    builder.SetKeyFields({"id"});
+    builder.AddValues({1, 80000.5, QStringLiteral("O'Brien \\' OR 1=1 -- ")});
+    builder.AddValues({2, QVariant(), QStringLiteral("Sanur")});
+    const TArStatement statement = builder.BuildInsertStatement();
+    QCOMPARE(statement.SQL, sql);
+    QCOMPARE(statement.Values,
+             (QVariantList{1, 80000.5, QStringLiteral("O'Brien \\' OR 1=1 -- "), 2, QVariant(),
+                           QStringLiteral("Sanur")}));
+    // The text rows are a form of their own.
+    QVERIFY(builder.BuildInsert().isEmpty());
+}
+
+void TestArSQL::boundUpdate()
+{
+    TArSQL builder;
+    builder.TableName = "sewa";
+    builder.SetFields({"tarif", "catatan"});
+    builder.AddValues({95000, QString()});
+    builder.SetWhereFields({"nosewa"});
+    builder.SetWhereBound({QStringLiteral("KDL/261213/A12-001")});
+    const TArStatement statement = builder.BuildUpdateStatement();
+    QCOMPARE(statement.SQL, QString("UPDATE sewa SET tarif=?, catatan=? WHERE nosewa=?"));
+    QCOMPARE(statement.Values,
+             (QVariantList{95000, QString(), QStringLiteral("KDL/261213/A12-001")}));
+    // A where field without its value builds nothing rather than a statement for every row.
+    builder.SetWhereFields({"nosewa", "iduser"});
+    QVERIFY(builder.BuildUpdateStatement().IsEmpty());
+}
+
+void TestArSQL::boundRowOfAnotherLength()
+{
+    TArSQL builder;
+    builder.TableName = "t";
+    builder.SetFields({"a", "b"});
+    builder.AddValues({1, 2});
+    builder.AddValues({3});
+    QVERIFY(builder.BuildInsertStatement().IsEmpty());
+    QVERIFY(builder.BuildUpdateStatement().SQL.startsWith("UPDATE t SET a=?, b=?"));
 }
 
 QTEST_MAIN(TestArSQL)
