@@ -56,6 +56,9 @@ public:
     // workstation's file), which is then read alone.
     QString SettingFile() const;
     void SetSettingFile(const QString& fileName) { FSettingFile = fileName; }
+    // The folders settings are looked up in (the program's own unless changed).
+    const TLocations& Locations() const { return FLocations; }
+    void SetLocations(const TLocations& places) { FLocations = places; }
     // The settings for reading and writing, with the workstation's file below the user's.
     TIniFile Settings() const;
     // The backup folder when the settings name none: the folder of a settings file that was
