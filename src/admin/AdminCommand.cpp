@@ -8,6 +8,7 @@
 #include "DBUpgrade.h"
 #include "IniFile.h"
 #include "RightsUnit.h"
+#include "Version.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -116,8 +117,9 @@ QString Describe(const EDatabaseError& e, const TConnectionFields& fields)
 QString Usage()
 {
     return QStringLiteral(
-        "Pemakaian: sorvana-admin [--host H] [--port P] [--user U] [--password W]\n"
-        "                         [--database D] [--yes] PERINTAH\n"
+        "Pemakaian: sorvana-admin [--system] [--host H] [--port P] [--user U]\n"
+        "                         [--password W] [--database D] [--yes] PERINTAH\n"
+        "           sorvana-admin --version\n"
         "\n"
         "Perintah:\n"
         "  create       membuat database (seperti tombol \"Buat Database\")\n"
@@ -139,9 +141,12 @@ QString Usage()
         "               misalnya LapIncomeOwner); format menurut ekstensi FILE:\n"
         "               .pdf .xlsx .csv .odt .png\n"
         "\n"
-        "Opsi yang tidak diberikan diambil dari bagian [database] setting.ini di samping\n"
-        "program; password juga dari variabel lingkungan MYSQL_PWD. Tanpa setting.ini\n"
-        "dipakai server bawaan: localhost:9393, root, database kw_taksi.\n");
+        "Opsi yang tidak diberikan diambil dari bagian [database] setting.ini (di samping\n"
+        "program, atau ~/.config/sorvana/setting.ini lalu /etc/sorvana/setting.ini);\n"
+        "password juga dari variabel lingkungan MYSQL_PWD. Tanpa setting.ini dipakai\n"
+        "server bawaan: localhost:9393, root, database kw_taksi.\n"
+        "--system hanya membaca setting.ini workstation (/etc/sorvana/setting.ini), seperti\n"
+        "backup malam sorvana-backup.timer; folder backup bawaannya /var/backups/sorvana.\n");
 }
 
 // The date of applog row 1, or "belum ada" when the database has no level.
@@ -280,8 +285,10 @@ int RunAdminCommand(const QStringList& arguments, QTextStream& out, QTextStream&
     const QCommandLineOption filter(QStringLiteral("filter"), QString(), QStringLiteral("ID"));
     const QCommandLineOption outFile(QStringLiteral("out"), QString(), QStringLiteral("FILE"));
     const QCommandLineOption days(QStringLiteral("days"), QString(), QStringLiteral("N"));
+    const QCommandLineOption version(QStringLiteral("version"));
+    const QCommandLineOption system(QStringLiteral("system"));
     parser.addOptions({host, port, user, password, database, yes, help, from, to, filter, outFile,
-                       days});
+                       days, version, system});
     parser.addPositionalArgument(QStringLiteral("command"), QString());
 
     if (!parser.parse(arguments)) {
@@ -290,6 +297,10 @@ int RunAdminCommand(const QStringList& arguments, QTextStream& out, QTextStream&
     }
     if (parser.isSet(help)) {
         out << Usage();
+        return kExitOk;
+    }
+    if (parser.isSet(version)) {
+        out << QStringLiteral("sorvana-admin ") << VersionText() << Qt::endl;
         return kExitOk;
     }
     const QStringList positional = parser.positionalArguments();
@@ -322,7 +333,14 @@ int RunAdminCommand(const QStringList& arguments, QTextStream& out, QTextStream&
 
     // Options left out come from setting.ini; without the file, the built-in server.
     TArDB* module = ArDB();
-    const bool haveIni = TIniFile(module->SettingFile()).Exists();
+    if (parser.isSet(system)) {
+        module->SetSettingFile(SystemSettingFile());
+        module->SetDefaultBackupFolder(SystemBackupDir());
+    }
+    // The workstation's file is shipped with every key commented out: a password counts only
+    // where the settings hold one.
+    const bool haveIni =
+        module->Settings().ValueExists(QStringLiteral("database"), QStringLiteral("password"));
     module->LoadSetting(QStringLiteral("database"));
     const QSqlDatabase& saved = module->FDBCon;
     TConnectionFields fields;

@@ -173,7 +173,7 @@ int RunSeedDemo(const QString& days, bool confirmed, const TStatusSink& sink, QT
                           result.LastDay.toString(QStringLiteral("yyyy-MM-dd"))));
     // A workstation without a counter of its own cannot record hires: the one trying the
     // program gets the first demo terminal, as the program settings would set it.
-    TIniFile ini(ArDB()->SettingFile());
+    TIniFile ini = ArDB()->Settings();
     if (ini.Exists() && ini.ReadString(QStringLiteral("Terminal"), QStringLiteral("IDTerminal"))
                             .trimmed()
                             .isEmpty()) {

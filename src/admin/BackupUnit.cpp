@@ -243,22 +243,23 @@ TDatabaseTools FindDatabaseTools()
 
 QString BackupFolder()
 {
-    const QString settingFile =
-        ArDB()
-            ? ArDB()->SettingFile()
-            : QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("setting.ini"));
-    const QString folder =
-        TIniFile(settingFile).ReadString(QStringLiteral("backup"), QStringLiteral("directory"));
+    const TIniFile ini =
+        ArDB() ? ArDB()->Settings()
+               : TIniFile(
+                     TLocations::ForProgram(QCoreApplication::applicationDirPath()).SettingFile());
+    const QString folder = ini.ReadString(QStringLiteral("backup"), QStringLiteral("directory"));
     if (!folder.isEmpty()) return folder;
-    return Native(QFileInfo(settingFile).absolutePath());
+    return Native(ArDB()
+                      ? ArDB()->DefaultBackupFolder()
+                      : TLocations::ForProgram(QCoreApplication::applicationDirPath()).BackupDir());
 }
 
 void SetBackupFolder(const QString& folder)
 {
-    TIniFile ini(
-        ArDB()
-            ? ArDB()->SettingFile()
-            : QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("setting.ini")));
+    TIniFile ini =
+        ArDB() ? ArDB()->Settings()
+               : TIniFile(
+                     TLocations::ForProgram(QCoreApplication::applicationDirPath()).SettingFile());
     ini.WriteString(QStringLiteral("backup"), QStringLiteral("directory"), folder);
     ini.UpdateFile();
 }
@@ -303,6 +304,8 @@ bool BackupDatabase(const QString& archiveBaseName, const QString& server, const
     // The archive takes its name only after it has been read back and matched the dump.
     const QString archive = archiveBaseName + QStringLiteral(".kwb");
     const QString part = archive + QStringLiteral(".part");
+    // The default folders (the user's, the nightly backup's) exist only once used.
+    QDir().mkpath(QFileInfo(archive).absolutePath());
     try {
         const QList<TArchiveMember> written = WriteArchive({dump}, part);
         const QList<TArchiveMember> read = VerifyArchive(part);

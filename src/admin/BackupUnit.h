@@ -18,8 +18,8 @@ struct TDatabaseTools
 };
 TDatabaseTools FindDatabaseTools();
 
-// Section "backup", key "directory" of setting.ini (the database module's setting file):
-// the folder for backups; the program's folder when the file or key is missing.
+// Section "backup", key "directory" of the settings (the database module's Settings()): the
+// folder for backups; the module's DefaultBackupFolder when the key is missing.
 QString BackupFolder();
 void SetBackupFolder(const QString& folder);
 
@@ -34,7 +34,8 @@ QString BackupBaseName(const QString& folder, const QString& server, int port,
 // (routines included). The archive takes its name
 // only after it has been read back to its end and matched the dump; a failure of the tool
 // (its own message), of the archive or of the check throws Exception and leaves neither the
-// archive nor the dump behind. The password reaches the tool through MYSQL_PWD only.
+// archive nor the dump behind. The archive's folder is created when missing. The password
+// reaches the tool through MYSQL_PWD only.
 bool BackupDatabase(const QString& archiveBaseName, const QString& server, const QString& userName,
                     const QString& password, const QString& database, int port);
 

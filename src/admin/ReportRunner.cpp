@@ -133,7 +133,7 @@ ReportDocument TLapRun::Run()
 {
     if (Index < 0 || Index >= LapReportCount)
         throw Exception(QStringLiteral("Laporan belum dipilih"));
-    const QString fileName = ReportDir + LapReport(Index).Template;
+    const QString fileName = TemplateFile(ReportDir + LapReport(Index).Template);
     if (!QFileInfo::exists(fileName))
         throw Exception(QStringLiteral("File template laporan tidak ditemukan:\n%1").arg(fileName));
 

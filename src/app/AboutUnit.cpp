@@ -1,5 +1,7 @@
 #include "AboutUnit.h"
 
+#include "Version.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
@@ -45,7 +47,14 @@ TfrmAbout::TfrmAbout(QWidget* parent) : TfrmDialog(nullptr, parent)
     bold.setPointSizeF(bold.pointSizeF() * 1.3);
     lblAppName->setFont(bold);
     lblAppName->setWordWrap(true);
-    top->addWidget(lblAppName, 1);
+    // The version under the name, so that a counter can tell which build it runs.
+    auto* names = new QVBoxLayout;
+    names->addWidget(lblAppName);
+    lblVersion = new QLabel(QStringLiteral("Versi ") + VersionText(), shp1);
+    lblVersion->setObjectName("lblVersion");
+    lblVersion->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    names->addWidget(lblVersion);
+    top->addLayout(names, 1);
     inner->addLayout(top);
 
     mmoText = new QPlainTextEdit(shp1);

@@ -1,5 +1,6 @@
 #pragma once
-// The about box: names the application and fades out when it closes.
+// The about box: names the application with its version and commit, and fades out when it
+// closes.
 
 #include "DialogUnit.h"
 
@@ -13,6 +14,7 @@ public:
     explicit TfrmAbout(QWidget* parent = nullptr);
 
     QLabel* lblAppName = nullptr;
+    QLabel* lblVersion = nullptr; // "Versi 1.0 (commit ...)"
     QLabel* imgAppIcon = nullptr;
     QFrame* shp1 = nullptr;
     QPlainTextEdit* mmoText = nullptr;

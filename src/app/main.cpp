@@ -3,16 +3,30 @@
 #include "ArchiveUnit.h"
 #include "MenuUtamaUnit.h"
 #include "TypeUnit.h"
+#include "Version.h"
 
 #include <QFileInfo>
 #include <QScreen>
 #include <cstdio>
+#include <cstring>
 
 int main(int argc, char** argv)
 {
+    // Answered without a display, before the toolkit looks for one.
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("sorvana %s\n", qPrintable(VersionText()));
+        return 0;
+    }
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::printf("Pemakaian: sorvana [opsi Qt]\n"
+                    "           sorvana FILE.kwb   membongkar arsip backup di sampingnya\n"
+                    "           sorvana --version\n");
+        return 0;
+    }
     // A backup archive given as the first argument is unpacked without any window.
-    if (argc > 1 && QFileInfo(QString::fromLocal8Bit(argv[1])).suffix().compare(
-                        QLatin1String("kwb"), Qt::CaseInsensitive) == 0) {
+    if (argc > 1 && QFileInfo(QString::fromLocal8Bit(argv[1]))
+                            .suffix()
+                            .compare(QLatin1String("kwb"), Qt::CaseInsensitive) == 0) {
         QCoreApplication core(argc, argv);
         try {
             UnpackArchiveArgument(QString::fromLocal8Bit(argv[1]));
@@ -25,6 +39,9 @@ int main(int argc, char** argv)
 
     TApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Manajemen Operasional Sorvana"));
+    QApplication::setApplicationVersion(ProgramVersion());
+    // Desktops match the windows to the menu entry (and its icon) by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("id.sorvana.sorvana"));
     TApplication::SetupIconTheme();
     SetProgramDir(QCoreApplication::applicationDirPath());
 

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTimer>
@@ -22,14 +23,17 @@ bool ReopenMain(QSqlDatabase& db)
 }
 } // namespace
 
-TArDB* ArDB() { return gArDB; }
+TArDB* ArDB()
+{
+    return gArDB;
+}
 
 TArDB::TArDB(QObject* parent) : QObject(parent)
 {
     FDBCon = QSqlDatabase::addDatabase(QLatin1String(kDriverName), kMainConnection);
     FDBCon.setPort(kDefaultPort);
     FServerTime = QDateTime::currentDateTime();
-    FSettingFile = QDir(QCoreApplication::applicationDirPath()).filePath("setting.ini");
+    FLocations = TLocations::ForProgram(QCoreApplication::applicationDirPath());
     FTimer = new QTimer(this);
     FTimer->setInterval(1000);
     connect(FTimer, &QTimer::timeout, this, [this] { FServerTime = FServerTime.addSecs(1); });
@@ -54,11 +58,33 @@ bool TArDB::Connected(QSqlDatabase* con) const
     return con ? con->isOpen() : FDBCon.isOpen();
 }
 
+QString TArDB::SettingFile() const
+{
+    return FSettingFile.isEmpty() ? FLocations.SettingFile() : FSettingFile;
+}
+
+TIniFile TArDB::Settings() const
+{
+    TIniFile ini(SettingFile());
+    if (FSettingFile.isEmpty()) {
+        ini.SetFallback(FLocations.SystemSettingFile());
+        ini.SetCreateFolder(true);
+    }
+    return ini;
+}
+
+QString TArDB::DefaultBackupFolder() const
+{
+    if (!FBackupFolder.isEmpty()) return FBackupFolder;
+    if (!FSettingFile.isEmpty()) return QFileInfo(FSettingFile).absolutePath();
+    return FLocations.BackupDir();
+}
+
 bool TArDB::LoadSetting(const QString& section, QSqlDatabase* con)
 {
     QSqlDatabase& db = Con(con);
     db.setPort(kDefaultPort);
-    TIniFile ini(FSettingFile);
+    const TIniFile ini = Settings();
     if (!ini.Exists()) return false;
     db.setHostName(ini.ReadString(section, "server"));
     db.setUserName(ini.ReadString(section, "username"));
@@ -71,7 +97,7 @@ bool TArDB::LoadSetting(const QString& section, QSqlDatabase* con)
 void TArDB::SaveSetting(const QString& fileName, const QString& section, QSqlDatabase* con)
 {
     QSqlDatabase& db = Con(con);
-    TIniFile ini(fileName.isEmpty() ? FSettingFile : fileName);
+    TIniFile ini = fileName.isEmpty() ? Settings() : TIniFile(fileName);
     ini.WriteString(section, "server", db.hostName());
     ini.WriteString(section, "username", db.userName());
     ini.WriteBytes(section, "password", InvertBytes(db.password().toUtf8()));
@@ -149,12 +175,23 @@ bool TArDB::ConnectTo(const QString& host, const QString& user, const QString& p
 QVariant DefaultOfCode(int code)
 {
     switch (code) {
-    case vcString: return QString();
-    case vcSmallInt: case vcInteger: case vcWord: case vcLargeInt:
-    case vcFloat: case vcCurrency: return 0;
-    case vcDate: case vcTime: case vcDateTime: return DateTimeZero();
-    case vcBoolean: return false;
-    default: return QVariant();
+    case vcString:
+        return QString();
+    case vcSmallInt:
+    case vcInteger:
+    case vcWord:
+    case vcLargeInt:
+    case vcFloat:
+    case vcCurrency:
+        return 0;
+    case vcDate:
+    case vcTime:
+    case vcDateTime:
+        return DateTimeZero();
+    case vcBoolean:
+        return false;
+    default:
+        return QVariant();
     }
 }
 
@@ -166,11 +203,20 @@ QVariant ConvertByCode(const QVariant& value, int code)
         return value; // the column's own value; Null stays Null
     if (value.isNull()) return DefaultOfCode(code);
     switch (code) {
-    case vcString: return value.toString();
-    case vcBoolean: return value.toBool();
-    case vcSmallInt: case vcInteger: case vcWord: case vcLargeInt: return value.toInt();
-    case vcFloat: case vcCurrency: return value.toDouble();
-    default: break;
+    case vcString:
+        return value.toString();
+    case vcBoolean:
+        return value.toBool();
+    case vcSmallInt:
+    case vcInteger:
+    case vcWord:
+    case vcLargeInt:
+        return value.toInt();
+    case vcFloat:
+    case vcCurrency:
+        return value.toDouble();
+    default:
+        break;
     }
     // Date and time codes.
     if (value.typeId() == QMetaType::QDateTime) {
@@ -242,7 +288,8 @@ bool TArDB::GetValue(const QString& sql, int code, const QVariantList& values, Q
 
 QDateTime TArDB::RefreshServerTime(QSqlDatabase* con)
 {
-    FServerTime = GetValue(QStringLiteral("select current_timestamp"), vcDateTime, con).toDateTime();
+    FServerTime =
+        GetValue(QStringLiteral("select current_timestamp"), vcDateTime, con).toDateTime();
     return FServerTime;
 }
 
@@ -279,13 +326,15 @@ QString DBErrorText(const std::exception& error)
     if (message.isEmpty()) message = DescribeStatement(dbError->Statement());
     if (message.isEmpty()) message = QStringLiteral("Perintah ke database gagal");
     const int number = dbError->Number();
-    if (IsConnectionLost(number)) return QStringLiteral("Database terputus, sedang mencoba koneksi ulang");
+    if (IsConnectionLost(number))
+        return QStringLiteral("Database terputus, sedang mencoba koneksi ulang");
     if (IsConnectFailure(number)) return QStringLiteral("Tidak dapat terkonesi dengan database");
     switch (number) {
     case 1048:
         return QStringLiteral("Data masih kosong") + crlf + QStringLiteral("Pesan : ") + message;
     case 1062:
-        return QStringLiteral("Terjadi duplikasi data") + crlf + QStringLiteral("Pesan : ") + message;
+        return QStringLiteral("Terjadi duplikasi data") + crlf + QStringLiteral("Pesan : ") +
+               message;
     case 1451:
         return QStringLiteral("Data tidak dapat dihapus karena sudah digunakan dalam proses");
     case 0:

@@ -5,6 +5,8 @@
 
 #include "ArConnection.h"
 #include "ArSQL.h"
+#include "IniFile.h"
+#include "Locations.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -17,7 +19,8 @@ class QTimer;
 class TArDataSet;
 
 // Field-type codes of GetValue.
-enum TValueCode {
+enum TValueCode
+{
     vcString = 1,
     vcSmallInt = 2,
     vcInteger = 3,
@@ -48,11 +51,23 @@ public:
     void SetServerTime(const QDateTime& value) { FServerTime = value; }
     bool Connected(QSqlDatabase* con = nullptr) const;
 
-    // setting.ini beside the executable unless changed (tests use a scratch copy).
-    QString SettingFile() const { return FSettingFile; }
+    // The settings file written and read first: the one TLocations names for the program's
+    // folder, or the one set (tests use a scratch copy, the nightly backup the
+    // workstation's file), which is then read alone.
+    QString SettingFile() const;
     void SetSettingFile(const QString& fileName) { FSettingFile = fileName; }
+    // The folders settings are looked up in (the program's own unless changed).
+    const TLocations& Locations() const { return FLocations; }
+    void SetLocations(const TLocations& places) { FLocations = places; }
+    // The settings for reading and writing, with the workstation's file below the user's.
+    TIniFile Settings() const;
+    // The backup folder when the settings name none: the folder of a settings file that was
+    // set, else the one TLocations names.
+    QString DefaultBackupFolder() const;
+    void SetDefaultBackupFolder(const QString& folder) { FBackupFolder = folder; }
 
     bool LoadSetting(const QString& section, QSqlDatabase* con = nullptr);
+    // Into the settings (Settings()) when fileName is empty.
     void SaveSetting(const QString& fileName, const QString& section, QSqlDatabase* con = nullptr);
     bool Connect(QSqlDatabase* con = nullptr);
     bool ConnectTo(const QString& host, const QString& user, const QString& password,
@@ -88,7 +103,9 @@ private:
     void DoAfterConnect(QSqlDatabase& db);
 
     QDateTime FServerTime;
+    TLocations FLocations;
     QString FSettingFile;
+    QString FBackupFolder;
 };
 
 // The one instance; nullptr before it is created and after it is destroyed.
@@ -104,8 +121,7 @@ TArDataSet* OpenQuery(const QString& sql, QSqlDatabase* con = nullptr);
 // The same with values bound to the statement's "?" markers in order.
 TArDataSet* OpenReadOnlyQuery(const QString& sql, const QVariantList& values,
                               QSqlDatabase* con = nullptr);
-TArDataSet* OpenQuery(const QString& sql, const QVariantList& values,
-                      QSqlDatabase* con = nullptr);
+TArDataSet* OpenQuery(const QString& sql, const QVariantList& values, QSqlDatabase* con = nullptr);
 // Runs one statement; false when there is no connection. Errors throw EDatabaseError.
 bool ExecSQL(const QString& sql, QSqlDatabase* con = nullptr);
 bool ExecSQL(const QString& sql, const QVariantList& values, QSqlDatabase* con = nullptr);

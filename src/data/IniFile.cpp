@@ -2,48 +2,54 @@
 
 #include "CommonUnit.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace {
-QByteArray Trimmed(const QByteArray& line) { return line.trimmed(); }
+QByteArray Trimmed(const QByteArray& line)
+{
+    return line.trimmed();
+}
 
-bool IsSection(const QByteArray& line) { return line.startsWith('[') && line.contains(']'); }
+bool IsSection(const QByteArray& line)
+{
+    return line.startsWith('[') && line.contains(']');
+}
 
 QString SectionName(const QByteArray& line)
 {
     return QString::fromUtf8(line.mid(1, line.indexOf(']') - 1)).trimmed();
 }
-} // namespace
 
-TIniFile::TIniFile(const QString& fileName) : FFileName(fileName)
+QList<QByteArray> ReadLines(const QString& fileName)
 {
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) return;
+    if (!file.open(QIODevice::ReadOnly)) return {};
     QByteArray data = file.readAll();
     data.replace("\r\n", "\n");
-    FLines = data.split('\n');
-    if (!FLines.isEmpty() && FLines.last().isEmpty()) FLines.removeLast();
+    QList<QByteArray> lines = data.split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    return lines;
 }
 
-bool TIniFile::Exists() const { return QFile::exists(FFileName); }
-
-int TIniFile::FindSection(const QString& section) const
+int FindSectionIn(const QList<QByteArray>& lines, const QString& section)
 {
-    for (int i = 0; i < FLines.size(); ++i) {
-        const QByteArray line = Trimmed(FLines[i]);
+    for (int i = 0; i < lines.size(); ++i) {
+        const QByteArray line = Trimmed(lines[i]);
         if (IsSection(line) && SectionName(line).compare(section, Qt::CaseInsensitive) == 0)
             return i;
     }
     return -1;
 }
 
-int TIniFile::FindKey(const QString& section, const QString& key) const
+int FindKeyIn(const QList<QByteArray>& lines, const QString& section, const QString& key)
 {
-    const int start = FindSection(section);
+    const int start = FindSectionIn(lines, section);
     if (start < 0) return -1;
-    for (int i = start + 1; i < FLines.size(); ++i) {
-        const QByteArray line = Trimmed(FLines[i]);
+    for (int i = start + 1; i < lines.size(); ++i) {
+        const QByteArray line = Trimmed(lines[i]);
         if (IsSection(line)) break;
         const int eq = line.indexOf('=');
         if (eq <= 0 || line.startsWith(';')) continue;
@@ -52,23 +58,53 @@ int TIniFile::FindKey(const QString& section, const QString& key) const
     }
     return -1;
 }
+} // namespace
+
+TIniFile::TIniFile(const QString& fileName) : FFileName(fileName), FLines(ReadLines(fileName)) {}
+
+bool TIniFile::Exists() const
+{
+    return QFile::exists(FFileName) || (!FFallbackName.isEmpty() && QFile::exists(FFallbackName));
+}
+
+void TIniFile::SetFallback(const QString& fileName)
+{
+    FFallbackName = fileName;
+    FFallback = fileName.isEmpty() ? QList<QByteArray>() : ReadLines(fileName);
+}
+
+int TIniFile::FindKey(const QString& section, const QString& key) const
+{
+    return FindKeyIn(FLines, section, key);
+}
+
+const QList<QByteArray>* TIniFile::LinesWith(const QString& section, const QString& key,
+                                             int& index) const
+{
+    index = FindKeyIn(FLines, section, key);
+    if (index >= 0) return &FLines;
+    index = FindKeyIn(FFallback, section, key);
+    return index >= 0 ? &FFallback : nullptr;
+}
 
 QByteArray TIniFile::ReadBytes(const QString& section, const QString& key,
                                const QByteArray& def) const
 {
-    const int i = FindKey(section, key);
-    if (i < 0) return def;
-    const QByteArray& line = FLines[i];
+    int i = -1;
+    const QList<QByteArray>* lines = LinesWith(section, key, i);
+    if (!lines) return def;
+    const QByteArray& line = lines->at(i);
     // The value is everything after the first "=", only the line's own end trimmed, so a
     // scrambled password keeps all of its bytes.
     QByteArray value = line.mid(line.indexOf('=') + 1);
-    while (value.endsWith('\r')) value.chop(1);
+    while (value.endsWith('\r'))
+        value.chop(1);
     return value;
 }
 
 QString TIniFile::ReadString(const QString& section, const QString& key, const QString& def) const
 {
-    if (FindKey(section, key) < 0) return def;
+    if (!ValueExists(section, key)) return def;
     return QString::fromUtf8(ReadBytes(section, key)).trimmed();
 }
 
@@ -81,7 +117,8 @@ int TIniFile::ReadInteger(const QString& section, const QString& key, int def) c
 
 bool TIniFile::ValueExists(const QString& section, const QString& key) const
 {
-    return FindKey(section, key) >= 0;
+    int i = -1;
+    return LinesWith(section, key, i) != nullptr;
 }
 
 void TIniFile::WriteBytes(const QString& section, const QString& key, const QByteArray& value)
@@ -91,7 +128,7 @@ void TIniFile::WriteBytes(const QString& section, const QString& key, const QByt
     if (i >= 0) {
         FLines[i] = line;
     } else {
-        int s = FindSection(section);
+        int s = FindSectionIn(FLines, section);
         if (s < 0) {
             if (!FLines.isEmpty() && !Trimmed(FLines.last()).isEmpty()) FLines.append(QByteArray());
             FLines.append('[' + section.toUtf8() + ']');
@@ -119,6 +156,10 @@ void TIniFile::WriteInteger(const QString& section, const QString& key, int valu
 
 void TIniFile::DeleteKey(const QString& section, const QString& key)
 {
+    if (FindKeyIn(FFallback, section, key) >= 0) {
+        WriteBytes(section, key, QByteArray());
+        return;
+    }
     const int i = FindKey(section, key);
     if (i < 0) return;
     FLines.removeAt(i);
@@ -127,18 +168,19 @@ void TIniFile::DeleteKey(const QString& section, const QString& key)
 
 void TIniFile::UpdateFile()
 {
+    if (FCreateFolder) QDir().mkpath(QFileInfo(FFileName).absolutePath());
     QSaveFile file(FFileName);
     if (!file.open(QIODevice::WriteOnly)) {
-        throw Exception(QStringLiteral("File %1 tidak dapat ditulis: %2")
-                            .arg(FFileName, file.errorString()));
+        throw Exception(
+            QStringLiteral("File %1 tidak dapat ditulis: %2").arg(FFileName, file.errorString()));
     }
     for (const QByteArray& line : FLines) {
         file.write(line);
         file.write("\r\n");
     }
     if (!file.commit()) {
-        throw Exception(QStringLiteral("File %1 tidak dapat ditulis: %2")
-                            .arg(FFileName, file.errorString()));
+        throw Exception(
+            QStringLiteral("File %1 tidak dapat ditulis: %2").arg(FFileName, file.errorString()));
     }
     FDirty = false;
 }

@@ -14,9 +14,11 @@
 #include "ReportPreview.h"
 #include "ReportTemplate.h"
 #include "ReportXml.h"
+#include "TypeUnit.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFileInfo>
 #include <QPrinter>
 #include <QVBoxLayout>
@@ -61,6 +63,7 @@ public:
     std::vector<std::unique_ptr<TDataSetSource>> Extra;
     ReportData Data;
     ReportTemplate Template;
+    QString TemplateFile; // the file read: the user's copy of a shipped template when there is one
     bool TemplateMissing = false;
 };
 
@@ -108,9 +111,11 @@ void TArReport::Prepare()
     for (int i = 0; i < FVariableNames.size(); ++i)
         if (!data->Data.hasVariable(FVariableNames.at(i)))
             data->Data.setVariable(FVariableNames.at(i), FVariableValues.at(i));
-    if (QFileInfo::exists(FFileName)) {
+    // Looked up at every run: the designer may just have saved the user's copy.
+    data->TemplateFile = TemplateFile(FFileName);
+    if (QFileInfo::exists(data->TemplateFile)) {
         try {
-            data->Template = ReportXml::load(FFileName);
+            data->Template = ReportXml::load(data->TemplateFile);
         } catch (const ReportError& error) {
             Rethrow(error);
         }
@@ -126,7 +131,7 @@ ReportDocument TArReport::LayOut()
         throw Exception(tr("File template laporan tidak ditemukan:\r\n%1").arg(FFileName));
     try {
         ReportLayout layout(FData->Template, FData->Data);
-        layout.setBaseDir(QFileInfo(FFileName).absolutePath());
+        layout.setBaseDir(QFileInfo(FData->TemplateFile).absolutePath());
         ReportDocument document = layout.run();
         FLastPageCount = int(document.Pages.size());
         return document;
@@ -254,15 +259,21 @@ void TArReport::PrintDirect(const ReportDocument& document)
 void TArReport::RunDesigner()
 {
     ReportDesigner designer(QApplication::activeWindow());
+    // A shipped template is read where it is and saved as the user's own copy, which an
+    // installed program can write and an upgrade leaves alone.
+    const QString saveFile = TemplateSaveFile(FFileName);
+    const bool shipped = saveFile != FData->TemplateFile && QFileInfo::exists(FData->TemplateFile);
+    if (saveFile != FFileName) QDir().mkpath(QFileInfo(saveFile).absolutePath());
     try {
-        designer.openFile(FFileName);
+        designer.openFile(shipped ? FData->TemplateFile : saveFile);
+        if (shipped) designer.setTemplate(designer.reportTemplate(), saveFile);
     } catch (const ReportError& error) {
         Rethrow(error);
     }
     designer.setData(&FData->Data);
     designer.AskSave = [](const QString& question) { return Confirm(question) ? 1 : 0; };
     designer.ShowError = [](const QString& message) { ShowWarning(message); };
-    const QString baseDir = QFileInfo(FFileName).absolutePath();
+    const QString baseDir = QFileInfo(FData->TemplateFile).absolutePath();
     designer.PreviewHandler = [this, &designer, baseDir](const ReportTemplate& report) {
         try {
             ReportLayout layout(report, FData->Data);

@@ -3,6 +3,7 @@
 #include "ArDBModule.h"
 #include "CommonUnit.h"
 #include "IniFile.h"
+#include "Locations.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -16,6 +17,7 @@ TUser CurrentUser;
 QString ProgramDir;
 QString ReportDir;
 QString ImagesDir;
+QString UserReportDir;
 
 const std::array<QString, SetCompanyCount> CompanyKeys = {"Nama", "Alamat", "Telp", "Fax",
                                                           "Pimpinan"};
@@ -143,12 +145,32 @@ void ClearUser()
 
 // ---------------------------------------------------------------- program folders
 
+namespace {
+TLocations gLocations;
+
+QString WithSlash(const QString& dir)
+{
+    return dir.isEmpty() || dir.endsWith(u'/') ? dir : dir + u'/';
+}
+} // namespace
+
 void SetProgramDir(const QString& dir)
 {
-    ProgramDir = QDir::fromNativeSeparators(dir);
-    if (!ProgramDir.endsWith(u'/')) ProgramDir += u'/';
-    ReportDir = ProgramDir + QLatin1String("report/");
-    ImagesDir = ProgramDir + QLatin1String("images/");
+    gLocations = TLocations::ForProgram(dir);
+    ProgramDir = WithSlash(QDir::fromNativeSeparators(dir));
+    ReportDir = WithSlash(gLocations.ReportDir());
+    ImagesDir = WithSlash(gLocations.ImagesDir());
+    UserReportDir = WithSlash(gLocations.UserReportDir());
+}
+
+QString TemplateFile(const QString& fileName)
+{
+    return gLocations.ProgramDir.isEmpty() ? fileName : gLocations.TemplateFile(fileName);
+}
+
+QString TemplateSaveFile(const QString& fileName)
+{
+    return gLocations.ProgramDir.isEmpty() ? fileName : gLocations.TemplateSaveFile(fileName);
 }
 
 // ---------------------------------------------------------------- company and reminders
@@ -210,7 +232,7 @@ void LoadSettings(QSqlDatabase* db)
     if (!arDB) return;
 
     const QString idText =
-        TIniFile(arDB->SettingFile()).ReadString(kTerminalSection, QStringLiteral("IdTerminal"));
+        arDB->Settings().ReadString(kTerminalSection, QStringLiteral("IdTerminal"));
     if (!idText.isEmpty()) {
         // The file is edited by hand at times; only a number may reach the statement.
         bool ok = false;
@@ -266,7 +288,7 @@ void SaveSettings(QSqlDatabase* db)
               QStringLiteral(":nilai"),
               LogoImage.isEmpty() ? QVariant(QStringLiteral("")) : QVariant(LogoImage));
 
-    TIniFile ini(arDB->SettingFile());
+    TIniFile ini = arDB->Settings();
     if (TerminalId.isNull()) {
         // No terminal: the rest of the program expects the key to be missing rather than to
         // name a terminal that does not exist.

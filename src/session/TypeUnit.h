@@ -44,12 +44,19 @@ void ClearUser();
 
 // ---------------------------------------------------------------- program folders
 
-extern QString ProgramDir; // folder of the executable, with a trailing separator
-extern QString ReportDir;  // ProgramDir + "report/"
-extern QString ImagesDir;  // ProgramDir + "images/"
+// Each with a trailing separator; where they lie is TLocations' choice (Locations.h).
+extern QString ProgramDir;    // folder of the executable
+extern QString ReportDir;     // the shipped templates: ProgramDir + "report/" in a portable folder
+extern QString ImagesDir;     // the pictures: ProgramDir + "images/" in a portable folder
+extern QString UserReportDir; // the user's own templates; empty in a portable folder
 
-// Sets the three folders from the program folder (with or without trailing separator).
+// Sets the folders from the program folder (with or without trailing separator).
 void SetProgramDir(const QString& dir);
+
+// The template to read for a file of ReportDir: the user's copy when there is one.
+QString TemplateFile(const QString& fileName);
+// Where the designer writes a template of ReportDir: into UserReportDir when there is one.
+QString TemplateSaveFile(const QString& fileName);
 
 // ---------------------------------------------------------------- company and reminders
 

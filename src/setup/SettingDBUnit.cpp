@@ -407,7 +407,7 @@ void TfrmSettingDB::btnOKClick()
         if (!ConnectFields(edtDatabase->text().trimmed())) return;
         AppendToLine(kConnected);
         TArDB* db = ArDB();
-        db->SaveSetting(db->SettingFile(), QStringLiteral("database"));
+        db->SaveSetting(QString(), QStringLiteral("database"));
         // Whoever set the database up can always get into every menu.
         EnsureRights(1);
         AddLine(kSaved);

@@ -9,10 +9,10 @@
 #include "ScriptedMessages.h"
 #include "TestServer.h"
 #include "TypeUnit.h"
+#include "Version.h"
 
 #include <QDialog>
 #include <QDir>
-#include <QStatusBar>
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
@@ -21,6 +21,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStandardItemModel>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -99,7 +100,8 @@ void TestMenuUtama::windowProperties()
              QColor(222, 179, 2));
     // Dialogs and message boxes owned by the window keep the desktop's colours.
     QDialog owned(&w);
-    QCOMPARE(owned.palette().color(QPalette::Window), QApplication::palette().color(QPalette::Window));
+    QCOMPARE(owned.palette().color(QPalette::Window),
+             QApplication::palette().color(QPalette::Window));
     QCOMPARE(w.tmrMain->interval(), 1000);
     QVERIFY(!w.tmrMain->isActive());
     QCOMPARE(w._About->shortcut(), QKeySequence(Qt::Key_F1));
@@ -594,18 +596,24 @@ void TestMenuUtama::f1OpensAbout()
     QApplication::setActiveWindow(&w);
     QVERIFY(w._About->isEnabled()); // also while logged out
     bool seen = false;
+    QString version;
     QTimer poll;
     connect(&poll, &QTimer::timeout, [&] {
         for (QWidget* top : QApplication::topLevelWidgets())
             if (auto* about = top->findChild<TfrmAbout*>(); about && about->isVisible()) {
                 poll.stop();
                 seen = true;
+                if (about->lblVersion->isVisible()) version = about->lblVersion->text();
                 about->btnOK->click();
             }
     });
     poll.start(10);
     QTest::keyClick(&w, Qt::Key_F1);
     QVERIFY(seen);
+    // The build is named by version and commit, so a counter can tell which one it runs.
+    QVERIFY2(version.startsWith("Versi " + ProgramVersion() + " ") &&
+                 version.contains(ProgramCommit()) && !ProgramCommit().isEmpty(),
+             qPrintable(version));
 }
 
 int main(int argc, char** argv)

@@ -8,8 +8,10 @@
 #include "ReportTestData.h"
 #include "ScriptedMessages.h"
 #include "TestServer.h"
+#include "TypeUnit.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSqlQuery>
@@ -62,6 +64,7 @@ private slots:
     void embeddedPreviewIsReplacedAndFits();
     void modalPreview();
     void designerOpensAMissingTemplateAsNew();
+    void installedTemplateIsSavedAndReadAsTheUsersCopy();
 
 private:
     QString FDir;
@@ -273,6 +276,68 @@ void TestArReports::designerOpensAMissingTemplateAsNew()
     QCOMPARE(fieldRows, 3); // Nota, Company, variables
     QVERIFY(QFile::exists(missing));
     QCOMPARE(FMessages->Count("confirm"), 1);
+}
+
+void TestArReports::installedTemplateIsSavedAndReadAsTheUsersCopy()
+{
+    // An installed program: the shipped template in share/sorvana/report beside bin, which a
+    // counter's user cannot write, and the user's folder in XDG_DATA_HOME.
+    const QString root = FDir + QStringLiteral("/installed");
+    QDir(root).removeRecursively();
+    QVERIFY(QDir().mkpath(root + "/bin") && QDir().mkpath(root + "/share/sorvana/report"));
+    const QString shipped = root + "/share/sorvana/report/Uji.fr3";
+    QVERIFY(QFile::copy(FTemplate, shipped));
+    const QByteArray oldData = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", (root + "/data").toUtf8());
+    SetProgramDir(root + "/bin");
+    const QString own = root + "/data/sorvana/report/Uji.fr3";
+    QCOMPARE(ReportDir + "Uji.fr3", shipped);
+    FReport->SetFileName(ReportDir + "Uji.fr3");
+
+    QString openedFile;
+    qsizetype objects = 0;
+    const auto design = [&](bool change) {
+        QTimer::singleShot(0, this, [&, change] {
+            auto* designer = qobject_cast<ReportDesigner*>(QApplication::activeModalWidget());
+            if (!designer) return;
+            openedFile = designer->fileName();
+            objects = 0;
+            for (const ReportBand& band : designer->reportTemplate().Bands)
+                objects += band.Objects.size();
+            if (change) {
+                designer->addObject(ReportObjectType::Text);
+                FMessages->Answers = {true}; // save the changes on closing
+            }
+            designer->close();
+        });
+        FReport->Design();
+    };
+    design(true);
+    QCOMPARE(openedFile, own); // the shipped layout, to be saved as the user's
+    QCOMPARE(objects, 3);
+    QVERIFY(QFile::exists(own));
+    QFile original(FTemplate), kept(shipped);
+    QVERIFY(original.open(QIODevice::ReadOnly) && kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), original.readAll());
+    // The next design and every run read the user's copy.
+    design(false);
+    QCOMPARE(openedFile, own);
+    QCOMPARE(objects, 4);
+    QFile copy(own);
+    QVERIFY(copy.open(QIODevice::ReadOnly));
+    QByteArray text = copy.readAll();
+    copy.close();
+    text.replace("Perusahaan: ", "Loket utara: ");
+    QVERIFY(copy.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    copy.write(text);
+    copy.close();
+    FReport->SetShowFor(srPrint);
+    FReport->Execute();
+    const QString printed = pdfText(FMessages->PrinterPdfFile);
+
+    SetProgramDir(QStringLiteral(SORVANA_BINARY_DIR));
+    qputenv("XDG_DATA_HOME", oldData);
+    QVERIFY2(printed.contains("Loket utara: PT Sorvana"), qPrintable(printed));
 }
 
 QTEST_MAIN(TestArReports)

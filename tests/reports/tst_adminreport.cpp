@@ -1,12 +1,18 @@
 // sorvana-admin seed-demo and report: demo data written into a seeded database, each report
 // exported headless to PDF and XLSX with the grand total as a number cell, and the refusals
-// (unknown report, bad dates, empty period, a database that already has hires).
+// (unknown report, bad dates, empty period, a database that already has hires), and an
+// installed copy of the program that takes its connection from the user's settings and
+// prefers the user's own copy of a template.
 
+#include "CommonUnit.h"
+#include "IniFile.h"
 #include "ReportRunner.h"
 #include "ReportsFixture.h"
 #include "TestServer.h"
+#include "Version.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -40,11 +46,14 @@ private slots:
     void secondDemoWithYes();
     void exports_data();
     void exports();
+    void installedProgram();
     void refusals_data();
     void refusals();
 
 private:
     TRun Admin(const QStringList& arguments);
+    TRun Run(const QString& program, const QStringList& arguments,
+             const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment());
     QVariant DemoValue(const QString& sql);
     QString demoName;
     QSqlDatabase demo;
@@ -61,17 +70,22 @@ void TestAdminReport::initTestCase()
 TRun TestAdminReport::Admin(const QStringList& arguments)
 {
     const testsupport::ServerInfo server = testsupport::Server();
+    return Run(QStringLiteral(SORVANA_BINARY_DIR "/sorvana-admin"),
+               QStringList{"--host", server.Host, "--port", QString::number(server.Port), "--user",
+                           server.User, "--password", server.Password, "--database", demoName} +
+                   arguments);
+}
+
+TRun TestAdminReport::Run(const QString& program, const QStringList& arguments,
+                          const QProcessEnvironment& environment)
+{
     QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env = environment;
     env.remove(QStringLiteral("DISPLAY"));
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     process.setProcessEnvironment(env);
     process.setWorkingDirectory(testsupport::ScratchDir());
-    process.start(QStringLiteral(SORVANA_BINARY_DIR "/sorvana-admin"),
-                  QStringList{"--host", server.Host, "--port", QString::number(server.Port),
-                              "--user", server.User, "--password", server.Password, "--database",
-                              demoName} +
-                      arguments);
+    process.start(program, arguments);
     if (!process.waitForFinished(300000)) qFatal("sorvana-admin did not finish");
     return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
             QString::fromUtf8(process.readAllStandardError())};
@@ -238,6 +252,64 @@ void TestAdminReport::exports()
         const QString grouped = QLocale(QLocale::Indonesian).toString(qint64(qRound64(total)));
         QVERIFY2(lines.last().contains(grouped), qPrintable(lines.last() + " / " + grouped));
     }
+}
+
+void TestAdminReport::installedProgram()
+{
+    // bin beside share/sorvana, as the package installs it; the connection is only in the
+    // user's settings file.
+    QVERIFY(first.isValid());
+    const QString root = testsupport::ScratchDir() + QStringLiteral("/installed");
+    QDir(root).removeRecursively();
+    QVERIFY(QDir().mkpath(root + "/usr/bin") && QDir().mkpath(root + "/usr/share/sorvana/report"));
+    const QString program = root + "/usr/bin/sorvana-admin";
+    QVERIFY(QFile::copy(QStringLiteral(SORVANA_BINARY_DIR "/sorvana-admin"), program));
+    QFile shipped(QStringLiteral(SORVANA_SOURCE_DIR "/report/LapBulanan.fr3"));
+    QVERIFY(shipped.open(QIODevice::ReadOnly));
+    const QByteArray layout = shipped.readAll();
+    QVERIFY(shipped.copy(root + "/usr/share/sorvana/report/LapBulanan.fr3"));
+    const testsupport::ServerInfo server = testsupport::Server();
+    TIniFile ini(root + "/config/sorvana/setting.ini");
+    ini.SetCreateFolder(true);
+    ini.WriteString("database", "server", server.Host);
+    ini.WriteInteger("database", "port", server.Port);
+    ini.WriteString("database", "username", server.User);
+    ini.WriteBytes("database", "password", InvertBytes(server.Password.toUtf8()));
+    ini.WriteString("database", "databasename", demoName);
+    ini.UpdateFile();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("MYSQL_PWD"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), root + "/config");
+    env.insert(QStringLiteral("XDG_DATA_HOME"), root + "/data");
+    env.insert(QStringLiteral("HOME"), root + "/home");
+
+    const QString from = first.toString(Qt::ISODate), to = last.toString(Qt::ISODate);
+    const auto exported = [&](const QString& name) {
+        const QString out = root + u'/' + name;
+        const TRun run =
+            Run(program, {"report", "LapBulanan", "--from", from, "--to", to, "--out", out}, env);
+        QFile file(out);
+        if (run.Code != 0 || !file.open(QIODevice::ReadOnly)) return run.Err;
+        return QString::fromUtf8(file.readAll());
+    };
+    const QString before = exported("shipped.csv");
+    QVERIFY2(before.startsWith("Tanggal,Jumlah Sewa,"), qPrintable(before.left(300)));
+
+    // The user's changed copy wins over the shipped one.
+    QByteArray changed = layout;
+    changed.replace(">Jumlah Sewa</text>", ">Sewa Loket Utara</text>");
+    QVERIFY(changed != layout);
+    QVERIFY(QDir().mkpath(root + "/data/sorvana/report"));
+    QFile own(root + "/data/sorvana/report/LapBulanan.fr3");
+    QVERIFY(own.open(QIODevice::WriteOnly));
+    own.write(changed);
+    own.close();
+    const QString after = exported("own.csv");
+    QVERIFY2(after.startsWith("Tanggal,Sewa Loket Utara,"), qPrintable(after.left(300)));
+
+    const TRun version = Run(program, {"--version"}, env);
+    QCOMPARE(version.Code, 0);
+    QCOMPARE(version.Out.trimmed(), "sorvana-admin " + VersionText());
 }
 
 void TestAdminReport::refusals_data()
