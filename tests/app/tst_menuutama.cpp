@@ -6,13 +6,13 @@
 #include "LoginUnit.h"
 #include "MenuUtamaUnit.h"
 #include "RibbonUnit.h"
+#include "ScreenRegistry.h"
 #include "ScriptedMessages.h"
 #include "TestServer.h"
 #include "TypeUnit.h"
 
 #include <QDialog>
 #include <QDir>
-#include <QStatusBar>
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
@@ -21,6 +21,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStandardItemModel>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -45,6 +46,7 @@ private slots:
     void ribbonGroups();
     void actionList_data();
     void actionList();
+    void everyActionOpensSomething();
     void firstShowContinuation();
     void enabledByRights_data();
     void enabledByRights();
@@ -99,7 +101,8 @@ void TestMenuUtama::windowProperties()
              QColor(222, 179, 2));
     // Dialogs and message boxes owned by the window keep the desktop's colours.
     QDialog owned(&w);
-    QCOMPARE(owned.palette().color(QPalette::Window), QApplication::palette().color(QPalette::Window));
+    QCOMPARE(owned.palette().color(QPalette::Window),
+             QApplication::palette().color(QPalette::Window));
     QCOMPARE(w.tmrMain->interval(), 1000);
     QVERIFY(!w.tmrMain->isActive());
     QCOMPARE(w._About->shortcut(), QKeySequence(Qt::Key_F1));
@@ -366,6 +369,23 @@ void TestMenuUtama::actionList()
     QCOMPARE(action->isVisible(), visible);
     QVERIFY(!w.ilMain.value(image).isNull());
     QCOMPARE(MainImage(image).cacheKey(), action->icon().cacheKey());
+}
+
+void TestMenuUtama::everyActionOpensSomething()
+{
+    // This program links the libraries as the program does and names none of the screens:
+    // a screen whose object the linker dropped would leave its action doing nothing.
+    const QStringList own{"_Login", "_Logout", "_GantiPassword", "_SettingDB", "_Keluar", "_About"};
+    TfrmMenuUtama w;
+    QStringList missing;
+    for (QAction* action : w.actlstn)
+        if (!own.contains(action->objectName()) && !ScreenRoutine(action->objectName()))
+            missing << action->objectName();
+    QCOMPARE(missing, QStringList());
+    QVERIFY(ScreenRoutine("_User"));
+    QVERIFY(ScreenRoutine("_UserLevel"));
+    // The window's own database action runs the settings dialog of the screens library.
+    QVERIFY(ModalScreenRoutine("_SettingDB"));
 }
 
 // ---------------------------------------------------------------- logged-in state
