@@ -77,8 +77,7 @@ public:
         QStyledItemDelegate::initStyleOption(option, index);
         if (option->state & QStyle::State_Selected) return;
         const QPalette palette = QApplication::palette();
-        option->backgroundBrush =
-            Editable(index) ? palette.toolTipBase() : palette.button();
+        option->backgroundBrush = Editable(index) ? palette.toolTipBase() : palette.button();
     }
 
 private:
@@ -86,12 +85,12 @@ private:
 };
 } // namespace
 
-TPickRoutine PickZona = ListPick(QStringLiteral("Data Zona"),
-                                 QStringLiteral("select idzona, nama, urutan from zona"),
-                                 QStringLiteral("idzona"),
-                                 {{QStringLiteral("nama"), QStringLiteral("Nama Zona")},
-                                  {QStringLiteral("urutan"), QStringLiteral("Urutan")}},
-                                 mnZona);
+TPickRoutine PickZona =
+    ListPick(QStringLiteral("Data Zona"), QStringLiteral("select idzona, nama, urutan from zona"),
+             QStringLiteral("idzona"),
+             {{QStringLiteral("nama"), QStringLiteral("Nama Zona")},
+              {QStringLiteral("urutan"), QStringLiteral("Urutan")}},
+             mnZona);
 TPickRoutine PickJenisTaksi =
     ListPick(QStringLiteral("Data Jenis Taksi"),
              QStringLiteral("select idjenistaksi, nama, merk, model from jenistaksi"),
@@ -101,8 +100,7 @@ TPickRoutine PickJenisTaksi =
               {QStringLiteral("model"), QStringLiteral("Model")}},
              mnJenisTaksi);
 
-TfrmSettingTarif::TfrmSettingTarif(QObject* owner, QWidget* parent)
-    : TfrmTransaksi(owner, parent)
+TfrmSettingTarif::TfrmSettingTarif(QObject* owner, QWidget* parent) : TfrmTransaksi(owner, parent)
 {
     setObjectName("frmSettingTarif");
     setWindowTitle(QStringLiteral("Pangaturan Tarif"));
@@ -172,6 +170,22 @@ bool TfrmSettingTarif::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return TfrmTransaksi::eventFilter(watched, event);
+}
+
+bool TfrmSettingTarif::KeyPreview(QWidget* focus, QKeyEvent* event)
+{
+    // Tab or Enter while a fare or a litre count is typed in its cell: the value is kept
+    // and the walk goes on as from the grid itself (the cell's own Tab went to the next
+    // column in the grid's order, and Enter left the grid).
+    const int key = event->key();
+    if (focus && focus != dbgDaftar && dbgDaftar->isAncestorOf(focus) &&
+        event->modifiers() == Qt::NoModifier &&
+        (key == Qt::Key_Tab || key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        dbgDaftar->setFocus(); // the cell's editor hands its value over as it closes
+        GridTab();
+        return true;
+    }
+    return TfrmTransaksi::KeyPreview(focus, event);
 }
 
 void TfrmSettingTarif::btnCariZonaClick()
@@ -264,7 +278,8 @@ QString TfrmSettingTarif::SaveSQL() const
     auto id = [](const QVariant& v) { return QString::number(v.toLongLong()); };
     for (int row = 0; row < qryTarif->RecordCount(); ++row) {
         auto value = [this, row](const char* name) {
-            return qryTarif->RowValue(row, qryTarif->FieldByName(QString::fromLatin1(name))->Index());
+            return qryTarif->RowValue(row,
+                                      qryTarif->FieldByName(QString::fromLatin1(name))->Index());
         };
         if (value("idzona").isNull() || value("idjenistaksi").isNull()) {
             // A destination without a zone has no cell to write.
