@@ -77,6 +77,7 @@ private slots:
     void terminalRequired();
     void emptyPeriodKeepsPreview();
     void previewFollowsPanelAndEscape();
+    void previewShowsThePage();
     void periodActions();
 
 private:
@@ -338,6 +339,43 @@ void TestLapScreen::previewFollowsPanelAndEscape()
     QVERIFY(frmLapOperasional);
     escape();
     QTRY_VERIFY(!frmLapOperasional);
+}
+
+void TestLapScreen::previewShowsThePage()
+{
+    // The screen as the user sees it: the option panel at the left and, beside it, the
+    // preview's first page with the report's text and lines. With SORVANA_REPORT_DEMO=preview
+    // the window stays up for SORVANA_REPORT_DEMO_SECONDS (default 4) for a screenshot.
+    TfrmLapOperasional* form = Open();
+    form->findChild<QAction*>("mniLaporanRekapPerSopir")->trigger();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    form->_Cetak->trigger();
+    QVERIFY2(form->IsPreviewOpen(), qPrintable(messages->Texts().join('\n')));
+    QCoreApplication::processEvents();
+    QWidget* preview = form->Report->PreviewWidget();
+    const QImage shot = form->grab().toImage();
+    // The picture shows the panel and the preview where they are, as they draw themselves.
+    for (QWidget* part : {static_cast<QWidget*>(form->pnlOption), preview}) {
+        const QRect place(part->mapTo(form, QPoint(0, 0)), part->size());
+        QVERIFY(shot.rect().contains(place));
+        QCOMPARE(shot.copy(place).convertToFormat(QImage::Format_RGB32),
+                 part->grab().toImage().convertToFormat(QImage::Format_RGB32));
+    }
+    // The page carries text and lines, not just a white sheet.
+    const QRect page =
+        QRect(preview->mapTo(form, QPoint(0, 0)), preview->size()).adjusted(60, 120, -60, -60);
+    const QRgb paper = shot.pixel(page.center());
+    int ink = 0, total = 0;
+    for (int y = page.top(); y < page.bottom(); y += 3)
+        for (int x = page.left(); x < page.right(); x += 3, ++total)
+            if (shot.pixel(x, y) != paper) ++ink;
+    QVERIFY2(ink > total / 50, "the preview page looks empty");
+    if (qEnvironmentVariable("SORVANA_REPORT_DEMO") == QLatin1String("preview")) {
+        bool set = false;
+        const int seconds = qEnvironmentVariableIntValue("SORVANA_REPORT_DEMO_SECONDS", &set);
+        QTest::qWait((set ? seconds : 4) * 1000);
+    }
 }
 
 void TestLapScreen::periodActions()
