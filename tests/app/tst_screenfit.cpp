@@ -41,6 +41,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QIcon>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -51,6 +52,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSqlDatabase>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -92,8 +94,8 @@ bool Scrollable(const QWidget* w, const QWidget* window)
     return false;
 }
 
-// What of the window does not fit: the window past the area, or a button or the footer
-// past the window or cut off by one of its panels.
+// What of the window does not fit: the window past the area, a list whose columns outgrow
+// it, or a button or the footer past the window or cut off by one of its panels.
 QStringList Misfits(const QWidget* window, const QRect& area)
 {
     QStringList out;
@@ -105,6 +107,14 @@ QStringList Misfits(const QWidget* window, const QRect& area)
                    .arg(frame.y())
                    .arg(frame.width())
                    .arg(frame.height());
+    // The list's columns share its width: no sideways scrolling to reach a column.
+    for (const QTableView* grid : window->findChildren<QTableView*>(QStringLiteral("dbgDaftar")))
+        if (grid->isVisibleTo(window) &&
+            grid->horizontalHeader()->length() > grid->viewport()->width())
+            out << QStringLiteral("the columns of %1 are %2 wide in %3")
+                       .arg(Name(grid))
+                       .arg(grid->horizontalHeader()->length())
+                       .arg(grid->viewport()->width());
     for (const QWidget* w : window->findChildren<QWidget*>()) {
         const bool wanted = qobject_cast<const QAbstractButton*>(w) ||
                             w->objectName() == QLatin1String("ftrDaftar");
