@@ -119,6 +119,21 @@ QStringList Misfits(const QWidget* window, const QRect& area)
         const bool wanted = qobject_cast<const QAbstractButton*>(w) ||
                             w->objectName() == QLatin1String("ftrDaftar");
         if (!wanted || !w->isVisibleTo(window) || Scrollable(w, window)) continue;
+        // A caption wider than its button is cut off.
+        if (auto* button = qobject_cast<const QAbstractButton*>(w)) {
+            int room = button->width() - 4;
+            auto* tool = qobject_cast<const QToolButton*>(button);
+            const Qt::ToolButtonStyle style =
+                tool ? tool->toolButtonStyle() : Qt::ToolButtonTextBesideIcon;
+            if (style == Qt::ToolButtonIconOnly) room = INT_MAX;
+            if (style == Qt::ToolButtonTextBesideIcon && !button->icon().isNull())
+                room -= button->iconSize().width();
+            for (QString line : button->text().split(QLatin1Char('\n'))) {
+                line.remove(QLatin1Char('&'));
+                if (button->fontMetrics().horizontalAdvance(line) > room)
+                    out << QStringLiteral("%1 cuts off \"%2\"").arg(Name(w), line);
+            }
+        }
         for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
             const QRect inside(w->mapTo(p, QPoint(0, 0)), w->size());
             if (!p->rect().contains(inside)) {
