@@ -38,6 +38,7 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QCursor>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -154,6 +155,21 @@ void Shot(QWidget* window)
     QString name = QString::fromUtf8(QTest::currentDataTag());
     name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("-"));
     window->grab().save(QDir(folder).filePath(QStringLiteral("fit-%1.png").arg(name)));
+}
+
+// What does not fit once the window has settled: its layouts run on posted events after
+// every resize, and a state between two of them is no misfit.
+QStringList SettledMisfits(const QWidget* window, const std::function<QRect()>& area)
+{
+    QStringList out;
+    QDeadlineTimer settled(5000);
+    do {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        out = Misfits(window, area());
+        if (out.isEmpty()) break;
+        QTest::qWait(20);
+    } while (!settled.hasExpired());
+    return out;
 }
 
 struct TTarget
@@ -373,10 +389,10 @@ void TestScreenFit::fitsTheDisplay()
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (!dialog || !dialog->isVisible()) return;
         poll.stop();
-        QTest::qWait(50); // laid out and placed
         modal = Name(dialog);
+        misfits << SettledMisfits(dialog,
+                                  [dialog] { return dialog->screen()->availableGeometry(); });
         Shot(dialog);
-        misfits << Misfits(dialog, dialog->screen()->availableGeometry());
         if (dialog->screen() != screen) misfits << modal + " opened on another display";
         dialog->reject();
     });
@@ -392,16 +408,15 @@ void TestScreenFit::fitsTheDisplay()
     for (TfrmBase* form : OpenForms())
         if (form->isWindow() && form->isVisible() && !form->IsModal()) own = form;
     if (own) {
+        misfits << SettledMisfits(own, [screen] { return screen->availableGeometry(); });
         Shot(FMenu.get());
-        misfits << Misfits(own, screen->availableGeometry());
         own->Close();
     } else if (area->subWindowList().size() > before) {
         QMdiSubWindow* sub = area->activeSubWindow();
         QVERIFY(sub);
         QTRY_VERIFY(sub->widget()->isVisible());
-        QTest::qWait(50);
+        misfits << SettledMisfits(sub, [area] { return GlobalRect(area->viewport()); });
         Shot(FMenu.get());
-        misfits << Misfits(sub, GlobalRect(area->viewport()));
     } else if (modal.isEmpty()) {
         QSKIP(qPrintable("nothing opened: " + FMessages->Texts().join(" / ")));
     }
