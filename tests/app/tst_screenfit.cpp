@@ -26,6 +26,7 @@
 #include "RightsUnit.h"
 #include "ScriptedMessages.h"
 #include "SettingTarifUnit.h"
+#include "SewaUnit.h"
 #include "ShiftUnit.h"
 #include "SopirUnit.h"
 #include "TaksiUnit.h"
@@ -346,6 +347,16 @@ QList<TTarget> TestScreenFit::Targets()
                        [] {
                            PrintDriverCard(dcIDCard,
                                            Value("select min(idsopir) from sopir").toInt(), 0);
+                       }}
+            << TTarget{"hire entry",
+                       [] {
+                           // As during an open shift (the menu's action opens the shift
+                           // change first).
+                           const QString before = CurrentUser.ShiftOpen;
+                           CurrentUser.ShiftOpen = QStringLiteral("1");
+                           const auto restore =
+                               qScopeGuard([before] { CurrentUser.ShiftOpen = before; });
+                           ShowSewa();
                        }}
             << TTarget{"report designer", [] {
                            PrintDriverCard(dcIDCard,
