@@ -53,7 +53,9 @@ TfrmDataUserLevel::TfrmDataUserLevel(QObject* owner, QWidget* parent) : TfrmData
 {
     setObjectName("frmDataUserLevel");
     setWindowTitle(QStringLiteral("Data Level Akses"));
-    setMinimumSize(766, 560);
+    // No taller than the list form's least height: 560 left no room for the window's frame
+    // in the main window on a 1280 x 720 display.
+    setMinimumSize(766, 500);
     SetListSQL(QStringLiteral("select * from user_level"));
     qryDaftar->SetKeyFields({QStringLiteral("idlevel")});
     qryDaftar->SetInsertSQL(QStringLiteral(

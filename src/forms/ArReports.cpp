@@ -8,6 +8,7 @@
 #include "ReportData.h"
 #include "ReportDesigner.h"
 #include "ReportDocument.h"
+#include "ScreenFit.h"
 #include "ReportError.h"
 #include "ReportLayout.h"
 #include "ReportPainter.h"
@@ -227,7 +228,7 @@ void TArReport::ShowPreview(const ReportDocument& document)
     dialog.setWindowTitle(FData->Template.Title.isEmpty() ? tr("Pratinjau")
                                                           : FData->Template.Title);
     dialog.setWindowFlag(Qt::WindowMaximizeButtonHint);
-    dialog.resize(960, 760);
+    dialog.resize(FitToScreen(dialog.parentWidget(), QSize(960, 760)));
     auto* layout = new QVBoxLayout(&dialog);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* preview = new ReportPreview(&dialog);
@@ -281,7 +282,7 @@ void TArReport::RunDesigner()
             const ReportDocument document = layout.run();
             QDialog dialog(&designer);
             dialog.setWindowTitle(tr("Pratinjau"));
-            dialog.resize(900, 700);
+            dialog.resize(FitToScreen(&designer, QSize(900, 700)));
             auto* box = new QVBoxLayout(&dialog);
             box->setContentsMargins(0, 0, 0, 0);
             auto* preview = new ReportPreview(&dialog);

@@ -24,7 +24,6 @@ namespace {
 
 constexpr int kOptionWidth = 265;
 
-
 // A text as a double-quoted SQL literal that comes back unchanged.
 QString DoubleQuoted(const QString& text)
 {
@@ -146,7 +145,7 @@ void TfrmLap::BuildOptionPanel()
 
     btnRollOut = new QToolButton(pnlOption);
     btnRollOut->setObjectName("btnRollOut");
-    btnRollOut->setText(QStringLiteral("Klik untuk menyembunyikan/menampilkan\npilihan >>>"));
+    btnRollOut->setText(QStringLiteral("Klik untuk menyembunyikan/\nmenampilkan pilihan >>>"));
     btnRollOut->setAutoRaise(true);
     btnRollOut->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(btnRollOut, &QToolButton::clicked, this,
@@ -223,7 +222,7 @@ void TfrmLap::ToggleOptions()
 {
     const bool show = !pnlOptContent->isVisible();
     pnlOptContent->setVisible(show);
-    btnRollOut->setText(show ? QStringLiteral("Klik untuk menyembunyikan/menampilkan\npilihan >>>")
+    btnRollOut->setText(show ? QStringLiteral("Klik untuk menyembunyikan/\nmenampilkan pilihan >>>")
                              : QStringLiteral(">>>"));
     pnlOption->setFixedWidth(show ? kOptionWidth : btnRollOut->sizeHint().width() + 6);
 }

@@ -6,6 +6,7 @@
 #include "LoginUnit.h"
 #include "MenuUtamaUnit.h"
 #include "RibbonUnit.h"
+#include "ScreenRegistry.h"
 #include "ScriptedMessages.h"
 #include "TestServer.h"
 #include "TypeUnit.h"
@@ -46,6 +47,7 @@ private slots:
     void ribbonGroups();
     void actionList_data();
     void actionList();
+    void everyActionOpensSomething();
     void firstShowContinuation();
     void enabledByRights_data();
     void enabledByRights();
@@ -368,6 +370,23 @@ void TestMenuUtama::actionList()
     QCOMPARE(action->isVisible(), visible);
     QVERIFY(!w.ilMain.value(image).isNull());
     QCOMPARE(MainImage(image).cacheKey(), action->icon().cacheKey());
+}
+
+void TestMenuUtama::everyActionOpensSomething()
+{
+    // This program links the libraries as the program does and names none of the screens:
+    // a screen whose object the linker dropped would leave its action doing nothing.
+    const QStringList own{"_Login", "_Logout", "_GantiPassword", "_SettingDB", "_Keluar", "_About"};
+    TfrmMenuUtama w;
+    QStringList missing;
+    for (QAction* action : w.actlstn)
+        if (!own.contains(action->objectName()) && !ScreenRoutine(action->objectName()))
+            missing << action->objectName();
+    QCOMPARE(missing, QStringList());
+    QVERIFY(ScreenRoutine("_User"));
+    QVERIFY(ScreenRoutine("_UserLevel"));
+    // The window's own database action runs the settings dialog of the screens library.
+    QVERIFY(ModalScreenRoutine("_SettingDB"));
 }
 
 // ---------------------------------------------------------------- logged-in state
