@@ -4,6 +4,7 @@
 #include "ArDataSet.h"
 #include "CommonUnit.h"
 #include "DBUpgrade.h"
+#include "RightsUnit.h"
 #include "ShiftState.h"
 #include "TypeUnit.h"
 

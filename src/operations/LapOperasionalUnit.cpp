@@ -8,6 +8,7 @@
 #include "CommonUnit.h"
 #include "DialogService.h"
 #include "ReportRunner.h"
+#include "RightsUnit.h"
 #include "ScreenRegistry.h"
 #include "TypeUnit.h"
 

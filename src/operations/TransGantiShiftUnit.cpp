@@ -10,6 +10,7 @@
 #include "ArTransaction.h"
 #include "DialogService.h"
 #include "GridUnit.h"
+#include "RightsUnit.h"
 #include "ScreenHost.h"
 #include "ScreenRegistry.h"
 #include "ShiftState.h"

@@ -10,6 +10,7 @@
 #include "ArDataSet.h"
 #include "LoginUnit.h"
 #include "MenuUtamaUnit.h"
+#include "RightsUnit.h"
 #include "ScriptedMessages.h"
 #include "TestServer.h"
 #include "TypeUnit.h"

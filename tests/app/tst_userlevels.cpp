@@ -8,6 +8,7 @@
 #include "ArDataSet.h"
 #include "GridUnit.h"
 #include "LoginUnit.h"
+#include "RightsUnit.h"
 #include "ScriptedMessages.h"
 #include "TypeUnit.h"
 #include "UserLevelUnit.h"

@@ -11,6 +11,7 @@
 #include "MasterFixture.h"
 #include "MasterTestMain.h"
 #include "PemilikUnit.h"
+#include "ReportSource.h"
 #include "ScriptedMessages.h"
 #include "SopirUnit.h"
 #include "TaksiUnit.h"
@@ -91,7 +92,7 @@ void TestFleetPrintouts::listPrintout()
     TScriptedMessages messages;
     const QString pdf = FDir.filePath(QString(QTest::currentDataTag()) + ".pdf");
     messages.PrinterPdfFile = pdf;
-    std::unique_ptr<TArDataSet> company(OpenReadOnlyQuery(TfrmData::CompanySQL()));
+    std::unique_ptr<TArDataSet> company(OpenReadOnlyQuery(CompanySQL()));
     TArReport report;
     report.SetFileName(form->ReportFile());
     report.SetDataset(form->qryDaftar);

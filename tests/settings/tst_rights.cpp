@@ -2,6 +2,7 @@
 // level's rights rows and the employee read at login.
 
 #include "ArDBModule.h"
+#include "RightsUnit.h"
 #include "ScriptedMessages.h"
 #include "SettingsFixture.h"
 #include "TypeUnit.h"
