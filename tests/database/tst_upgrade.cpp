@@ -5,6 +5,7 @@
 #include "DBScript.h"
 #include "DBUpgrade.h"
 #include "ExpectedSchema.h"
+#include "MenuIds.h"
 #include "TestServer.h"
 
 #include <QRegularExpression>
@@ -93,6 +94,7 @@ private slots:
     void loginPatchesAddMissingColumns();
     void staleRoutineAndMissingKeyAreRepaired();
     void receiptWithoutDrawerSumsIsRepaired();
+    void administratorsHoldEveryMenu();
 };
 
 void TestUpgrade::listsAfterTheLevel_data()
@@ -302,8 +304,9 @@ void TestUpgrade::staleRoutineAndMissingKeyAreRepaired()
     QCOMPARE(Level(db), QStringLiteral("2016-02-01"));
     QString old = RoutineCreateSQL("sp_lapincomeowner");
     QVERIFY(!old.contains("LEFT JOIN tarif ta"));
-    old.replace("    'LEFT JOIN jenistaksi jt",
-                "    'LEFT JOIN tarif ta ON ta.idzona = z.idzona\\n',\n    'LEFT JOIN jenistaksi jt");
+    old.replace(
+        "    'LEFT JOIN jenistaksi jt",
+        "    'LEFT JOIN tarif ta ON ta.idzona = z.idzona\\n',\n    'LEFT JOIN jenistaksi jt");
     QVERIFY(old.contains("LEFT JOIN tarif ta"));
     Exec(db, "DROP PROCEDURE sp_lapincomeowner");
     Exec(db, old);
@@ -331,7 +334,8 @@ void TestUpgrade::receiptWithoutDrawerSumsIsRepaired()
     QString old = RoutineCreateSQL("sp_notaendshift");
     QVERIFY(old.contains("kasseharusnya2"));
     old.remove(QRegularExpression("\\s*'IFNULL\\(SUM\\(sw.transfer\\), 0\\) transfer2,\\\\n',"));
-    old.remove(QRegularExpression("\\s*'g.saldoawal \\+ IFNULL\\(SUM\\(IF\\(sw.bayar[^\\n]*kasseharusnya2,\\\\n',"));
+    old.remove(QRegularExpression(
+        "\\s*'g.saldoawal \\+ IFNULL\\(SUM\\(IF\\(sw.bayar[^\\n]*kasseharusnya2,\\\\n',"));
     QVERIFY2(!old.contains("transfer2") && !old.contains("kasseharusnya2"), qPrintable(old));
     Exec(db, "DROP PROCEDURE sp_notaendshift");
     Exec(db, old);
@@ -353,6 +357,37 @@ void TestUpgrade::receiptWithoutDrawerSumsIsRepaired()
                        "routine_schema = database() and routine_name = 'sp_notaendshift'")
                  .toString(),
              QStringLiteral("tetap"));
+}
+
+void TestUpgrade::administratorsHoldEveryMenu()
+{
+    // A new database holds the seed's three rights rows; a menu the program gained since, or
+    // a right taken away by hand, is granted to the administrators by the next upgrade.
+    // Other levels keep what they have.
+    Fresh();
+    const QString level1 = "select count(*), sum(status + tambah + ubah + hapus + cetak), "
+                           "min(idmenu), max(idmenu) from user_hakakses where idlevel=1";
+    const QStringList complete{QStringLiteral("%1|%2|1|%1").arg(MenuCount).arg(5 * MenuCount)};
+    QCOMPARE(Value(db, "select count(*) from user_hakakses where idlevel=1").toInt(), 3);
+    UpgradeSchema(&db);
+    QCOMPARE(RowsOf(db, level1), complete);
+
+    Exec(db, "update user_hakakses set tambah=0 where idlevel=1 and idmenu=2");
+    Exec(db, "insert into user_level (idlevel, namalevel) values (2, 'Kasir')");
+    Exec(db, "insert into user_hakakses (idlevel, idmenu, status) values (2, 1, 1)");
+    const TUpgradeResult result = UpgradeSchema(&db);
+    QCOMPARE(result.Statements, 0);
+    QCOMPARE(result.Failed, 0);
+    QCOMPARE(RowsOf(db, level1), complete);
+    QCOMPARE(RowsOf(db, "select * from user_hakakses where idlevel=2"),
+             QStringList{"2|1|1|0|0|0|0"});
+
+    // Without an administrator level there is nobody to grant to, and nothing fails.
+    Exec(db, "delete from user where idlevel=1");
+    Exec(db, "delete from user_level where idlevel=1");
+    const TUpgradeResult without = UpgradeSchema(&db);
+    QCOMPARE(without.Failed, 0);
+    QCOMPARE(Value(db, "select count(*) from user_hakakses where idlevel=1").toInt(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestUpgrade)
