@@ -324,6 +324,28 @@ QStringList UpgradeStatements(const QDateTime& level, QSqlDatabase* con)
 // the statement runs only when a right is missing, so an upgraded database is not written
 // at each start.
 namespace {
+// A table is declared once, in the creation script; an older database that lacks one gets
+// it from the same statement, so a new table needs no upgrade step of its own.
+void CreateMissingTables(QSqlDatabase& db, TUpgradeResult& result)
+{
+    QStringList present;
+    try {
+        const QString sql = QStringLiteral("select table_name from information_schema.tables "
+                                           "where table_schema = database()");
+        EnsureOpen(db);
+        QSqlQuery query(db);
+        query.setForwardOnly(true);
+        if (!query.exec(sql)) RaiseDBError(query.lastError(), sql, db);
+        while (query.next())
+            present << query.value(0).toString();
+        for (const QString& table : TableNames())
+            if (!present.contains(table, Qt::CaseInsensitive)) ExecSQL(TableCreateSQL(table), &db);
+    } catch (const EDatabaseError& e) {
+        ++result.Failed;
+        result.Errors += QStringLiteral("\r\n") + e.Message();
+    }
+}
+
 void GrantAdministratorMenus(QSqlDatabase& db, TUpgradeResult& result)
 {
     try {
@@ -457,6 +479,7 @@ TUpgradeResult UpgradeSchema(QSqlDatabase* con)
             result.Errors += QStringLiteral("\r\n") + e.Message();
         }
     }
+    CreateMissingTables(db, result);
     GrantAdministratorMenus(db, result);
     return result;
 }

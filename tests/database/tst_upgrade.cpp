@@ -18,7 +18,7 @@ namespace {
 void RemoveMarkers(QSqlDatabase& db)
 {
     Exec(db, "DROP PROCEDURE sp_kode");                    // 2016-01-04
-    Exec(db, "DROP TABLE gantishift");                     // 2016-01-04
+    Exec(db, "DROP TABLE gantishift");                     // 2016-01-04, or the script
     Exec(db, "ALTER TABLE sewa DROP COLUMN idgantishift"); // 2016-01-28
     Exec(db, "DROP FUNCTION terbilang");                   // 2016-01-31
     Exec(db, "DROP PROCEDURE sp_laptarif");                // 2016-02-01
@@ -95,6 +95,7 @@ private slots:
     void staleRoutineAndMissingKeyAreRepaired();
     void receiptWithoutDrawerSumsIsRepaired();
     void administratorsHoldEveryMenu();
+    void missingTableComesFromTheScript();
 };
 
 void TestUpgrade::listsAfterTheLevel_data()
@@ -145,7 +146,9 @@ void TestUpgrade::listsAfterTheLevel()
         Value(db, "select count(*) from terminal where idterminal = 3 and nama = 'T1B'").toInt() ==
             1,
         lists.contains('A'));
-    QCOMPARE(TableExists(db, "gantishift"), lists.contains('B'));
+    // A table the database lacks comes from the creation script whatever the level, as the
+    // routines do.
+    QVERIFY(TableExists(db, "gantishift"));
     QCOMPARE(RoutineExists(db, "sp_kode"), lists.contains('B'));
     QCOMPARE(ColumnExists(db, "sewa", "idgantishift"), lists.contains('C'));
     QCOMPARE(RoutineExists(db, "terbilang"), lists.contains('D'));
@@ -388,6 +391,26 @@ void TestUpgrade::administratorsHoldEveryMenu()
     const TUpgradeResult without = UpgradeSchema(&db);
     QCOMPARE(without.Failed, 0);
     QCOMPARE(Value(db, "select count(*) from user_hakakses where idlevel=1").toInt(), 0);
+}
+
+void TestUpgrade::missingTableComesFromTheScript()
+{
+    // A table added to the creation script reaches a database that is already at the latest
+    // level, in the script's shape, without a dated step.
+    Fresh();
+    UpgradeSchema(&db);
+    const QStringList columns = actual::Columns(db), indexes = actual::Indexes(db);
+    Exec(db, "DROP TABLE tempnomor");
+    QVERIFY(!TableExists(db, "tempnomor"));
+
+    const TUpgradeResult result = UpgradeSchema(&db);
+
+    QCOMPARE(result.Statements, 0);
+    QCOMPARE(result.Failed, 0);
+    QVERIFY(TableExists(db, "tempnomor"));
+    QCOMPARE(actual::Columns(db), columns);
+    QCOMPARE(actual::Indexes(db), indexes);
+    QCOMPARE(Level(db), QStringLiteral("2016-02-01"));
 }
 
 QTEST_GUILESS_MAIN(TestUpgrade)
