@@ -7,6 +7,7 @@
 #include "LoginUnit.h"
 #include "MenuUtamaUnit.h"
 #include "RibbonUnit.h"
+#include "RightsUnit.h"
 #include "ScriptedMessages.h"
 #include "TestServer.h"
 #include "TypeUnit.h"
@@ -72,6 +73,8 @@ void TestMenuUtama::initTestCase()
 {
     FDB = new TArDB(this);
     apptest::SeededDatabase(FDB);
+    // The administrators hold every right, as the upgrade at the first show makes sure.
+    EnsureRights(1);
     FDB->FDBCon.close(); // the connection loop tests connect by themselves
     apptest::AddLevel(2, "Kosong", {});
     apptest::AddLevel(3, "Kasir", {"17:1,0,1,0,1"});
@@ -441,8 +444,10 @@ void TestMenuUtama::enabledByRights_data()
     QTest::addColumn<QStringList>("enabled");
     // The two hidden actions (_Jabatan, _Reminder) count as disabled while invisible.
     const QStringList always{"_Logout", "_GantiPassword", "_SettingDB", "_Keluar", "_About"};
-    QTest::newRow("seeded administrator")
-        << "admin" << always + QStringList{"_UserLevel", "_User", "_Setting"};
+    QStringList everything; // the administrators may use every visible action
+    for (const TActionDef& def : ActionDefs())
+        if (def.Visible && def.Enable != enLoggedOut) everything << def.Name;
+    QTest::newRow("administrator") << "admin" << everything;
     QTest::newRow("level without rights rows") << "kosong" << always;
     QTest::newRow("menu 17 access without add")
         << "kasir" << always + QStringList{"_DataSewa", "_GantiShift"};

@@ -275,7 +275,7 @@ void TestUserLevels::titleClickTicksThenClears()
     QCOMPARE(form->dbgDtl->model()->columnCount(), 6);
     QCOMPARE(form->dbgDtl->model()->rowCount(), MenuCount);
     // Other levels are untouched.
-    QCOMPARE(RightColumn(3, "cetak"), QString("11") + QString(17, '0'));
+    QCOMPARE(RightColumn(3, "cetak"), QString("11") + QString(MenuCount - 2, '0'));
 }
 
 void TestUserLevels::titleClickOutsideModeSorts()
@@ -283,7 +283,7 @@ void TestUserLevels::titleClickOutsideModeSorts()
     TfrmDataUserLevel* form = OpenScreen();
     QVERIFY(LocateLevel(form, "Supervisor"));
     ClickTitle(form, "Status");
-    QCOMPARE(RightColumn(3, "status"), QString("11") + QString(17, '0'));
+    QCOMPARE(RightColumn(3, "status"), QString("11") + QString(MenuCount - 2, '0'));
     QCOMPARE(form->qryDtl->SortFields(), QStringList{"Status"});
     ClickTitle(form, "Nama Menu");
     QCOMPARE(form->dbgDtl->model()->data(form->dbgDtl->model()->index(0, 0)).toString(),

@@ -119,7 +119,8 @@ private slots:
                  QStringList{"2|1|1|0|0|0|1"});
 
         EnsureRights(1, &FDb); // a second run changes nothing
-        QCOMPARE(Rows(FDb, "select count(*) from user_hakakses"), QStringList{"20"});
+        QCOMPARE(Rows(FDb, "select count(*) from user_hakakses"),
+                 QStringList{QString::number(MenuCount + 1)});
     }
 
     void ensureRightsForAnotherLevel()
