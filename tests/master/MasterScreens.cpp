@@ -13,7 +13,6 @@
 #include "ShiftUnit.h"
 #include "TerminalUnit.h"
 #include "TujuanUnit.h"
-#include "WarnaUnit.h"
 #include "ZonaUnit.h"
 #include "UserLevelUnit.h"
 #include "UserUnit.h"
@@ -85,10 +84,6 @@ const QList<TMasterScreen>& MasterScreens()
          {"INSERT INTO shift (idshift, nama, masuk, lama) VALUES (1, 'Pagi', '06:00', '08:00'), "
           "(2, 'Siang', '14:00', '08:00')"},
          "siang", 2, "Nama Shift harus diisi"},
-        {"warna", "TfrmDataWarna", mnWarna, "_Warna", ShowDataWarna,
-         PickKeyOf(PilihWarna, &TDataWarna::IdWarna),
-         {"INSERT INTO warna (idwarna, nama) VALUES (1, 'Putih'), (3, 'Biru')"},
-         "biru", 3, "Nama Warna harus diisi"},
         {"zona", "TfrmDataZona", mnZona, "_Zona", ShowDataZona,
          PickKeyOf(PilihZona, &TDataZona::IdZona),
          {"INSERT INTO zona (idzona, nama) VALUES (1, 'Zona A'), (4, 'Luar Kota')"},

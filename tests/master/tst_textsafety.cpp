@@ -23,7 +23,6 @@
 #include "ShiftUnit.h"
 #include "TerminalUnit.h"
 #include "TujuanUnit.h"
-#include "WarnaUnit.h"
 #include "ZonaUnit.h"
 
 #include <QAction>
@@ -59,8 +58,6 @@ const QList<TTextField>& Fields()
         {"shift.nama", ShowDataShift, "TfrmDataShift", "edtNama", "shift", "nama", "idshift", 1,
          mnShift, {"INSERT INTO shift (idshift, nama, masuk, lama) VALUES (1, 'Pagi', '06:00', "
                    "'08:00')"}},
-        {"warna.nama", ShowDataWarna, "TfrmDataWarna", "edtNama", "warna", "nama", "idwarna", 1,
-         mnWarna, {"INSERT INTO warna (idwarna, nama) VALUES (1, 'Putih')"}},
         {"zona.nama", ShowDataZona, "TfrmDataZona", "edtNama", "zona", "nama", "idzona", 1, mnZona,
          {"INSERT INTO zona (idzona, nama) VALUES (1, 'Zona A')"}},
         {"pembagian.nama", ShowDataPembagian, "TfrmDataPembagian", "edtNama", "pembagian", "nama",
