@@ -13,6 +13,7 @@
 #include "ReportLayout.h"
 #include "ReportPainter.h"
 #include "ReportPreview.h"
+#include "ReportSource.h"
 #include "ReportTemplate.h"
 #include "ReportXml.h"
 #include "TypeUnit.h"
@@ -25,28 +26,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// A dataset as the engine sees it: its visible rows, in their current order.
-class TDataSetSource : public ReportDataSource
-{
-public:
-    explicit TDataSetSource(TArDataSet* dataset) : FDataSet(dataset) {}
-    QStringList fieldNames() const override
-    {
-        return FDataSet ? FDataSet->FieldNames() : QStringList();
-    }
-    int rowCount() const override
-    {
-        return FDataSet && FDataSet->Active() ? FDataSet->RecordCount() : 0;
-    }
-    QVariant value(int row, int field) const override
-    {
-        return FDataSet ? FDataSet->RowValue(row, field) : QVariant();
-    }
-
-private:
-    TArDataSet* FDataSet;
-};
 
 // Engine errors reach the screens as the program's own exception.
 [[noreturn]] void Rethrow(const ReportError& error)

@@ -4,6 +4,7 @@
 #include "ArDataSet.h"
 #include "ArGuard.h"
 #include "ArReports.h"
+#include "ReportSource.h"
 #include "RightsUnit.h"
 #include "TypeUnit.h"
 
@@ -279,15 +280,8 @@ void TfrmDataTrans::_OnPrepareReportExecute()
 {
     if (!Report) return;
     Report->SetVariables(PeriodVariableNames(), PeriodVariableValues());
-    if (!FCompany) {
-        FCompany = OpenReadOnlyQuery(CompanySQL());
-        if (FCompany) FCompany->setParent(this);
-    } else {
-        FCompany->SetSQL(CompanySQL());
-        RefreshDataSet(FCompany, 2);
-    }
-    if (FCompany) {
+    if (RefreshCompanyDataset(FCompany, this)) {
         Report->ClearDatasets();
-        Report->AddDataset(FCompany, QStringLiteral("Company"));
+        Report->AddDataset(FCompany, QLatin1String(CompanyAlias));
     }
 }

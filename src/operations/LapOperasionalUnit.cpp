@@ -10,6 +10,7 @@
 #include "KaryawanUnit.h"
 #include "PemilikUnit.h"
 #include "ReportRunner.h"
+#include "RightsUnit.h"
 #include "ScreenRegistry.h"
 #include "SopirUnit.h"
 #include "TaksiUnit.h"

@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QRegularExpression>
 #include <QTimer>
 
 using namespace mastertest;
@@ -64,9 +65,18 @@ TfrmData* OpenScreenOf(const QString& className)
 void Seed(const TMasterScreen& screen)
 {
     Exec("SET FOREIGN_KEY_CHECKS = 0");
-    for (const char* table : {"sewa", "gantishift", "tarif", "tujuan", "taksi", "sopir", "pemilik",
-                              "karyawan", "jabatan", "jenissopir", "jenistaksi", "bahanbakar",
-                              "shift", "zona", "pembagian", "terminal", "pelanggan"})
+    QStringList tables{"sewa",       "gantishift", "tarif",    "tujuan",  "taksi",
+                       "sopir",      "pemilik",    "karyawan", "jabatan", "jenissopir",
+                       "jenistaksi", "bahanbakar", "shift",    "zona",    "pembagian",
+                       "terminal",   "pelanggan"};
+    // Whatever table the row seeds starts empty too, so a new screen's row needs no entry here.
+    static const QRegularExpression insert(QStringLiteral(R"(^\s*INSERT\s+INTO\s+(\w+))"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    for (const QString& sql : screen.Seed)
+        if (const auto match = insert.match(sql);
+            match.hasMatch() && !tables.contains(match.captured(1)))
+            tables << match.captured(1);
+    for (const QString& table : tables)
         Exec(QString("DELETE FROM %1").arg(table));
     for (const QString& sql : screen.Seed)
         Exec(sql);
