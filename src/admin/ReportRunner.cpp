@@ -111,7 +111,8 @@ ReportDocument TLapRun::Run()
     FDataset.reset(OpenReadOnlyQuery(LapProcedureCall(Index, FilterKey, From, To)));
     if (!FDataset) throw Exception(QStringLiteral("Database belum terhubung"));
     if (FDataset->IsEmpty()) throw Exception(QStringLiteral("Data tidak ditemukan"));
-    FCompany.reset(OpenReadOnlyQuery(CompanySQL()));
+    const TArStatement companyRow = CompanyStatement();
+    FCompany.reset(OpenReadOnlyQuery(companyRow.SQL, companyRow.Values));
 
     TDataSetSource main(FDataset.get());
     TDataSetSource company(FCompany.get());

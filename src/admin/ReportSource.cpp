@@ -4,16 +4,6 @@
 #include "ArDataSet.h"
 #include "TypeUnit.h"
 
-namespace {
-// A text as a double-quoted SQL literal that comes back unchanged.
-QString DoubleQuoted(const QString& text)
-{
-    QString escaped = text;
-    escaped.replace(u'\\', QStringLiteral("\\\\")).replace(u'"', QStringLiteral("\"\""));
-    return u'"' + escaped + u'"';
-}
-} // namespace
-
 QStringList TDataSetSource::fieldNames() const
 {
     return FDataSet ? FDataSet->FieldNames() : QStringList();
@@ -29,22 +19,25 @@ QVariant TDataSetSource::value(int row, int field) const
     return FDataSet ? FDataSet->RowValue(row, field) : QVariant();
 }
 
-QString CompanySQL()
+TArStatement CompanyStatement()
 {
-    return QStringLiteral("select %1 as NamaPerusahaan, %2 as AlamatPerusahaan, "
-                          "%3 as TelpPerusahaan, "
-                          "(select nilai from setting where nama = 'logo' limit 1) as Logo")
-        .arg(DoubleQuoted(CompanyInfo[cpNama]), DoubleQuoted(CompanyInfo[cpAlamat]),
-             DoubleQuoted(CompanyInfo[cpTelp]));
+    // A marker in the select list has no type of its own: the cast gives the driver a text
+    // column long enough for any company text.
+    return {QStringLiteral("select cast(? as char(65535)) as NamaPerusahaan, cast(? as char(65535)) "
+                           "as AlamatPerusahaan, cast(? as char(65535)) as TelpPerusahaan, "
+                           "(select nilai from setting where nama = 'logo' limit 1) as Logo"),
+            {CompanyInfo[cpNama], CompanyInfo[cpAlamat], CompanyInfo[cpTelp]}};
 }
 
 TArDataSet* RefreshCompanyDataset(TArDataSet*& query, QObject* owner)
 {
+    const TArStatement company = CompanyStatement();
     if (!query) {
-        query = OpenReadOnlyQuery(CompanySQL());
+        query = OpenReadOnlyQuery(company.SQL, company.Values);
         if (query) query->setParent(owner);
     } else {
-        query->SetSQL(CompanySQL());
+        query->SetSQL(company.SQL);
+        query->SetParams(company.Values);
         RefreshDataSet(query, 2);
     }
     return query;

@@ -3,6 +3,7 @@
 // exports alike: any dataset as an engine data source, and the one-row `Company` dataset of
 // every template (the company texts of the settings and the logo).
 
+#include "ArSQL.h"
 #include "ReportDataSource.h"
 
 #include <QString>
@@ -28,8 +29,9 @@ private:
 inline constexpr const char* CompanyAlias = "Company";
 
 // The statement of the Company dataset: NamaPerusahaan, AlamatPerusahaan, TelpPerusahaan
-// from the settings in memory, each coming back unchanged whatever it holds, and Logo.
-QString CompanySQL();
+// from the settings in memory (bound, so each comes back unchanged whatever it holds), and
+// Logo.
+TArStatement CompanyStatement();
 
 // The Company dataset, opened into `query` (owned by `owner`) on the first call and read
 // again on each later one, so a printout always shows the current settings. nullptr without

@@ -370,9 +370,8 @@ bool TfrmMenuUtama::CheckShiftEnd()
         QStringLiteral(
             "SELECT s.`masuk`, s.`nama`, "
             " SEC_TO_TIME(MOD(TIME_TO_SEC(s.`masuk`) + TIME_TO_SEC(s.`lama`), 86400)) timer "
-            " FROM `shift` s WHERE s.`idshift`=") +
-        QuoteSQL(CurrentUser.IdShift.toString()) + QLatin1Char(' ');
-    std::unique_ptr<TArDataSet> query(OpenQuery(sql));
+            " FROM `shift` s WHERE s.`idshift`=?");
+    std::unique_ptr<TArDataSet> query(OpenQuery(sql, {CurrentUser.IdShift}));
     const QDateTime now = ArDB()->ServerTime();
     const QDateTime last = FLastShiftCheck;
     FLastShiftCheck = now;

@@ -309,9 +309,10 @@ void TfrmDataUserLevel::dbgDtlTitleClick(const QString& fieldName)
         PostRights();
         bool& state = FTitleState[size_t(right)];
         state = !state;
+        // The column is one of the five rights' names, never typed by anyone.
         ExecSQL(QStringLiteral(" update user_hakakses set ") + kRightNames[right] +
-                QStringLiteral("=") + (state ? QStringLiteral("1") : QStringLiteral("0")) +
-                QStringLiteral(" where idlevel=") + QString::number(level));
+                    QStringLiteral("=? where idlevel=?"),
+                {state ? 1 : 0, level});
         RefreshDataSet(qryDtl, 0);
         return;
     }
