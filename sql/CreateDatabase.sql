@@ -85,13 +85,6 @@ CREATE TABLE `karyawan` (
   CONSTRAINT `karyawan_jabatan` FOREIGN KEY (`idjabatan`) REFERENCES `jabatan` (`idjabatan`) ON UPDATE CASCADE
 ) ENGINE=InnoDB CHARACTER SET 'utf8' COLLATE 'utf8_general_ci';
 
-CREATE TABLE `merekradio` (
-  `idmerekradio` INTEGER(11) NOT NULL AUTO_INCREMENT,
-  `nama` VARCHAR(30) DEFAULT NULL,
-  `tgledit` TIMESTAMP NULL DEFAULT CURRENT_TIMESTAMP ON UPDATE CURRENT_TIMESTAMP,
-  PRIMARY KEY (`idmerekradio`)
-) ENGINE=InnoDB CHARACTER SET 'utf8' COLLATE 'utf8_general_ci';
-
 CREATE TABLE `pelanggan` (
   `idpelanggan` INTEGER(11) NOT NULL AUTO_INCREMENT,
   `nama` VARCHAR(60) DEFAULT '',

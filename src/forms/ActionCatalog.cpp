@@ -66,7 +66,6 @@ const QList<TActionDef>& ActionDefs()
         {"_BahanBakar", "Bahan Bakar", {"preferences-system-power-management", "battery-good"}, enRight, mnBahanBakar, {haStatus}, {"grpKendaraan", 10, "btnBahanBakar"}},
         {"_JenisKendaraan", "Jenis Taksi", {"view-list-details", "view-list-text"}, enRight, mnJenisTaksi, {haStatus}, {"grpKendaraan", 20, "btnJenisKendaraan"}},
         {"_Kendaraan", "Taksi", {"car", "applications-system"}, enRight, mnTaksi, {haStatus}, {"grpKendaraan", 30, "btnKendaraan"}},
-        {"_MerekRadio", "Merek Radio", {"audio-radio", "radio", "network-wireless"}, enRight, mnMerekRadio, {haStatus}, {"grpKendaraan", 40, "btnMerekRadio"}},
         {"_Zona", "Zona", {"puremaps", "applications-internet", "globe"}, enRight, mnZona, {haStatus}, {"grpZonaTarif", 10, "btnZona"}},
         {"_Tujuan", "Tujuan", {"routeplanning", "mark-location", "go-jump"}, enRight, mnZona, {haStatus}, {"grpZonaTarif", 20, "btnTujuan"}},
         {"_Tarif", "Tarif", {"kmymoney", "taxes-finances"}, enRight, mnTarif, {haStatus}, {"grpZonaTarif", 30, "btnTarif"}},

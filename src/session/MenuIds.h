@@ -27,7 +27,6 @@ enum TMenuId
     mnSewa = 17,
     mnGantiShift = 18,
     mnLapOperasional = 19,
-    mnMerekRadio = 20,
 };
 
 struct TMenuDef
@@ -57,7 +56,6 @@ inline constexpr TMenuDef MenuDefs[] = {
     {mnSewa, "Sewa"},
     {mnGantiShift, "Ganti Shift"},
     {mnLapOperasional, "Laporan Operasional"},
-    {mnMerekRadio, "Merek Radio"},
 };
 
 inline constexpr int MenuCount = int(std::size(MenuDefs));

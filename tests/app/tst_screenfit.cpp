@@ -21,7 +21,6 @@
 #include "KaryawanUnit.h"
 #include "LoginUnit.h"
 #include "MenuUtamaUnit.h"
-#include "MerekRadioUnit.h"
 #include "PelangganUnit.h"
 #include "PemilikUnit.h"
 #include "RightsUnit.h"
@@ -341,9 +340,6 @@ QList<TTarget> TestScreenFit::Targets()
     }) << picker("Pelanggan", [] {
         TDataPelanggan d;
         PilihPelanggan(QString(), d);
-    }) << picker("MerekRadio", [] {
-        TDataMerekRadio d;
-        PilihMerekRadio(QString(), d);
     });
     targets << TTarget{"terminals from the settings", [] { ShowDataTerminal(2); }}
             << TTarget{"tariff editor", [] { ShowSettingTarif(); }}

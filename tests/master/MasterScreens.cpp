@@ -5,7 +5,6 @@
 #include "JenisSopirUnit.h"
 #include "JenisTaksiUnit.h"
 #include "KaryawanUnit.h"
-#include "MerekRadioUnit.h"
 #include "PemilikUnit.h"
 #include "SopirUnit.h"
 #include "TaksiUnit.h"
@@ -89,10 +88,6 @@ const QList<TMasterScreen>& MasterScreens()
          PickKeyOf(PilihZona, &TDataZona::IdZona),
          {"INSERT INTO zona (idzona, nama) VALUES (1, 'Zona A'), (4, 'Luar Kota')"},
          "luar", 4, "Nama Zona harus diisi"},
-        {"merekradio", "TfrmDataMerekRadio", mnMerekRadio, "_MerekRadio", ShowDataMerekRadio,
-         PickKeyOf(PilihMerekRadio, &TDataMerekRadio::IdMerekRadio),
-         {"INSERT INTO merekradio (idmerekradio, nama) VALUES (1, 'Motorola'), (3, 'Icom')"},
-         "icom", 3, "Nama Merek harus diisi"},
         // Revenue shares are printed, never picked: the pick checks skip this row.
         {"pembagian", "TfrmDataPembagian", mnPembagian, "_Pembagian", ShowDataPembagian, {},
          {"ALTER TABLE pembagian ADD COLUMN IF NOT EXISTS rupiah DECIMAL(19,4) NOT NULL DEFAULT 0",

@@ -18,7 +18,6 @@
 #include "ScriptedMessages.h"
 #include "TypeUnit.h"
 
-#include "MerekRadioUnit.h"
 #include "PelangganUnit.h"
 #include "PembagianUnit.h"
 #include "ShiftUnit.h"
@@ -61,9 +60,6 @@ const QList<TTextField>& Fields()
                    "'08:00')"}},
         {"zona.nama", ShowDataZona, "TfrmDataZona", "edtNama", "zona", "nama", "idzona", 1, mnZona,
          {"INSERT INTO zona (idzona, nama) VALUES (1, 'Zona A')"}},
-        {"merekradio.nama", ShowDataMerekRadio, "TfrmDataMerekRadio", "edtNama", "merekradio",
-         "nama", "idmerekradio", 1, mnMerekRadio,
-         {"INSERT INTO merekradio (idmerekradio, nama) VALUES (1, 'Motorola')"}},
         {"pembagian.nama", ShowDataPembagian, "TfrmDataPembagian", "edtNama", "pembagian", "nama",
          "idpembagian", 1, mnPembagian,
          {"INSERT INTO pembagian (idpembagian, nama, persentase) VALUES (1, 'Sopir', 60)"}},
