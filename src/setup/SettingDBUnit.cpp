@@ -408,7 +408,9 @@ void TfrmSettingDB::btnTestKoneksiClick()
         } catch (const std::exception& e) {
             // The failure first, then what each server of a list said.
             ApplyErrorRules(e);
-            ShowServers(false);
+            // Only a server's answer says anything about the servers (a port that is no
+            // number, for one, does not).
+            if (dynamic_cast<const EDatabaseError*>(&e)) ShowServers(false);
             throw EAbort();
         }
         if (connected) {
