@@ -3,6 +3,7 @@
 #include "ArConnection.h"
 #include "ArDBModule.h"
 #include "ArDataSet.h"
+#include "ArTransaction.h"
 #include "GantiShift.h"
 #include "Sewa.h"
 
@@ -14,7 +15,6 @@
 #include <QThread>
 
 #include <memory>
-#include <mutex>
 #include <thread>
 
 namespace {
@@ -85,7 +85,7 @@ int TerminalOf(int index)
     const QString name = QStringLiteral("Beban %1").arg(index + 1);
     int id = Int(QStringLiteral("select idterminal from terminal where nama = ?"), {name});
     if (id == 0) {
-        ExecSQL(QStringLiteral("insert into terminal (nama) values (?)"), {name});
+        ExecSave(QStringLiteral("insert into terminal (nama) values (?)"), {name});
         id = Int(QStringLiteral("select idterminal from terminal where nama = ?"), {name});
     }
     return id;
@@ -98,11 +98,11 @@ int CashierOf(int index)
     int id = Int(QStringLiteral("select iduser from user where uname = ?"), {uname});
     if (id == 0) {
         const QByteArray secret = QByteArray::number(QRandomGenerator::system()->generate64());
-        ExecSQL(QStringLiteral("insert into user (uname, nama, pwd, idlevel, aktif) values "
-                               "(?, ?, ?, 1, 0)"),
-                {uname, QStringLiteral("Uji beban %1").arg(index + 1),
-                 QString::fromLatin1(
-                     QCryptographicHash::hash(secret, QCryptographicHash::Md5).toHex())});
+        ExecSave(QStringLiteral("insert into user (uname, nama, pwd, idlevel, aktif) values "
+                                "(?, ?, ?, 1, 0)"),
+                 {uname, QStringLiteral("Uji beban %1").arg(index + 1),
+                  QString::fromLatin1(
+                      QCryptographicHash::hash(secret, QCryptographicHash::Md5).toHex())});
         id = Int(QStringLiteral("select iduser from user where uname = ?"), {uname});
     }
     return id;

@@ -3,18 +3,21 @@
 # later rejoins: every hire stored exactly once, numbers unique, every shift's sums right, no
 # error surfaced; every node holds the same hires afterwards. Then cluster-check on a healthy
 # cluster, with a node down and with a table missing its primary key; and the same load on the
-# single test server as the baseline.
+# single server as the baseline.
 #
-#   hire-failover.sh ADMIN GALERA_DIR BASE_PORT TESTSERVER_DIR [ITS_ROOT_PASSWORD]
+#   hire-failover.sh ADMIN GALERA_DIR BASE_PORT
 set -euo pipefail
-admin=$1 gdir=$2 base=$3 single=$4 single_password=${5:-test}
+admin=$1 gdir=$2 base=$3
 root=$(cd "$(dirname "$0")/../.." && pwd)
 galera=("$root/tools/galera-cluster" --dir "$gdir" --base-port "$base")
 password=kopi417
 hosts="127.0.0.1:$((base + 1)),127.0.0.1:$((base + 2)),127.0.0.1:$((base + 3))"
 db=sorvana_failover
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+single=$work/single
+# "create" gives the built-in account its default password, so the baseline runs on a server
+# of its own (with that password already) and never on the test run's shared one.
+trap '"$root/tools/mariadb-private" stop "$single" >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
 export XDG_RUNTIME_DIR=$work
 
 fail() { echo "GAGAL: $*" >&2; exit 1; }
@@ -82,15 +85,14 @@ grep -q "^Tabel tanpa primary key : tanpa_kunci$" "$work/check3" || fail "tabel 
 cadmin cluster-check >/dev/null || fail "cluster-check setelah node 3 bergabung kembali"
 
 echo "== pembanding: hire-load 4 x 250 pada satu server"
+"$root/tools/mariadb-private" start "$single" 0 "$password" >/dev/null
 sadmin() {
-  "$admin" --host 127.0.0.1 --port "$(cat "$single/port")" --user root --password "$single_password" \
+  "$admin" --host 127.0.0.1 --port "$(cat "$single/port")" --user root --password "$password" \
     --database sorvana_failover_single "$@"
 }
-mariadb --no-defaults -h127.0.0.1 -P"$(cat "$single/port")" -uroot -p"$single_password" \
-  -e "DROP DATABASE IF EXISTS sorvana_failover_single"
 sadmin create >/dev/null
 sadmin seed-master >/dev/null
 sadmin seed-demo --days 1 >/dev/null
-sadmin hire-load --workstations 4 --hires 250 | tee "$work/single" || fail "hire-load pada satu server"
-grep -q "^Sewa tersimpan : 1000$" "$work/single" || fail "bukan 1000 sewa tersimpan pada satu server"
+sadmin hire-load --workstations 4 --hires 250 | tee "$work/single.out" || fail "hire-load pada satu server"
+grep -q "^Sewa tersimpan : 1000$" "$work/single.out" || fail "bukan 1000 sewa tersimpan pada satu server"
 echo "Selesai"
