@@ -172,7 +172,7 @@ int main(int argc, char** argv)
         ReportExport::pdf(engine.run(), pdfFile);
     });
     const qint64 pdfBytes = QFileInfo(pdfFile).size();
-    QFile::remove(pdfFile);
+    if (qEnvironmentVariableIsEmpty("BENCH_KEEP_PDF")) QFile::remove(pdfFile);
 
     std::printf("rows                      %d (%d drivers)\n", dataset.RecordCount(), kDrivers);
     std::printf("pages                     %d\n", pages);

@@ -131,7 +131,7 @@ BEGIN
     'LEFT JOIN shift s ON g.idshift = s.idshift\n',
     'LEFT JOIN user us ON g.nextshift_iduser = us.iduser\n',
     'WHERE ((', _idterminal, '=0) or (g.idterminal= ', _idterminal, '))\n',
-    'and cast(g.tglawal as date) between ', _tglawal, ' and ', _tglakhir, '\n',
+    'and g.tglawal >= ', _tglawal, ' and g.tglawal < ', _tglakhir, ' + INTERVAL 1 DAY\n',
     'GROUP BY g.idgantishift\n',
     'ORDER BY g.idshift')
   INTO @sewa_sql FROM pembagian pp;
@@ -176,7 +176,7 @@ BEGIN
     'LEFT JOIN user us ON us.iduser=sw.iduser\n',
     'LEFT JOIN gantishift g ON g.idgantishift=sw.idgantishift\n',
     'WHERE ((', _idpemilik, '=0) or (tx.idpemilik= ', _idpemilik, '))\n',
-    'and cast(sw.tglsewa as date) between ', _tglsewaawal, ' and ', _tglsewaakhir, '\n',
+    'and sw.tglsewa >= ', _tglsewaawal, ' and sw.tglsewa < ', _tglsewaakhir, ' + INTERVAL 1 DAY\n',
     'GROUP BY sw.nosewa\n',
     'ORDER BY sw.nosewa')
   INTO @sewa_sql FROM pembagian pp;
@@ -216,7 +216,7 @@ BEGIN
     'LEFT JOIN karyawan k2 ON k2.idkaryawan=sw.idsales\n',
     'LEFT JOIN user us ON us.iduser=sw.iduser\n',
     'where ((', _idterminal, '=0) or (sw.idterminal= ', _idterminal, '))\n',
-    'and cast(sw.tglsewa as date)=', _tglsewa, '\n',
+    'and sw.tglsewa >= ', _tglsewa, ' and sw.tglsewa < ', _tglsewa, ' + INTERVAL 1 DAY\n',
     'GROUP BY sw.nosewa\n',
     'ORDER BY sw.idshift')
   INTO @sewa_sql FROM pembagian pp;
@@ -256,7 +256,7 @@ BEGIN
     'LEFT JOIN karyawan k2 ON k2.idkaryawan=sw.idsales\n',
     'LEFT JOIN user us ON us.iduser=sw.iduser\n',
     'where ((', _idkaryawan, '=0) or (sw.idkaryawan= ', _idkaryawan, '))\n',
-    'and cast(sw.tglsewa as date) between ', _tglsewaawal, ' and ', _tglsewaakhir, '\n',
+    'and sw.tglsewa >= ', _tglsewaawal, ' and sw.tglsewa < ', _tglsewaakhir, ' + INTERVAL 1 DAY\n',
     'GROUP BY sw.nosewa\n',
     'ORDER BY us.nama, sw.nosewa')
   INTO @sewa_sql FROM pembagian pp;
@@ -296,7 +296,7 @@ BEGIN
     'LEFT JOIN karyawan k2 ON k2.idkaryawan=sw.idsales\n',
     'LEFT JOIN user us ON us.iduser=sw.iduser\n',
     'where ((', _idsopir, '=0) or (sw.idsopir= ', _idsopir, '))\n',
-    'and cast(sw.tglsewa as date) between ', _tglsewaawal, ' and ', _tglsewaakhir, '\n',
+    'and sw.tglsewa >= ', _tglsewaawal, ' and sw.tglsewa < ', _tglsewaakhir, ' + INTERVAL 1 DAY\n',
     'GROUP BY sw.nosewa\n',
     'ORDER BY sp.nama, sw.nosewa')
   INTO @sewa_sql FROM pembagian pp;
@@ -336,7 +336,7 @@ BEGIN
     'LEFT JOIN karyawan k2 ON k2.idkaryawan=sw.idsales\n',
     'LEFT JOIN user us ON us.iduser=sw.iduser\n',
     'where ((', _idtaksi, '=0) or (sw.idtaksi= ', _idtaksi, '))\n',
-    'and cast(sw.tglsewa as date) between ', _tglsewaawal, ' and ', _tglsewaakhir, '\n',
+    'and sw.tglsewa >= ', _tglsewaawal, ' and sw.tglsewa < ', _tglsewaakhir, ' + INTERVAL 1 DAY\n',
     'GROUP BY sw.nosewa\n',
     'ORDER BY tx.notaksi, sw.nosewa')
   INTO @sewa_sql FROM pembagian pp;
@@ -379,7 +379,7 @@ BEGIN
     'LEFT JOIN karyawan k2 ON k2.idkaryawan=sw.idsales\n',
     'LEFT JOIN user us ON us.iduser=sw.iduser\n',
     'where ((', _idtaksi, '=0) or (sw.idtaksi= ', _idtaksi, '))\n',
-    'and cast(sw.tglsewa as date) between ', _tglsewaawal, ' and ', _tglsewaakhir, '\n',
+    'and sw.tglsewa >= ', _tglsewaawal, ' and sw.tglsewa < ', _tglsewaakhir, ' + INTERVAL 1 DAY\n',
     'GROUP BY sw.nosewa\n',
     'ORDER BY tx.notaksi, sw.nosewa')
   INTO @sewa_sql FROM pembagian pp;
@@ -478,7 +478,7 @@ BEGIN
     'LEFT JOIN karyawan k2 ON k2.idkaryawan=sw.idsales\n',
     'LEFT JOIN user us ON us.iduser=sw.iduser\n',
     'where ((', _idterminal, '=0) or (sw.idterminal= ', _idterminal, '))\n',
-    'and cast(sw.tglsewa as date) between ', _tglawal, ' and ', _tglakhir, '\n',
+    'and sw.tglsewa >= ', _tglawal, ' and sw.tglsewa < ', _tglakhir, ' + INTERVAL 1 DAY\n',
     'GROUP BY sw.nosewa\n',
     'ORDER BY sw.idshift, sw.tglsewa, sw.nosewa')
   INTO @sewa_sql FROM pembagian pp;

@@ -3,6 +3,7 @@
 #include "ArDBModule.h"
 #include "DBScript.h"
 
+#include <QHash>
 #include <QSqlQuery>
 
 namespace {
@@ -272,6 +273,36 @@ const TRoutineRepair kRoutineRepairs[] = {
     {"sp_lapincomeowner", "LEFT JOIN tarif ta"},
     // The end-of-shift receipt shows the transfers and the cash expected in the drawer.
     {"sp_notaendshift", nullptr, "kasseharusnya2"},
+    // The periods compared the date part of every hire (or shift change), which no key can
+    // serve: each report read the whole table. They compare the column with a half-open
+    // range now, which selects the same rows through the keys on the date.
+    {"sp_lapsewa", "cast(sw.tglsewa as date)"},
+    {"sp_lapsewaperiode", "cast(sw.tglsewa as date)"},
+    {"sp_lapsewaperkasir", "cast(sw.tglsewa as date)"},
+    {"sp_lapsewapersopir", "cast(sw.tglsewa as date)"},
+    {"sp_lapsewapertaksi", "cast(sw.tglsewa as date)"},
+    {"sp_lapsewaperunit", "cast(sw.tglsewa as date)"},
+    {"sp_lapincomeowner", "cast(sw.tglsewa as date)"},
+    {"sp_lapgantishift", "cast(g.tglawal as date)"},
+};
+
+// Keys the periods of the reports, the hire list and the shift-change report read through:
+// a range of days of the table itself, or of one taxi, driver, cashier or terminal (the
+// reports' other conditions). A key of that name with other columns is rebuilt.
+struct TPeriodKey
+{
+    const char* Table;
+    const char* Name;
+    const char* Columns; // as information_schema lists them, comma-separated
+};
+
+const TPeriodKey kPeriodKeys[] = {
+    {"sewa", "tglsewa", "tglsewa"},
+    {"sewa", "idtaksi", "idtaksi,tglsewa"},
+    {"sewa", "idsopir", "idsopir,tglsewa"},
+    {"sewa", "idkaryawan", "idkaryawan,tglsewa"},
+    {"sewa", "idterminal", "idterminal,tglsewa"},
+    {"gantishift", "tglawal", "tglawal"},
 };
 
 QString Quoted(const QString& text)
@@ -301,6 +332,51 @@ QStringList ColumnsOf(QSqlDatabase& db, const QString& table)
     while (query.next())
         columns << query.value(0).toString();
     return columns;
+}
+
+// The period keys a table lacks, or holds with other columns, added in one ALTER per table:
+// a large table is read once for all of them, and the hires can still be saved meanwhile
+// (InnoDB builds keys in place).
+void MendPeriodKeys(QSqlDatabase& db, TUpgradeResult& result)
+{
+    const QString sql = QStringLiteral(
+        "select concat(table_name, '.', index_name), group_concat(column_name order by "
+        "seq_in_index) from information_schema.statistics where table_schema = database() "
+        "group by table_name, index_name");
+    QHash<QString, QString> existing;
+    RunRead(db, [&] {
+        QSqlQuery query(db);
+        query.setForwardOnly(true);
+        if (!query.exec(sql)) RaiseDBError(query.lastError(), sql, db);
+        existing.clear();
+        while (query.next())
+            existing.insert(query.value(0).toString().toLower(), query.value(1).toString());
+        return 0;
+    });
+    QStringList tables;
+    QHash<QString, QStringList> clauses;
+    for (const TPeriodKey& key : kPeriodKeys) {
+        const QString table = QLatin1String(key.Table);
+        const QString name = QLatin1String(key.Name);
+        const QString columns = QLatin1String(key.Columns);
+        const auto found = existing.constFind(table + QLatin1Char('.') + name);
+        if (found != existing.cend() && found->compare(columns, Qt::CaseInsensitive) == 0) continue;
+        if (!tables.contains(table)) tables << table;
+        if (found != existing.cend()) clauses[table] << QStringLiteral("DROP KEY `%1`").arg(name);
+        clauses[table] << QStringLiteral("ADD KEY `%1` (`%2`)")
+                              .arg(name,
+                                   columns.split(QLatin1Char(',')).join(QStringLiteral("`, `")));
+    }
+    for (const QString& table : tables) {
+        try {
+            ExecSQL(QStringLiteral("ALTER TABLE `%1` ").arg(table) +
+                        clauses[table].join(QStringLiteral(", ")),
+                    &db);
+        } catch (const EDatabaseError& e) {
+            ++result.Failed;
+            result.Errors += QStringLiteral("\r\n") + e.Message();
+        }
+    }
 }
 
 } // namespace
@@ -428,6 +504,7 @@ TUpgradeResult UpgradeSchema(QSqlDatabase* con)
             result.Errors += QStringLiteral("\r\n") + e.Message();
         }
     }
+    MendPeriodKeys(db, result);
     return result;
 }
 
