@@ -265,6 +265,9 @@ struct TRoutineRepair
     const char* NewText = nullptr;
 };
 
+// How the per-hire report procedures join the hires of their period.
+constexpr const char* kPeriodJoin = "JOIN sewa sw ON sw.nosewa = r.nosewa";
+
 const TRoutineRepair kRoutineRepairs[] = {
     // Report 0 over a period; no dated list brings it to databases at the latest level.
     {"sp_lapsewaperiode", nullptr},
@@ -274,16 +277,18 @@ const TRoutineRepair kRoutineRepairs[] = {
     // The end-of-shift receipt shows the transfers and the cash expected in the drawer.
     {"sp_notaendshift", nullptr, "kasseharusnya2"},
     // The periods compared the date part of every hire (or shift change), which no key can
-    // serve: each report read the whole table. They compare the column with a half-open
-    // range now, which selects the same rows through the keys on the date.
-    {"sp_lapsewa", "cast(sw.tglsewa as date)"},
-    {"sp_lapsewaperiode", "cast(sw.tglsewa as date)"},
-    {"sp_lapsewaperkasir", "cast(sw.tglsewa as date)"},
-    {"sp_lapsewapersopir", "cast(sw.tglsewa as date)"},
-    {"sp_lapsewapertaksi", "cast(sw.tglsewa as date)"},
-    {"sp_lapsewaperunit", "cast(sw.tglsewa as date)"},
-    {"sp_lapincomeowner", "cast(sw.tglsewa as date)"},
-    {"sp_lapgantishift", "cast(g.tglawal as date)"},
+    // serve, and every hire was joined to all revenue-share parties before it was grouped
+    // back into one row: each report read and grouped the whole table. The hires of the
+    // period are now found through the keys on the date (a half-open range on the column
+    // itself) and joined to the first party once, which gives the same rows.
+    {"sp_lapsewa", nullptr, kPeriodJoin},
+    {"sp_lapsewaperiode", nullptr, kPeriodJoin},
+    {"sp_lapsewaperkasir", nullptr, kPeriodJoin},
+    {"sp_lapsewapersopir", nullptr, kPeriodJoin},
+    {"sp_lapsewapertaksi", nullptr, kPeriodJoin},
+    {"sp_lapsewaperunit", nullptr, kPeriodJoin},
+    {"sp_lapincomeowner", nullptr, kPeriodJoin},
+    {"sp_lapgantishift", nullptr, "g.tglawal >= "},
 };
 
 // Keys the periods of the reports, the hire list and the shift-change report read through:
