@@ -166,6 +166,13 @@ int main(int argc, char** argv)
         ReportLayout engine(report, data);
         pages = int(engine.run().Pages.size());
     });
+    if (app.arguments().contains(QStringLiteral("--layout-only"))) {
+        // For a profiler: the layout alone.
+        std::printf("layout %.3f s, %d pages\n", layout, pages);
+        db.close();
+        if (ownServer) QProcess::execute(script, {"stop", serverDir});
+        return 0;
+    }
     const QString pdfFile = QDir::temp().filePath(QStringLiteral("bench_report.pdf"));
     const double pdf = bestOf(3, [&] {
         ReportLayout engine(report, data);

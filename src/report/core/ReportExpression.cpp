@@ -385,10 +385,15 @@ ReportTextExpr ReportTextExpr::compile(const QString& text, const ReportCompileE
     return result;
 }
 
-QString ReportTextExpr::evaluate(const ReportEvalContext& context, const QString& picture) const
+QString ReportTextExpr::evaluate(const ReportEvalContext& context, const QString& picture,
+                                 QVariant* single) const
 {
     static const ReportFormat defaults;
     const ReportFormat& format = context.Format ? *context.Format : defaults;
+    if (single && isSingleHole()) {
+        *single = fSegments.first().Expression.evaluate(context);
+        return format.display(*single, picture);
+    }
     QString out;
     for (const Segment& segment : fSegments) {
         if (segment.Expression.isValid())

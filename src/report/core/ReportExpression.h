@@ -108,8 +108,10 @@ class ReportTextExpr
 {
 public:
     static ReportTextExpr compile(const QString& text, const ReportCompileEnv& env);
-    // Each hole's value shown with the picture (number or date) or the default display.
-    QString evaluate(const ReportEvalContext& context, const QString& picture) const;
+    // Each hole's value shown with the picture (number or date) or the default display;
+    // single, when given, receives the value of a text that is one single hole.
+    QString evaluate(const ReportEvalContext& context, const QString& picture,
+                     QVariant* single = nullptr) const;
     bool needsPage() const { return fNeedsPage; }
     bool isConstant() const { return fConstant; }
     // When the text is exactly one hole: its value (for spreadsheet cells); else invalid.

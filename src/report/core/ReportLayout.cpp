@@ -9,6 +9,8 @@
 #include <QRegularExpression>
 #include <deque>
 #include <limits>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -20,6 +22,8 @@ struct CompiledObject
     ReportExpression Source;
     ReportExpression Checked;
     QFont Font;
+    ReportTextMeasure::Font Measure = nullptr; // the measurements of Font
+    double LineHeight = 0;
     QImage FileImage;
 };
 
@@ -46,6 +50,37 @@ struct Deferred
     int Line;
 };
 
+// The main dataset with each column read once: a report reads a value many times (the data
+// band, the group keys, the group, page and report totals), and a dataset may convert it
+// from the server's text each time. A column is read whole on its first use.
+class ColumnCache : public ReportDataSource
+{
+public:
+    explicit ColumnCache(const ReportDataSource* source)
+        : fSource(source), fRows(source->rowCount()), fColumns(source->fieldNames().size())
+    {
+    }
+    QStringList fieldNames() const override { return fSource->fieldNames(); }
+    int rowCount() const override { return fRows; }
+    QVariant value(int row, int field) const override
+    {
+        if (row < 0 || row >= fRows || field < 0 || field >= int(fColumns.size()))
+            return fSource->value(row, field);
+        std::vector<QVariant>& column = fColumns[size_t(field)];
+        if (column.empty()) {
+            column.resize(size_t(fRows));
+            for (int r = 0; r < fRows; ++r)
+                column[size_t(r)] = fSource->value(r, field);
+        }
+        return column[size_t(row)];
+    }
+
+private:
+    const ReportDataSource* fSource;
+    int fRows;
+    mutable std::vector<std::vector<QVariant>> fColumns;
+};
+
 } // namespace
 
 class ReportLayout::Impl : public ReportAggregateValues
@@ -55,6 +90,10 @@ public:
          const QDateTime& now)
         : fTemplate(report), fData(data), fBaseDir(baseDir)
     {
+        if (data.main()) {
+            fMainCache = std::make_unique<ColumnCache>(data.main());
+            fData.setMain(fMainCache.get(), data.alias());
+        }
         fFormat.Decimal = report.DecimalSeparator;
         fFormat.Thousands = report.ThousandSeparator;
         fContext.Now = now.isValid() ? now : QDateTime::currentDateTime();
@@ -209,6 +248,8 @@ private:
         co.Font.setBold(object.Bold);
         co.Font.setItalic(object.Italic);
         co.Font.setUnderline(object.Underline);
+        co.Measure = fMeasure.font(co.Font);
+        co.LineHeight = fMeasure.lineHeight(co.Measure);
         switch (object.Type) {
         case ReportObjectType::Text:
             co.Text = ReportTextExpr::compile(object.Text, env);
@@ -375,6 +416,9 @@ private:
 
     void startPage(int row)
     {
+        // Pages of a report hold about as many items as the one before.
+        if (!fDocument.Pages.isEmpty())
+            fItemsPerPage = qMax(fItemsPerPage, fDocument.Pages.last().Items.size() + 16);
         fDocument.Pages.append(ReportPageOut());
         fDocument.Pages.last().Size = QSizeF(page().pageWidth(), page().pageHeight());
         fPageFirstRow.append(-1);
@@ -420,13 +464,12 @@ private:
         switch (object.Type) {
         case ReportObjectType::Text: {
             QString text;
-            if (co.Text.needsPage()) {
+            if (co.Text.needsPage())
                 fDeferredPending = true;
-            } else {
-                text = co.Text.evaluate(fContext, object.Format);
-                if (co.Text.isSingleHole()) item.Value = co.Text.singleValue(fContext);
-            }
-            layoutText(item, object, text, grownBottom);
+            else
+                text = co.Text.evaluate(fContext, object.Format,
+                                        co.Text.isSingleHole() ? &item.Value : nullptr);
+            layoutText(item, co, text, grownBottom);
             break;
         }
         case ReportObjectType::Picture: {
@@ -456,10 +499,11 @@ private:
         return item;
     }
 
-    void layoutText(ReportItem& item, const ReportObject& object, const QString& text,
+    void layoutText(ReportItem& item, const CompiledObject& co, const QString& text,
                     double* grownBottom)
     {
-        breakText(item, object, text);
+        const ReportObject& object = *co.Object;
+        breakText(item, co, text);
         const double needed = item.Lines.size() * item.LineHeight + 2 * ReportTextMeasure::kPadY;
         if (object.CanGrow && needed > object.Geometry.height()) {
             item.Rect.setHeight(needed);
@@ -473,31 +517,45 @@ private:
     // within the width, no word cut, and (unless it can grow) the lines within the height.
     // So an amount in a narrow column stays whole and inside it, and a long title keeps all
     // its words.
-    void breakText(ReportItem& item, const ReportObject& object, const QString& text)
+    void breakText(ReportItem& item, const CompiledObject& co, const QString& text)
     {
+        const ReportObject& object = *co.Object;
         const double innerWidth = qMax(0.1, object.Geometry.width() - 2 * ReportTextMeasure::kPadX);
+        ReportTextMeasure::Font measure = co.Measure;
         const auto lay = [&] {
-            item.LineHeight = fMeasure.lineHeight(item.Font);
+            item.LineHeight = fMeasure.lineHeight(measure);
             item.Lines = text.isEmpty()
                              ? QStringList()
-                             : fMeasure.breakLines(item.Font, text, innerWidth, object.WordWrap);
+                             : fMeasure.breakLines(measure, text, innerWidth, object.WordWrap);
         };
-        lay();
+        if (item.Font == co.Font) {
+            item.LineHeight = co.LineHeight;
+            item.Lines = text.isEmpty()
+                             ? QStringList()
+                             : fMeasure.breakLines(measure, text, innerWidth, object.WordWrap);
+        } else {
+            measure = fMeasure.font(item.Font);
+            lay();
+        }
         if (!object.Shrink || text.isEmpty()) return;
         const double full = item.Font.pointSizeF();
-        const QString whole =
-            QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')).simplified();
+        QString whole; // the text's words, for telling whether a line break cut one
         for (double size = full;; size -= 0.25) {
             // One line holds the whole text; more may have cut a word.
-            bool fits =
-                item.Lines.size() == 1 || item.Lines.join(QLatin1Char(' ')).simplified() == whole;
+            bool fits = item.Lines.size() == 1;
+            if (!fits) {
+                if (whole.isNull())
+                    whole = QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')).simplified();
+                fits = item.Lines.join(QLatin1Char(' ')).simplified() == whole;
+            }
             for (int i = 0; fits && i < item.Lines.size(); ++i)
-                fits = fMeasure.fitsWidth(item.Font, item.Lines.at(i), innerWidth + 0.001);
+                fits = fMeasure.fitsWidth(measure, item.Lines.at(i), innerWidth + 0.001);
             if (fits && !object.CanGrow)
                 fits = item.Lines.size() * item.LineHeight + 2 * ReportTextMeasure::kPadY <=
                        object.Geometry.height() + 0.001;
             if (fits || size - 0.25 < full / 2) return;
             item.Font.setPointSizeF(size - 0.25);
+            measure = fMeasure.font(item.Font);
             lay();
         }
     }
@@ -557,7 +615,8 @@ private:
             if (fPageHasContent) breakPage(row);
         }
         fContext.Row = row;
-        QList<ReportItem> items;
+        std::vector<ReportItem> items;
+        items.reserve(size_t(band.Objects.size()));
         QList<int> deferred;
         double height = band.Band->Height;
         auto makeItems = [&] {
@@ -567,7 +626,7 @@ private:
             for (const CompiledObject& co : band.Objects) {
                 double bottom = 0;
                 fDeferredPending = false;
-                items.append(makeItem(co, row, &bottom));
+                items.push_back(makeItem(co, row, &bottom));
                 if (fDeferredPending) deferred.append(int(items.size()) - 1);
                 if (band.Band->CanGrow || co.ExtendsBand) height = qMax(height, bottom);
             }
@@ -581,8 +640,10 @@ private:
         ReportPageOut& out = fDocument.Pages.last();
         const int serial = fBandSerial++;
         const double bottomLimit = fInHeaders ? std::numeric_limits<double>::max() : limit();
-        for (int i = 0; i < items.size(); ++i) {
-            ReportItem& item = items[i];
+        if (out.Items.capacity() < out.Items.size() + qsizetype(items.size()))
+            out.Items.reserve(qMax(out.Items.size() + qsizetype(items.size()), fItemsPerPage));
+        for (int i = 0; i < int(items.size()); ++i) {
+            ReportItem& item = items[size_t(i)];
             item.Band = band.Band->Type;
             item.BandSerial = serial;
             // Objects never reach below their band (nor into the page footer).
@@ -672,17 +733,17 @@ private:
             context.PageFirstRow = fPageFirstRow.at(entry.Page);
             context.PageLastRow = fPageLastRow.at(entry.Page);
             const ReportObject& object = *entry.Object->Object;
-            const QString text = entry.Object->Text.evaluate(context, object.Format);
-            if (entry.Object->Text.isSingleHole())
-                item.Value = entry.Object->Text.singleValue(context);
+            const QString text = entry.Object->Text.evaluate(
+                context, object.Format, entry.Object->Text.isSingleHole() ? &item.Value : nullptr);
             item.Font = entry.Object->Font;
-            breakText(item, object, text);
+            breakText(item, *entry.Object, text);
             fitLines(item);
         }
     }
 
     const ReportTemplate& fTemplate;
-    const ReportData& fData;
+    std::unique_ptr<ColumnCache> fMainCache;
+    ReportData fData; // the caller's, with the main dataset read through fMainCache
     QString fBaseDir;
     ReportFormat fFormat;
     ReportEvalContext fContext;
@@ -712,6 +773,7 @@ private:
     QList<Deferred> fDeferred;
     QHash<QString, QImage> fImages;
     double fY = 0;
+    qsizetype fItemsPerPage = 64;
     int fOpenLevels = 0;
     int fLastRow = -1;
     int fBandSerial = 0;
