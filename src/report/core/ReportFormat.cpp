@@ -1,7 +1,9 @@
 #include "ReportFormat.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <unordered_map>
 
 namespace {
 
@@ -144,20 +146,41 @@ ReportFormat::NumberSection parseSection(const QString& section)
 
 } // namespace
 
+struct ReportFormat::PictureCache
+{
+    std::unordered_map<QString, NumberPicture> Pictures; // elements stay where they are
+    // The texts last asked for, known by their memory: the objects of a band each pass the
+    // same text for every row.
+    struct Recent
+    {
+        QString Key;
+        const NumberPicture* Picture = nullptr;
+    };
+    std::array<Recent, 8> Last;
+    size_t Next = 0;
+};
+
 const ReportFormat::NumberPicture& ReportFormat::numberPicture(const QString& picture) const
 {
-    if (!fPictures) fPictures = std::make_shared<QHash<QString, NumberPicture>>();
-    auto it = fPictures->constFind(picture);
-    if (it != fPictures->cend()) return *it;
-    NumberPicture parsed;
-    parsed.IsNumber = isNumberPicture(picture);
-    const QStringList sections = picture.split(QLatin1Char(';'));
-    parsed.Positive = parseSection(sections.first());
-    if (sections.size() > 1 && !sections.at(1).isEmpty()) {
-        parsed.HasNegative = true;
-        parsed.Negative = parseSection(sections.at(1));
+    if (!fPictures) fPictures = std::make_shared<PictureCache>();
+    PictureCache& cache = *fPictures;
+    for (const PictureCache::Recent& recent : cache.Last)
+        if (recent.Picture && picture.isSharedWith(recent.Key)) return *recent.Picture;
+    auto it = cache.Pictures.find(picture);
+    if (it == cache.Pictures.end()) {
+        NumberPicture parsed;
+        parsed.IsNumber = isNumberPicture(picture);
+        const QStringList sections = picture.split(QLatin1Char(';'));
+        parsed.Positive = parseSection(sections.first());
+        if (sections.size() > 1 && !sections.at(1).isEmpty()) {
+            parsed.HasNegative = true;
+            parsed.Negative = parseSection(sections.at(1));
+        }
+        it = cache.Pictures.emplace(picture, parsed).first;
     }
-    return *fPictures->insert(picture, parsed);
+    cache.Last[cache.Next] = {picture, &it->second};
+    cache.Next = (cache.Next + 1) % cache.Last.size();
+    return it->second;
 }
 
 QString ReportFormat::number(double value, const QString& picture) const
@@ -177,21 +200,29 @@ QString ReportFormat::number(double value, const QString& picture) const
         const int integerDigits = qMax(length, section.MinInteger);
         const int groups = section.Grouping && integerDigits > 3 ? (integerDigits - 1) / 3 : 0;
         const bool minus = value < 0 && whole != 0 && !negativeSection;
-        QString out;
-        out.reserve(section.Prefix.size() + section.Suffix.size() + integerDigits + 1 +
-                    groups * Thousands.size() + Decimal.size() + section.MinDecimals);
-        out += section.Prefix;
-        if (minus) out += QLatin1Char('-');
+        const qsizetype size =
+            section.Prefix.size() + (minus ? 1 : 0) + integerDigits + groups * Thousands.size() +
+            (section.MinDecimals > 0 ? Decimal.size() + section.MinDecimals : 0) +
+            section.Suffix.size();
+        QString out(size, Qt::Uninitialized);
+        QChar* to = out.data();
+        const auto put = [&to](const QString& text) {
+            std::copy(text.cbegin(), text.cend(), to);
+            to += text.size();
+        };
+        put(section.Prefix);
+        if (minus) *to++ = QLatin1Char('-');
         for (int i = 0; i < integerDigits; ++i) {
-            if (i > 0 && groups > 0 && (integerDigits - i) % 3 == 0) out += Thousands;
+            if (i > 0 && groups > 0 && (integerDigits - i) % 3 == 0) put(Thousands);
             const int at = i - (integerDigits - length);
-            out += QLatin1Char(at < 0 ? '0' : buffer[at]);
+            *to++ = QLatin1Char(at < 0 ? '0' : buffer[at]);
         }
         if (section.MinDecimals > 0) {
-            out += Decimal;
-            out += QString(section.MinDecimals, QLatin1Char('0'));
+            put(Decimal);
+            for (int i = 0; i < section.MinDecimals; ++i)
+                *to++ = QLatin1Char('0');
         }
-        out += section.Suffix;
+        put(section.Suffix);
         return out;
     }
     QString text = digits(magnitude, section.MinDecimals, section.MaxDecimals, section.MinInteger,

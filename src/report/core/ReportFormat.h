@@ -48,5 +48,6 @@ private:
     // Number pictures taken apart on first use: a report formats thousands of values with
     // the same few pictures. Shared by copies of this format.
     const NumberPicture& numberPicture(const QString& picture) const;
-    mutable std::shared_ptr<QHash<QString, NumberPicture>> fPictures;
+    struct PictureCache;
+    mutable std::shared_ptr<PictureCache> fPictures;
 };

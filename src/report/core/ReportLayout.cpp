@@ -1,6 +1,7 @@
 #include "ReportLayout.h"
 
 #include "ReportError.h"
+#include "ReportExprParser.h"
 #include "ReportExpression.h"
 #include "ReportTextMeasure.h"
 
@@ -391,15 +392,56 @@ private:
         fAggregateValues.resize(fAggregates.size());
         for (int id = 0; id < fAggregates.size(); ++id) {
             const ReportAggregate& aggregate = fAggregates.at(id);
+            const ReportNumbers* numbers = numbersFor(aggregate, fContext);
+            const auto over = [&](int first, int last) {
+                return numbers ? ReportExpression::accumulate(aggregate, *numbers, first, last)
+                               : ReportExpression::accumulate(aggregate, first, last, fContext);
+            };
             QList<QVariant>& values = fAggregateValues[id];
             if (aggregate.Scope == ReportScope::Group) {
                 for (const auto& range : fGroupRanges.at(aggregate.Level))
-                    values.append(ReportExpression::accumulate(aggregate, range.first, range.second,
-                                                               fContext));
+                    values.append(over(range.first, range.second));
             } else {
-                values.append(ReportExpression::accumulate(aggregate, 0, fRows - 1, fContext));
+                values.append(over(0, fRows - 1));
             }
         }
+    }
+
+    // The argument of a SUM, COUNT or AVG read at every row once, shared by every aggregate
+    // over the same expression (a column's group, page and report totals); null for the
+    // others, which read their rows themselves.
+    const ReportNumbers* numbersFor(const ReportAggregate& aggregate,
+                                    const ReportEvalContext& context) const
+    {
+        if (!aggregate.Argument || !ReportExpression::cacheable(aggregate)) return nullptr;
+        const bool countOnly = aggregate.Function == ReportAggregate::Count;
+        const ReportExprNode* node = aggregate.Argument.get();
+        const auto known = fArgumentOf.constFind(node);
+        if (known != fArgumentOf.cend() && (countOnly || !fArguments[*known]->CountOnly))
+            return &fArguments[*known]->Numbers;
+        for (size_t i = 0; i < fArguments.size(); ++i) {
+            const CachedArgument& cached = *fArguments[i];
+            if ((countOnly || !cached.CountOnly) &&
+                ReportExpression::sameExpression(*cached.Node, *node)) {
+                fArgumentOf.insert(node, int(i));
+                return &cached.Numbers;
+            }
+        }
+        auto cached = std::make_unique<CachedArgument>();
+        cached->Node = node;
+        cached->CountOnly = countOnly;
+        cached->Numbers = ReportExpression::numbers(*node, fRows, context, countOnly);
+        fArguments.push_back(std::move(cached));
+        fArgumentOf.insert(node, int(fArguments.size()) - 1);
+        return &fArguments.back()->Numbers;
+    }
+
+    QVariant rangeValue(const ReportAggregate& aggregate, int first, int last,
+                        const ReportEvalContext& context) const override
+    {
+        if (const ReportNumbers* numbers = numbersFor(aggregate, context))
+            return ReportExpression::accumulate(aggregate, *numbers, first, last);
+        return ReportExpression::accumulate(aggregate, first, last, context);
     }
 
     // ---------------------------------------------------------------- pages
@@ -457,9 +499,8 @@ private:
     ReportItem makeItem(const CompiledObject& co, int row, double* grownBottom)
     {
         const ReportObject& object = *co.Object;
-        ReportItem item = ReportItem::FromObject(object);
+        ReportItem item(object, co.Font);
         item.Row = row;
-        item.Font = co.Font;
         *grownBottom = object.Geometry.bottom();
         switch (object.Type) {
         case ReportObjectType::Text: {
@@ -615,49 +656,52 @@ private:
             if (fPageHasContent) breakPage(row);
         }
         fContext.Row = row;
-        std::vector<ReportItem> items;
-        items.reserve(size_t(band.Objects.size()));
+        // The items go straight onto the page; when the band does not fit they are taken off
+        // again and made anew on the next page (PAGE has changed).
         QList<int> deferred;
         double height = band.Band->Height;
+        qsizetype start = 0;
         auto makeItems = [&] {
-            items.clear();
+            QList<ReportItem>& out = fDocument.Pages.last().Items;
+            start = out.size();
+            if (out.capacity() < start + band.Objects.size())
+                out.reserve(qMax(start + band.Objects.size(), fItemsPerPage));
             deferred.clear();
             height = band.Band->Height;
             for (const CompiledObject& co : band.Objects) {
                 double bottom = 0;
                 fDeferredPending = false;
-                items.push_back(makeItem(co, row, &bottom));
-                if (fDeferredPending) deferred.append(int(items.size()) - 1);
+                out.append(makeItem(co, row, &bottom));
+                if (fDeferredPending) deferred.append(int(out.size() - start) - 1);
                 if (band.Band->CanGrow || co.ExtendsBand) height = qMax(height, bottom);
             }
         };
         makeItems();
         if (mayBreak && fPageHasContent && fY + height + keepWith > limit()) {
+            QList<ReportItem>& out = fDocument.Pages.last().Items;
+            out.remove(start, out.size() - start);
             breakPage(row);
             fContext.Row = row;
-            makeItems(); // PAGE has changed
+            makeItems();
         }
-        ReportPageOut& out = fDocument.Pages.last();
+        QList<ReportItem>& out = fDocument.Pages.last().Items;
         const int serial = fBandSerial++;
         const double bottomLimit = fInHeaders ? std::numeric_limits<double>::max() : limit();
-        if (out.Items.capacity() < out.Items.size() + qsizetype(items.size()))
-            out.Items.reserve(qMax(out.Items.size() + qsizetype(items.size()), fItemsPerPage));
-        for (int i = 0; i < int(items.size()); ++i) {
-            ReportItem& item = items[size_t(i)];
+        // Objects never reach below their band (nor into the page footer).
+        const double bandBottom = qMin(height, bottomLimit - fY);
+        for (qsizetype at = start; at < out.size(); ++at) {
+            ReportItem& item = out[at];
             item.Band = band.Band->Type;
             item.BandSerial = serial;
-            // Objects never reach below their band (nor into the page footer).
-            const double bandBottom = qMin(height, bottomLimit - fY);
             if (item.Rect.bottom() > bandBottom && item.Type != ReportObjectType::Line) {
                 item.Rect.setBottom(qMax(item.Rect.top(), bandBottom));
                 if (item.Type == ReportObjectType::Text) fitLines(item);
             }
             item.Rect.translate(page().MarginLeft, fY);
-            if (deferred.contains(i))
-                fDeferred.append({int(fDocument.Pages.size()) - 1, int(out.Items.size()),
-                                  &band.Objects.at(i), row, fContext.Line});
-            out.Items.append(std::move(item));
         }
+        for (int i : deferred)
+            fDeferred.append({int(fDocument.Pages.size()) - 1, int(start + i), &band.Objects.at(i),
+                              row, fContext.Line});
         fY += height;
         if (!fInHeaders) fPageHasContent = true;
         if (band.Band->NewPageAfter) fBreakPending = true;
@@ -762,6 +806,14 @@ private:
     QStringList fGroupNames;
 
     QList<ReportAggregate> fAggregates;
+    struct CachedArgument
+    {
+        const ReportExprNode* Node = nullptr;
+        bool CountOnly = false;
+        ReportNumbers Numbers;
+    };
+    mutable std::vector<std::unique_ptr<CachedArgument>> fArguments;
+    mutable QHash<const ReportExprNode*, int> fArgumentOf;
     QList<QList<QVariant>> fAggregateValues;
     QList<QList<int>> fGroupInstance;
     QList<QList<QPair<int, int>>> fGroupRanges;
