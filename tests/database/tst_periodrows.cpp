@@ -9,6 +9,7 @@
 #include "DBFixture.h"
 #include "DBScript.h"
 #include "DBUpgrade.h"
+#include "Sewa.h"
 #include "TestServer.h"
 
 #include <QFile>
@@ -51,12 +52,16 @@ struct TResult
     QStringList Rows; // each row's values joined, Null as \N
 };
 
-TResult Call(QSqlDatabase& db, const QString& sql)
+TResult Call(QSqlDatabase& db, const QString& sql, const QVariantList& values = {})
 {
     TResult result;
     QSqlQuery query(db);
     query.setForwardOnly(true);
-    if (!query.exec(sql)) {
+    bool ok = values.isEmpty() ? query.exec(sql) : query.prepare(sql);
+    for (const QVariant& value : values)
+        query.addBindValue(value);
+    if (!values.isEmpty() && ok) ok = query.exec();
+    if (!ok) {
         result.Error = query.lastError().text();
         return result;
     }
@@ -83,6 +88,8 @@ private slots:
     void initTestCase();
     void sameRows_data();
     void sameRows();
+    void sameListRows_data();
+    void sameListRows();
     void upgradeRecreatesDatePartProcedures();
 };
 
@@ -243,6 +250,40 @@ void TestPeriodRows::sameRows()
         b.sort();
         QCOMPARE(b, a);
     }
+}
+
+void TestPeriodRows::sameListRows_data()
+{
+    QTest::addColumn<QDate>("from");
+    QTest::addColumn<QDate>("to");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("March") << QDate(2026, 3, 1) << QDate(2026, 3, 31) << 6;
+    QTest::newRow("a day") << QDate(2026, 3, 1) << QDate(2026, 3, 1) << 4;
+    QTest::newRow("last of February") << QDate(2026, 2, 28) << QDate(2026, 2, 28) << 1;
+    QTest::newRow("across the month's end") << QDate(2026, 3, 31) << QDate(2026, 4, 1) << 3;
+    QTest::newRow("a day without hires") << QDate(2026, 3, 2) << QDate(2026, 3, 2) << 0;
+    QTest::newRow("first after last") << QDate(2026, 3, 31) << QDate(2026, 3, 1) << 0;
+}
+
+void TestPeriodRows::sameListRows()
+{
+    // The hire list's period against the date-part condition it replaces.
+    QFETCH(QDate, from);
+    QFETCH(QDate, to);
+    QFETCH(int, expected);
+    const QString order = QStringLiteral(" order by sw.nosewa");
+    const TResult before = Call(
+        db,
+        SewaListSQL() + QStringLiteral("\n where cast(sw.tglsewa as date) between ? and ?") + order,
+        {from, to});
+    const TArStatement period = SewaPeriodCondition(from, to);
+    const TResult now =
+        Call(db, SewaListSQL() + QLatin1Char('\n') + period.SQL + order, period.Values);
+    QVERIFY2(before.Error.isEmpty(), qPrintable(before.Error));
+    QVERIFY2(now.Error.isEmpty(), qPrintable(now.Error));
+    QCOMPARE(now.Rows.size(), expected);
+    QCOMPARE(now.Columns, before.Columns);
+    QCOMPARE(now.Rows, before.Rows);
 }
 
 void TestPeriodRows::upgradeRecreatesDatePartProcedures()
