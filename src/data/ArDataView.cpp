@@ -89,22 +89,60 @@ QByteArrayView TArDataSet::SearchText(TArRecord* r) const
         const qsizetype end = FSearchOffsets[size_t(r->LoadIndex) + 1] - 1; // without the '\0'
         return QByteArrayView(FSearchBlob.constData() + start, qsizetype(end - start));
     }
-    if (!r->SearchValid) {
+    if (!r->Search) {
         QString text;
         for (const auto& f : FFields) {
             if (f->DataType() != ftBlob) text += f->TextOf(CellValue(r, f->Index()));
             text += QLatin1Char('|');
         }
-        r->Search = text.toLower().toUtf8();
-        r->SearchValid = true;
+        r->Search = std::make_unique<QByteArray>(text.toLower().toUtf8());
     }
-    return QByteArrayView(r->Search);
+    return QByteArrayView(*r->Search);
+}
+
+void AppendRawSearch(QByteArray& out, const TArRecord& r, const std::vector<TArFieldType>& types,
+                     const std::vector<char>& bits);
+
+void TArDataSet::BuildSearchText()
+{
+    // The keyword text of the loaded rows that are as they were read, in one block: built
+    // when the first keyword is searched, not with every list that is opened.
+    FSearchBuilt = true;
+    std::vector<TArRecord*> byLoad(size_t(FLoadedRows), nullptr);
+    for (const auto& r : FRows)
+        if (r->LoadIndex >= 0 && r->LoadIndex < FLoadedRows) byLoad[size_t(r->LoadIndex)] = r.get();
+    FSearchBlob.clear();
+    FSearchOffsets.clear();
+    FSearchOffsets.reserve(byLoad.size() + 1);
+    std::vector<TArFieldType> types;
+    std::vector<char> bits;
+    for (const auto& f : FFields) {
+        types.push_back(f->DataType());
+        bits.push_back(f->FBits);
+    }
+    for (TArRecord* r : byLoad) {
+        FSearchOffsets.push_back(FSearchBlob.size());
+        if (r && r->Raw) {
+            AppendRawSearch(FSearchBlob, *r, types, bits);
+        } else if (r) {
+            // Decoded since it was read (and not changed): the text of its values.
+            const int index = r->LoadIndex;
+            r->LoadIndex = -1;
+            FSearchBlob += SearchText(r);
+            r->LoadIndex = index;
+            r->Search.reset();
+        }
+        FSearchBlob += '\0';
+    }
+    FSearchOffsets.push_back(FSearchBlob.size());
+    FSearchBlob.squeeze();
 }
 
 void TArDataSet::FindKeywordHits()
 {
     // One sweep over the text of all loaded rows; a hit marks its row and the search goes
     // on at the next row. Rows are separated by '\0', so no hit spans two rows.
+    if (!FKeywordKey.isEmpty() && !FSearchBuilt) BuildSearchText();
     const size_t rows = FSearchOffsets.empty() ? 0 : FSearchOffsets.size() - 1;
     FKeywordHits.assign(rows, 0);
     if (FKeywordKey.isEmpty() || rows == 0) return;

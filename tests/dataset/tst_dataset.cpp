@@ -29,6 +29,8 @@ private slots:
     void keywordFilter_data();
     void keywordFilter();
     void keywordFilterAfterEdit();
+    void boundValuesSelectAlike_data();
+    void boundValuesSelectAlike();
     void sortIsStableWithNullFirst();
     void generatedInsertTakesAutoIncrementId();
     void generatedUpdateWritesOnlyChangedColumns();
@@ -415,6 +417,68 @@ void TestDataSet::keywordFilterAfterEdit()
     FDS->Post();
     FDS->SetKeyword("sembilan");
     QCOMPARE(Column(*FDS, "id"), QStringList("1"));
+
+    // A row decoded by an edit that was cancelled, before the first search of a new load.
+    FDS->SetKeyword(QString());
+    FDS->Refresh();
+    QVERIFY(FDS->Locate("id", 2, {}));
+    FDS->Edit();
+    FDS->FieldByName("nama")->SetAsString("ganti");
+    FDS->Cancel();
+    FDS->SetKeyword("dua");
+    QCOMPARE(Column(*FDS, "id"), QStringList("2"));
+    FDS->SetKeyword("ganti");
+    QCOMPARE(Column(*FDS, "id"), QStringList());
+}
+
+void TestDataSet::boundValuesSelectAlike_data()
+{
+    // Bound values are written into the statement for the client library's reading: each
+    // must select exactly what the driver's binding selects.
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QVariantList>("params");
+    QTest::addColumn<QStringList>("ids");
+    QTest::newRow("text") << "SELECT id FROM semua WHERE nama = ? ORDER BY id"
+                          << QVariantList{QStringLiteral("Andi")} << QStringList{"1"};
+    QTest::newRow("quote and backslash stay data")
+        << "SELECT id FROM semua WHERE nama = ? OR nama = ? ORDER BY id"
+        << QVariantList{QStringLiteral("x' OR '1'='1"), QStringLiteral("\\' OR 1=1 -- ")}
+        << QStringList{};
+    QTest::newRow("beyond ASCII") << "SELECT id FROM semua WHERE nama = ? ORDER BY id"
+                                  << QVariantList{QStringLiteral("citra Ümit")} << QStringList{"3"};
+    QTest::newRow("markers in quotes and comments are not values")
+        << "SELECT id FROM semua WHERE nama <> '?' /* ? */ AND id > ? -- ?\n"
+           "AND catatan <> \"?\" ORDER BY id"
+        << QVariantList{1} << QStringList{"3"};
+    QTest::newRow("date range") << "SELECT id FROM semua WHERE tgl >= ? AND tgl < ? ORDER BY id"
+                                << QVariantList{QDate(2024, 5, 5), QDate(2024, 5, 6)}
+                                << QStringList{"1"};
+    QTest::newRow("moment with milliseconds")
+        << "SELECT id FROM semua WHERE waktu < ? ORDER BY id"
+        << QVariantList{QDateTime(QDate(2024, 5, 5), QTime(7, 8, 9, 1))} << QStringList{"1", "2"};
+    QTest::newRow("moment to the second")
+        << "SELECT id FROM semua WHERE waktu < ? ORDER BY id"
+        << QVariantList{QDateTime(QDate(2024, 5, 5), QTime(7, 8, 9))} << QStringList{"2"};
+    QTest::newRow("null") << "SELECT id FROM semua WHERE NOT (besar <=> ?) ORDER BY id"
+                          << QVariantList{QVariant()} << QStringList{"1", "3"};
+    QTest::newRow("fraction kept bound") << "SELECT id FROM semua WHERE pecahan < ? ORDER BY id"
+                                         << QVariantList{0.0} << QStringList{"3"};
+}
+
+void TestDataSet::boundValuesSelectAlike()
+{
+    QFETCH(QString, sql);
+    QFETCH(QVariantList, params);
+    QFETCH(QStringList, ids);
+    for (bool native : {true, false}) {
+        TArDataSet::SetNativeLoading(native);
+        TArDataSet ds;
+        ds.SetConnection(FDB);
+        ds.SetSQL(sql);
+        ds.SetParams(params);
+        ds.Open();
+        QCOMPARE(Column(ds, "id"), ids);
+    }
 }
 
 void TestDataSet::sortIsStableWithNullFirst()
