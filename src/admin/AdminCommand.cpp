@@ -5,6 +5,7 @@
 #include "ArDBModule.h"
 #include "BackupUnit.h"
 #include "DBCreate.h"
+#include "DBScript.h"
 #include "DBUpgrade.h"
 #include "IniFile.h"
 #include "RightsUnit.h"
@@ -34,14 +35,6 @@ enum
     kExitFailed = 1,
     kExitUsage = 2
 };
-
-const int kSchemaTables = 23;
-
-const char* const kTables[] = {
-    "applog",   "bahanbakar", "gantishift", "jabatan",   "jenissopir",   "jenistaksi",
-    "karyawan", "pelanggan",  "pembagian",  "pemilik",   "setting",      "shift",
-    "sopir",    "taksi",      "terminal",   "zona",      "tujuan",       "user_level",
-    "user",     "sewa",       "tarif",      "tempnomor", "user_hakakses"};
 
 QString ForTerminal(QString text)
 {
@@ -187,8 +180,9 @@ int Check(const TConnectionFields& fields, TStatusSink& sink)
     while (query.next())
         tables << query.value(0).toString();
     QStringList missingTables;
-    for (const char* table : kTables)
-        if (!tables.contains(QLatin1String(table))) missingTables << QLatin1String(table);
+    // The tables are those the creation script declares.
+    for (const QString& table : TableNames())
+        if (!tables.contains(table)) missingTables << table;
     sink.AddLine(QStringLiteral("Jumlah tabel : ") + QString::number(tables.size()));
     if (!missingTables.isEmpty())
         sink.AddLine(QStringLiteral("Tabel yang belum ada : ") + missingTables.join(", "));
@@ -206,7 +200,8 @@ int Check(const TConnectionFields& fields, TStatusSink& sink)
         sink.AddLine(QStringLiteral("Rutin : lengkap (%1)").arg(RoutineNames().size()));
     else
         sink.AddLine(QStringLiteral("Rutin yang belum ada : ") + missingRoutines.join(", "));
-    return missingTables.isEmpty() && missingRoutines.isEmpty() && tables.size() >= kSchemaTables
+    return missingTables.isEmpty() && missingRoutines.isEmpty() &&
+                   tables.size() >= TableNames().size()
                ? kExitOk
                : kExitFailed;
 }

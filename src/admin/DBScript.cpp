@@ -234,6 +234,41 @@ TLenientSession::~TLenientSession()
     query.exec(QStringLiteral("SET FOREIGN_KEY_CHECKS=%1").arg(FForeignKeyChecks ? 1 : 0));
 }
 
+namespace {
+// The creation script's CREATE TABLE statements by table name, in script order.
+const QList<std::pair<QString, QString>>& TableStatements()
+{
+    static const QList<std::pair<QString, QString>> tables = [] {
+        QList<std::pair<QString, QString>> list;
+        QString delimiter = QStringLiteral(";");
+        static const QRegularExpression head(QStringLiteral(R"(^CREATE\s+TABLE\s+`?(\w+)`?)"),
+                                             QRegularExpression::CaseInsensitiveOption);
+        for (const QString& statement :
+             TSQLScript::Split(SQLScript(kScriptCreateDatabase), delimiter)) {
+            const QRegularExpressionMatch match = head.match(statement.trimmed());
+            if (match.hasMatch()) list.append({match.captured(1), statement.trimmed()});
+        }
+        return list;
+    }();
+    return tables;
+}
+} // namespace
+
+QStringList TableNames()
+{
+    QStringList names;
+    for (const auto& [name, statement] : TableStatements())
+        names << name;
+    return names;
+}
+
+QString TableCreateSQL(const QString& name)
+{
+    for (const auto& [table, statement] : TableStatements())
+        if (table == name) return statement;
+    return QString();
+}
+
 QStringList RoutineNames()
 {
     return {"terbilang",          "sp_kode",

@@ -69,6 +69,12 @@ private:
     bool FActive = false;
 };
 
+// The tables of the creation script, in its order, and the CREATE TABLE statement of one
+// (empty for a table the script does not create). The script is the one place a table is
+// declared: the upgrade creates the ones an older database lacks from the same text.
+QStringList TableNames();
+QString TableCreateSQL(const QString& name);
+
 // The CREATE statement of one routine of the routine script (terbilang, sp_kode, ...).
 QString RoutineCreateSQL(const QString& name);
 

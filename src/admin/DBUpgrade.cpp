@@ -2,6 +2,7 @@
 
 #include "ArDBModule.h"
 #include "DBScript.h"
+#include "RightsUnit.h"
 
 #include <QHash>
 #include <QSqlQuery>
@@ -399,6 +400,56 @@ QStringList UpgradeStatements(const QDateTime& level, QSqlDatabase* con)
     return builder.List;
 }
 
+// The administrators hold every right on every menu of the table in MenuIds.h. A menu the
+// program gains reaches the databases here, new and old alike, without a step of its own;
+// the statement runs only when a right is missing, so an upgraded database is not written
+// at each start.
+namespace {
+// A table is declared once, in the creation script; an older database that lacks one gets
+// it from the same statement, so a new table needs no upgrade step of its own.
+void CreateMissingTables(QSqlDatabase& db, TUpgradeResult& result)
+{
+    QStringList present;
+    try {
+        const QString sql = QStringLiteral("select table_name from information_schema.tables "
+                                           "where table_schema = database()");
+        EnsureOpen(db);
+        QSqlQuery query(db);
+        query.setForwardOnly(true);
+        if (!query.exec(sql)) RaiseDBError(query.lastError(), sql, db);
+        while (query.next())
+            present << query.value(0).toString();
+        for (const QString& table : TableNames())
+            if (!present.contains(table, Qt::CaseInsensitive)) ExecSQL(TableCreateSQL(table), &db);
+    } catch (const EDatabaseError& e) {
+        ++result.Failed;
+        result.Errors += QStringLiteral("\r\n") + e.Message();
+    }
+}
+
+void GrantAdministratorMenus(QSqlDatabase& db, TUpgradeResult& result)
+{
+    try {
+        if (ValueOf(db, QStringLiteral("select count(*) from user_level where idlevel=1"),
+                    vcInteger)
+                .toInt() == 0)
+            return; // a database being created gets its level from the seed data
+        const int complete =
+            ValueOf(db,
+                    QStringLiteral("select count(*) from user_hakakses where idlevel=1 and "
+                                   "idmenu between 1 and %1 and status=1 and tambah=1 and "
+                                   "ubah=1 and hapus=1 and cetak=1")
+                        .arg(MenuCount),
+                    vcInteger)
+                .toInt();
+        if (complete < MenuCount) EnsureRights(1, &db);
+    } catch (const EDatabaseError& e) {
+        ++result.Failed;
+        result.Errors += QStringLiteral("\r\n") + e.Message();
+    }
+}
+} // namespace
+
 TUpgradeResult UpgradeSchema(QSqlDatabase* con)
 {
     QSqlDatabase& db = ConnectionOf(con);
@@ -509,7 +560,9 @@ TUpgradeResult UpgradeSchema(QSqlDatabase* con)
             result.Errors += QStringLiteral("\r\n") + e.Message();
         }
     }
+    CreateMissingTables(db, result);
     MendPeriodKeys(db, result);
+    GrantAdministratorMenus(db, result);
     return result;
 }
 

@@ -7,6 +7,7 @@
 #include "ReportData.h"
 #include "ReportError.h"
 #include "ReportLayout.h"
+#include "ReportSource.h"
 #include "ReportTemplate.h"
 #include "ReportXml.h"
 #include "TypeUnit.h"
@@ -33,27 +34,6 @@ const std::array<TLapReport, LapReportCount> kReports = {{
      "sp_lapgantishift", lfTerminal},
     {"mniRekapBulananperUnit", "Laporan Bulanan", "LapBulanan.fr3", "sp_lapsewaperunit", lfTaksi},
 }};
-
-// A text as a double-quoted SQL literal that comes back unchanged.
-QString DoubleQuoted(const QString& text)
-{
-    QString escaped = text;
-    escaped.replace(u'\\', QStringLiteral("\\\\")).replace(u'"', QStringLiteral("\"\""));
-    return u'"' + escaped + u'"';
-}
-
-// A dataset as the engine sees it: its rows in their current order.
-class TDataSetSource : public ReportDataSource
-{
-public:
-    explicit TDataSetSource(const TArDataSet* dataset) : FDataSet(dataset) {}
-    QStringList fieldNames() const override { return FDataSet->FieldNames(); }
-    int rowCount() const override { return FDataSet->Active() ? FDataSet->RecordCount() : 0; }
-    QVariant value(int row, int field) const override { return FDataSet->RowValue(row, field); }
-
-private:
-    const TArDataSet* FDataSet;
-};
 
 } // namespace
 
@@ -117,15 +97,6 @@ QVariantList LapVariableValues(const QString& judul, const QDate& from, const QD
             namaUser};
 }
 
-QString LapCompanySQL()
-{
-    return QStringLiteral("select %1 as NamaPerusahaan, %2 as AlamatPerusahaan, "
-                          "%3 as TelpPerusahaan, "
-                          "(select nilai from setting where nama = 'logo' limit 1) as Logo")
-        .arg(DoubleQuoted(CompanyInfo[cpNama]), DoubleQuoted(CompanyInfo[cpAlamat]),
-             DoubleQuoted(CompanyInfo[cpTelp]));
-}
-
 TLapRun::TLapRun() = default;
 TLapRun::~TLapRun() = default;
 
@@ -140,13 +111,14 @@ ReportDocument TLapRun::Run()
     FDataset.reset(OpenReadOnlyQuery(LapProcedureCall(Index, FilterKey, From, To)));
     if (!FDataset) throw Exception(QStringLiteral("Database belum terhubung"));
     if (FDataset->IsEmpty()) throw Exception(QStringLiteral("Data tidak ditemukan"));
-    FCompany.reset(OpenReadOnlyQuery(LapCompanySQL()));
+    const TArStatement companyRow = CompanyStatement();
+    FCompany.reset(OpenReadOnlyQuery(companyRow.SQL, companyRow.Values));
 
     TDataSetSource main(FDataset.get());
     TDataSetSource company(FCompany.get());
     ReportData data;
     data.setMain(&main, QLatin1String(LapAlias));
-    data.addDataset(QStringLiteral("Company"), &company);
+    data.addDataset(QLatin1String(CompanyAlias), &company);
     const QStringList names = LapVariableNames();
     const QVariantList values = LapVariableValues(QLatin1String(LapJudul), From, To, NamaUser);
     for (int i = 0; i < names.size(); ++i)

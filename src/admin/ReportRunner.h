@@ -57,9 +57,6 @@ QString LapProcedureCall(int index, const QVariant& filterKey, const QDate& from
 QStringList LapVariableNames();
 QVariantList LapVariableValues(const QString& judul, const QDate& from, const QDate& to,
                                const QString& namaUser);
-// The one-row `Company` dataset: the company texts and the logo.
-QString LapCompanySQL();
-
 // One headless run: the procedure and the Company query opened on the main connection,
 // the template loaded and laid out. Throws Exception ("Data tidak ditemukan" when the
 // procedure returns no row, a missing template names its file) and EDatabaseError.

@@ -5,6 +5,7 @@
 #include "CommonUnit.h"
 #include "DBUpgrade.h"
 #include "GantiShift.h"
+#include "RightsUnit.h"
 #include "TypeUnit.h"
 
 #include <QDialog>

@@ -3,12 +3,12 @@
 #include "AboutUnit.h"
 #include "ActionCatalog.h"
 #include "ArDBModule.h"
-#include "ArGuard.h"
 #include "ArDataSet.h"
+#include "ArGuard.h"
+#include "BaseForm.h"
 #include "CommonUnit.h"
 #include "DBUpgrade.h"
 #include "GantiPasswordUnit.h"
-#include "GridUnit.h"
 #include "LoginUnit.h"
 #include "RibbonUnit.h"
 #include "ScreenRegistry.h"
@@ -18,13 +18,11 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
-#include <QFrame>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QStatusBar>
 #include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -60,11 +58,6 @@ QTime TimeOfColumn(const QVariant& value)
 TfrmMenuUtama* frmMenuUtama()
 {
     return gMenuUtama;
-}
-
-QIcon MainImage(int index)
-{
-    return gMenuUtama ? gMenuUtama->ilMain.value(index) : QIcon();
 }
 
 TfrmMenuUtama::TfrmMenuUtama(QWidget* parent) : QMainWindow(parent)
@@ -146,61 +139,19 @@ void TfrmMenuUtama::CreateActions()
 {
     for (const TActionDef& def : ActionDefs()) {
         const QString name = QString::fromLatin1(def.Name);
-        QIcon icon = ilMain.value(def.ImageIndex);
-        if (icon.isNull()) {
-            icon = ThemeIcon(def.Icons);
-            ilMain.insert(def.ImageIndex, icon);
-        }
-        auto* action = new QAction(icon, QString::fromUtf8(def.Caption), this);
+        auto* action = new QAction(ActionIcon(name), QString::fromUtf8(def.Caption), this);
         action->setObjectName(name);
-        action->setProperty("Category", QString::fromUtf8(def.Category));
-        action->setProperty("ImageIndex", def.ImageIndex);
         action->setVisible(def.Visible);
+        if (def.Key) {
+            const QKeySequence key(def.Key);
+            action->setShortcut(key);
+            action->setShortcutContext(Qt::ApplicationShortcut);
+            action->setToolTip(action->text() + QStringLiteral(" (") +
+                               key.toString(QKeySequence::NativeText) + QLatin1Char(')'));
+        }
         addAction(action); // shortcuts work without a visible button
         actlstn.append(action);
         connect(action, &QAction::triggered, this, [this, name] { RunHandler(name); });
-    }
-    auto find = [this](const char* name) { return ActionByName(QString::fromLatin1(name)); };
-    _Login = find("_Login");
-    _Logout = find("_Logout");
-    _UserLevel = find("_UserLevel");
-    _User = find("_User");
-    _GantiPassword = find("_GantiPassword");
-    _Setting = find("_Setting");
-    _SettingDB = find("_SettingDB");
-    _Keluar = find("_Keluar");
-    _Karyawan = find("_Karyawan");
-    _Pemilik = find("_Pemilik");
-    _Sopir = find("_Sopir");
-    _Shift = find("_Shift");
-    _BahanBakar = find("_BahanBakar");
-    _JenisKendaraan = find("_JenisKendaraan");
-    _Kendaraan = find("_Kendaraan");
-    _Zona = find("_Zona");
-    _Tujuan = find("_Tujuan");
-    _Tarif = find("_Tarif");
-    _Pembagian = find("_Pembagian");
-    _Terminal = find("_Terminal");
-    _Pelanggan = find("_Pelanggan");
-    _Sewa = find("_Sewa");
-    _DataSewa = find("_DataSewa");
-    _GantiShift = find("_GantiShift");
-    _LapOperasional = find("_LapOperasional");
-    _About = find("_About");
-    _Jabatan = find("_Jabatan");
-    _Reminder = find("_Reminder");
-    _About->setShortcut(QKeySequence(Qt::Key_F1));
-    _About->setShortcutContext(Qt::ApplicationShortcut);
-    // The counter's daily actions are reached without the mouse; keys the list screens do
-    // not use themselves, so they never compete with a screen's own shortcut.
-    const std::pair<QAction*, Qt::Key> counterKeys[] = {
-        {_Sewa, Qt::Key_F6}, {_DataSewa, Qt::Key_F7}, {_GantiShift, Qt::Key_F8}};
-    for (const auto& [action, key] : counterKeys) {
-        action->setShortcut(QKeySequence(key));
-        action->setShortcutContext(Qt::ApplicationShortcut);
-        action->setToolTip(action->text() + QStringLiteral(" (") +
-                           QKeySequence(key).toString(QKeySequence::NativeText) +
-                           QLatin1Char(')'));
     }
 
     SetActionHandler("_Login", [this] { _LoginExecute(); });
@@ -218,59 +169,14 @@ void TfrmMenuUtama::CreateRibbon()
     pagerMenu = new TRibbon(this);
     pagerMenu->setObjectName("pagerMenu");
     PaintBand(pagerMenu);
-    struct Button
-    {
-        const char* Name;
-        QAction* Action;
-    };
-    auto group = [this](QWidget* page, const char* name, const QString& caption,
-                        std::initializer_list<Button> buttons) {
-        QFrame* frame = pagerMenu->AddGroup(page, QString::fromLatin1(name), caption);
-        for (const Button& b : buttons)
-            pagerMenu->AddButton(frame, QString::fromLatin1(b.Name), b.Action);
-        return frame;
-    };
+    pagerMenu->BuildFromCatalog([this](const QString& name) { return ActionByName(name); });
+}
 
-    QWidget* akses = pagerMenu->AddPage("tsAkses", "Akses Pengguna");
-    group(akses, "grpLogin", "Login User", {{"btnLogin", _Login}, {"btnLogout", _Logout}});
-    group(akses, "grpDataPengguna", "Data Pengguna",
-          {{"btnUserLevel", _UserLevel},
-           {"btnOperator", _User},
-           {"btnGantiPassword", _GantiPassword}});
-    group(akses, "grpPengaturan", "Pengaturan",
-          {{"btnSettingPerusahaan", _Setting}, {"btnSettingDB", _SettingDB}});
-    // The reminder check runs by itself after login; its button stays hidden.
-    group(akses, "tlbReminder", QString(), {{"btnReminder", _Reminder}})->hide();
-    group(akses, "grpExit", QString(), {{"btnExit", _Keluar}});
-
-    QWidget* master = pagerMenu->AddPage("tsMaster", "Master");
-    group(master, "grpPersonal", "Personal",
-          {{"btnKaryawan", _Karyawan},
-           {"btnPemilik", _Pemilik},
-           {"btnPengemudi", _Sopir},
-           {"btnShift", _Shift}});
-    group(master, "grpKendaraan", "Kendaraan",
-          {{"btnBahanBakar", _BahanBakar},
-           {"btnJenisKendaraan", _JenisKendaraan},
-           {"btnKendaraan", _Kendaraan}});
-    group(master, "grpZonaTarif", "Zona Tujuan dan Tarif",
-          {{"btnZona", _Zona},
-           {"btnTujuan", _Tujuan},
-           {"btnTarif", _Tarif},
-           {"btnPembagian", _Pembagian}});
-    group(master, "grpTerminal", "Terminal", {{"btnTerminal", _Terminal}});
-    group(master, "grpPelanggan", "Pelanggan", {{"btnPelanggan", _Pelanggan}});
-
-    QWidget* operasional = pagerMenu->AddPage("tsOperasional", "Operasional");
-    group(operasional, "grpSewa", "Sewa",
-          {{"btnCatatSetoran", _Sewa}, {"btnDataSetoran", _DataSewa}});
-    group(operasional, "grpLaporan", "Laporan",
-          {{"btnGantiShift", _GantiShift}, {"btnLapOperasional", _LapOperasional}});
-
-    QWidget* panduan = pagerMenu->AddPage("tsPanduan", "Panduan");
-    group(panduan, "grpPanduan", "Panduan Aplikasi", {{"btnAbout", _About}});
-
-    pagerMenu->setCurrentIndex(0);
+void TfrmMenuUtama::EnableActions(bool loggedIn)
+{
+    const QList<TActionDef>& defs = ActionDefs();
+    for (int i = 0; i < defs.size(); ++i)
+        actlstn[i]->setEnabled(ActionEnabled(defs[i], loggedIn));
 }
 
 QAction* TfrmMenuUtama::ActionByName(const QString& name) const
@@ -283,6 +189,11 @@ QAction* TfrmMenuUtama::ActionByName(const QString& name) const
 void TfrmMenuUtama::SetActionHandler(const QString& actionName, std::function<void()> handler)
 {
     FHandlers.insert(actionName, std::move(handler));
+}
+
+bool TfrmMenuUtama::HandlesAction(const QString& actionName) const
+{
+    return FHandlers.contains(actionName) || ScreenRoutine(actionName);
 }
 
 void TfrmMenuUtama::RunHandler(const QString& actionName)
@@ -367,9 +278,7 @@ void TfrmMenuUtama::showEvent(QShowEvent* event)
 
 bool TfrmMenuUtama::FirstShow()
 {
-    for (QAction* action : actlstn)
-        action->setEnabled(action == _Login || action == _SettingDB || action == _Keluar ||
-                           action == _About);
+    EnableActions(false);
     SetPanelText(0, QStringLiteral("Terputus"));
     SetPanelText(1, QString());
     if (ArDB()) {
@@ -412,39 +321,20 @@ void TfrmMenuUtama::ContinueAfterConnected()
     LoadSettings();
     SetPanelText(1, FormatDateTime("yyyy", ArDB()->ServerTime()));
     UpgradeSchema();
-    if (CurrentUser.IdUser == 0) RunAction(_Login);
+    if (CurrentUser.IdUser == 0) RunAction(QStringLiteral("_Login"));
 }
 
 void TfrmMenuUtama::SetLoggedIn(bool loggedIn)
 {
     if (!loggedIn) CloseOtherWindows();
 
-    const auto& defs = ActionDefs();
-    for (int i = 0; i < defs.size(); ++i) {
-        const TActionDef& def = defs[i];
-        bool enabled = false;
-        switch (def.Enable) {
-        case enAlways:
-            enabled = true;
-            break;
-        case enLoggedOut:
-            enabled = !loggedIn;
-            break;
-        case enLoggedIn:
-            enabled = loggedIn;
-            break;
-        case enRight:
-            enabled = loggedIn && HasRight(def.Menu, def.Rights);
-            break;
-        }
-        actlstn[i]->setEnabled(enabled);
-    }
+    EnableActions(loggedIn);
 
     if (loggedIn) {
         SetPanelText(4, QStringLiteral("Login : ") + CurrentUser.Nama);
         // The first login of a new installation goes straight to the company settings; a
         // user without the right gets nothing here (the action stays disabled).
-        if (CompanyInfo[cpNama].trimmed().isEmpty()) RunAction(_Setting);
+        if (CompanyInfo[cpNama].trimmed().isEmpty()) RunAction(QStringLiteral("_Setting"));
         RunHandler(QStringLiteral("_Reminder"));
     } else {
         ClearUser();
@@ -480,9 +370,8 @@ bool TfrmMenuUtama::CheckShiftEnd()
         QStringLiteral(
             "SELECT s.`masuk`, s.`nama`, "
             " SEC_TO_TIME(MOD(TIME_TO_SEC(s.`masuk`) + TIME_TO_SEC(s.`lama`), 86400)) timer "
-            " FROM `shift` s WHERE s.`idshift`=") +
-        QuoteSQL(CurrentUser.IdShift.toString()) + QLatin1Char(' ');
-    std::unique_ptr<TArDataSet> query(OpenQuery(sql));
+            " FROM `shift` s WHERE s.`idshift`=?");
+    std::unique_ptr<TArDataSet> query(OpenQuery(sql, {CurrentUser.IdShift}));
     const QDateTime now = ArDB()->ServerTime();
     const QDateTime last = FLastShiftCheck;
     FLastShiftCheck = now;

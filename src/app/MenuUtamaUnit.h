@@ -7,10 +7,8 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QHash>
-#include <QIcon>
 #include <QList>
 #include <QMainWindow>
-#include <QMap>
 
 #include "ScreenHost.h"
 
@@ -33,41 +31,9 @@ public:
     QTimer* tmrMain = nullptr;
     TRibbon* pagerMenu = nullptr;
 
-    // The action list, in list order; each action carries its "Category" and "ImageIndex"
-    // (its picture in ilMain) as properties.
+    // The action list, in the catalog's order (ActionCatalog.h); an action is found by its
+    // name, never kept in a member of its own.
     QList<QAction*> actlstn;
-    QAction* _Login = nullptr;
-    QAction* _Logout = nullptr;
-    QAction* _UserLevel = nullptr;
-    QAction* _User = nullptr;
-    QAction* _GantiPassword = nullptr;
-    QAction* _Setting = nullptr;
-    QAction* _SettingDB = nullptr;
-    QAction* _Keluar = nullptr;
-    QAction* _Karyawan = nullptr;
-    QAction* _Pemilik = nullptr;
-    QAction* _Sopir = nullptr;
-    QAction* _Shift = nullptr;
-    QAction* _BahanBakar = nullptr;
-    QAction* _JenisKendaraan = nullptr;
-    QAction* _Kendaraan = nullptr;
-    QAction* _Zona = nullptr;
-    QAction* _Tujuan = nullptr;
-    QAction* _Tarif = nullptr;
-    QAction* _Pembagian = nullptr;
-    QAction* _Terminal = nullptr;
-    QAction* _Pelanggan = nullptr;
-    QAction* _Sewa = nullptr;
-    QAction* _DataSewa = nullptr;
-    QAction* _GantiShift = nullptr;
-    QAction* _LapOperasional = nullptr;
-    QAction* _About = nullptr;
-    QAction* _Jabatan = nullptr;
-    QAction* _Reminder = nullptr;
-
-    // The main icon list: 32 x 32 pictures by their numbers; screens show the picture of the
-    // action that opens them in their title band.
-    QMap<int, QIcon> ilMain;
     QAction* ActionByName(const QString& name) const override;
 
     QString PanelText(int index) const;
@@ -105,8 +71,11 @@ public:
     // What an action opens, when the window handles it itself; other actions open the
     // screen registered for them (ScreenRegistry), and actions with neither do nothing.
     void SetActionHandler(const QString& actionName, std::function<void()> handler);
+    // Whether triggering the action does anything: a handler of the window or a screen.
+    bool HandlesAction(const QString& actionName) const;
     // Runs an action as a click would: nothing happens while it is disabled.
     static void RunAction(QAction* action);
+    void RunAction(const QString& actionName) const { RunAction(ActionByName(actionName)); }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -116,6 +85,8 @@ protected:
 private:
     void CreateActions();
     void CreateRibbon();
+    // Enables each action by its rule for the logged-in (true) or logged-out state.
+    void EnableActions(bool loggedIn);
     void ContinueAfterConnected();
     void RunHandler(const QString& actionName);
     void UpdateBackground();
@@ -137,6 +108,3 @@ private:
 };
 
 TfrmMenuUtama* frmMenuUtama();
-
-// The picture number "index" of the main icon list; an empty icon without a main window.
-QIcon MainImage(int index);

@@ -1,5 +1,7 @@
 #include "RibbonUnit.h"
 
+#include "ActionCatalog.h"
+
 #include <QAction>
 #include <QBoxLayout>
 #include <QFrame>
@@ -103,4 +105,28 @@ QToolButton* TRibbon::AddButton(QFrame* group, const QString& name, QAction* act
     button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     ButtonRow(group)->addWidget(button);
     return button;
+}
+
+void TRibbon::BuildFromCatalog(const std::function<QAction*(const QString&)>& actionByName)
+{
+    for (const TRibbonPage& pageDef : RibbonPages()) {
+        const QString pageName = QString::fromLatin1(pageDef.Name);
+        QWidget* page = AddPage(pageName, QString::fromUtf8(pageDef.Caption));
+        for (const TRibbonGroup& groupDef : RibbonGroups()) {
+            if (pageName != QLatin1String(groupDef.Page)) continue;
+            const QString groupName = QString::fromLatin1(groupDef.Name);
+            const QList<const TActionDef*> actions = GroupActions(groupName);
+            if (actions.isEmpty()) continue;
+            QFrame* group = AddGroup(page, groupName, QString::fromUtf8(groupDef.Caption));
+            bool anyVisible = false;
+            for (const TActionDef* def : actions) {
+                AddButton(group, QString::fromLatin1(def->Place.Button),
+                          actionByName(QString::fromLatin1(def->Name)));
+                anyVisible = anyVisible || def->Visible;
+            }
+            // A button follows its action's state but not its visibility.
+            if (!anyVisible) group->hide();
+        }
+    }
+    setCurrentIndex(0);
 }

@@ -53,7 +53,9 @@ TfrmDataUserLevel::TfrmDataUserLevel(QObject* owner, QWidget* parent) : TfrmData
 {
     setObjectName("frmDataUserLevel");
     setWindowTitle(QStringLiteral("Data Level Akses"));
-    setMinimumSize(766, 560);
+    // No taller than the list form's least height: 560 left no room for the window's frame
+    // in the main window on a 1280 x 720 display.
+    setMinimumSize(766, 500);
     SetListSQL(QStringLiteral("select * from user_level"));
     qryDaftar->SetKeyFields({QStringLiteral("idlevel")});
     qryDaftar->SetInsertSQL(QStringLiteral(
@@ -307,9 +309,10 @@ void TfrmDataUserLevel::dbgDtlTitleClick(const QString& fieldName)
         PostRights();
         bool& state = FTitleState[size_t(right)];
         state = !state;
+        // The column is one of the five rights' names, never typed by anyone.
         ExecSQL(QStringLiteral(" update user_hakakses set ") + kRightNames[right] +
-                QStringLiteral("=") + (state ? QStringLiteral("1") : QStringLiteral("0")) +
-                QStringLiteral(" where idlevel=") + QString::number(level));
+                    QStringLiteral("=? where idlevel=?"),
+                {state ? 1 : 0, level});
         RefreshDataSet(qryDtl, 0);
         return;
     }

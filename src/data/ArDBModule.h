@@ -138,5 +138,5 @@ QString DBErrorText(const std::exception& error);
 // Shows DBErrorText as a warning; false (and nothing shown) for other errors. It never
 // reconnects: the next statement on a lost connection does (EnsureOpen).
 bool TranslateDBError(QObject* sender, const std::exception& error, QSqlDatabase* con = nullptr);
-// The application-wide error display.
+// The application-wide error display (beside the guard, ArGuard.cpp).
 void ReportException(QObject* sender, const std::exception& error);

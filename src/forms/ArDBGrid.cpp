@@ -5,6 +5,8 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
 #include <QStyledItemDelegate>
 
 namespace {
@@ -141,7 +143,9 @@ void TArDBGrid::FitColumns()
     QHeaderView* header = horizontalHeader();
     // Every column stays resizable by the user: columns without a set width share the
     // room the others leave, instead of being stretched (a stretched column cannot be
-    // dragged).
+    // dragged). The last column's stretch is undone first: measured with it, the stretch of
+    // the previous fit was counted again at every reload and the columns outgrew the grid.
+    header->setStretchLastSection(false);
     QList<int> autoColumns;
     int used = 0;
     for (int i = 0; i < FModel->columnCount(); ++i) {
@@ -158,7 +162,11 @@ void TArDBGrid::FitColumns()
         header->resizeSection(i, width);
         used += width;
     }
-    const int room = viewport()->width() - used;
+    int room = viewport()->width() - used;
+    // Room for the vertical scroll bar that more rows bring: the last column's stretch
+    // fills it while there is none, and never shrinks the column below what it got here.
+    if (!verticalScrollBar()->isVisible() && verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
+        room -= style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar());
     if (room > 0 && !autoColumns.isEmpty()) {
         const int extra = room / int(autoColumns.size());
         for (int i : autoColumns)

@@ -8,10 +8,12 @@
 #include "ReportData.h"
 #include "ReportDesigner.h"
 #include "ReportDocument.h"
+#include "ScreenFit.h"
 #include "ReportError.h"
 #include "ReportLayout.h"
 #include "ReportPainter.h"
 #include "ReportPreview.h"
+#include "ReportSource.h"
 #include "ReportTemplate.h"
 #include "ReportXml.h"
 #include "TypeUnit.h"
@@ -24,28 +26,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// A dataset as the engine sees it: its visible rows, in their current order.
-class TDataSetSource : public ReportDataSource
-{
-public:
-    explicit TDataSetSource(TArDataSet* dataset) : FDataSet(dataset) {}
-    QStringList fieldNames() const override
-    {
-        return FDataSet ? FDataSet->FieldNames() : QStringList();
-    }
-    int rowCount() const override
-    {
-        return FDataSet && FDataSet->Active() ? FDataSet->RecordCount() : 0;
-    }
-    QVariant value(int row, int field) const override
-    {
-        return FDataSet ? FDataSet->RowValue(row, field) : QVariant();
-    }
-
-private:
-    TArDataSet* FDataSet;
-};
 
 // Engine errors reach the screens as the program's own exception.
 [[noreturn]] void Rethrow(const ReportError& error)
@@ -227,7 +207,7 @@ void TArReport::ShowPreview(const ReportDocument& document)
     dialog.setWindowTitle(FData->Template.Title.isEmpty() ? tr("Pratinjau")
                                                           : FData->Template.Title);
     dialog.setWindowFlag(Qt::WindowMaximizeButtonHint);
-    dialog.resize(960, 760);
+    dialog.resize(FitToScreen(dialog.parentWidget(), QSize(960, 760)));
     auto* layout = new QVBoxLayout(&dialog);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* preview = new ReportPreview(&dialog);
@@ -281,7 +261,7 @@ void TArReport::RunDesigner()
             const ReportDocument document = layout.run();
             QDialog dialog(&designer);
             dialog.setWindowTitle(tr("Pratinjau"));
-            dialog.resize(900, 700);
+            dialog.resize(FitToScreen(&designer, QSize(900, 700)));
             auto* box = new QVBoxLayout(&dialog);
             box->setContentsMargins(0, 0, 0, 0);
             auto* preview = new ReportPreview(&dialog);

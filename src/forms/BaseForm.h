@@ -130,3 +130,11 @@ private:
 
 // Every TfrmBase alive, oldest first.
 QList<TfrmBase*> OpenForms();
+
+// True when an open screen of that class (Qt class name, "TfrmDataJabatan") has the given
+// owner (sameOwner) or another owner (!sameOwner). Pickers have no owner, so a menu screen
+// looked up with the application as owner never finds them.
+bool IsFormOpen(const QString& className, const QObject* owner, bool sameOwner = true);
+void CloseForms(const QString& className, const QObject* owner, bool sameOwner = true);
+// Closes every screen except the main window (logout).
+void CloseAllForms(QWidget* mainWindow);

@@ -13,6 +13,7 @@
 #include "CommonUnit.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,6 +24,8 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -34,6 +37,43 @@ void SetBackground(QWidget* control, const QColor& color)
     pal.setColor(QPalette::Base, color);
     control->setPalette(pal);
 }
+
+// The fields of the edit panel: as tall as they are while the window has the room, so that
+// "Simpan" and "Batal" stand right under them; on a low screen (1366 x 768, 1280 x 720,
+// with the main window's ribbon and status bar) the fields scroll and the buttons stay in
+// sight. A plain scroll area would ask for far less height than the fields need.
+class TDetailScroll : public QScrollArea
+{
+public:
+    explicit TDetailScroll(QWidget* parent) : QScrollArea(parent)
+    {
+        setObjectName("sbxDtl");
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        // Enter and Tab walk the fields through the window, past this area: the field that
+        // takes the focus is scrolled into sight.
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+            if (now && widget() && widget()->isAncestorOf(now)) ensureWidgetVisible(now);
+        });
+    }
+    QSize sizeHint() const override
+    {
+        if (!widget()) return QScrollArea::sizeHint();
+        const QSize content = widget()->sizeHint().expandedTo(widget()->minimumSizeHint());
+        const int frame = 2 * frameWidth();
+        return {content.width() + frame + verticalScrollBar()->sizeHint().width(),
+                content.height() + frame};
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // Rows shown or hidden change the height asked for.
+        if (watched == widget() && event->type() == QEvent::LayoutRequest) updateGeometry();
+        return QScrollArea::eventFilter(watched, event);
+    }
+};
 
 QDateTime ValueAsDateTime(const TArField* field)
 {
@@ -53,9 +93,14 @@ TfrmDataDtl::TfrmDataDtl(QObject* owner, QWidget* parent) : TfrmData(owner, pare
     auto* detail = new QVBoxLayout(pnlDetail);
     detail->setContentsMargins(8, 8, 8, 8);
 
-    pnlDtl = new QFrame(pnlDetail);
+    auto* scroll = new TDetailScroll(pnlDetail);
+    pnlDtl = new QFrame(scroll);
     pnlDtl->setObjectName("pnlDtl");
-    detail->addWidget(pnlDtl);
+    scroll->setWidget(pnlDtl);
+    // The viewport keeps the panel's colours (the fields turn cream while editing).
+    scroll->viewport()->setAutoFillBackground(false);
+    pnlDtl->setAutoFillBackground(false);
+    detail->addWidget(scroll);
 
     pnlPostCancel = new QFrame(pnlDetail);
     pnlPostCancel->setObjectName("pnlPostCancel");
@@ -96,8 +141,7 @@ TfrmDataDtl::TfrmDataDtl(QObject* owner, QWidget* parent) : TfrmData(owner, pare
     actCancel->setEnabled(false);
 
     qryDaftar->BeforePost = [this](TArDataSet&) { qryDaftarBeforePost(); };
-    connect(qryDaftar, &TArDataSet::FieldChanged, this,
-            GuardedSlot(this, [this](TArField* field) {
+    connect(qryDaftar, &TArDataSet::FieldChanged, this, GuardedSlot(this, [this](TArField* field) {
                 if (Editing()) FollowField(field);
             }));
     pnlDetail->installEventFilter(this);

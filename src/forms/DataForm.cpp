@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include "ArReports.h"
+#include "ReportSource.h"
 
 namespace {
 QFrame* Panel(const char* name, QWidget* parent)
@@ -39,13 +40,6 @@ QPushButton* Button(const char* name, const QString& caption, QWidget* parent)
     return button;
 }
 
-// A text as a double-quoted SQL literal that comes back unchanged.
-QString DoubleQuoted(const QString& text)
-{
-    QString escaped = text;
-    escaped.replace(u'\\', QStringLiteral("\\\\")).replace(u'"', QStringLiteral("\"\""));
-    return u'"' + escaped + u'"';
-}
 } // namespace
 
 TfrmData::TfrmData(QObject* owner, QWidget* parent) : TfrmBase(owner, parent)
@@ -615,29 +609,13 @@ QVariantList TfrmData::ReportVariableValues() const
             CurrentUser.Nama};
 }
 
-QString TfrmData::CompanySQL()
-{
-    return QStringLiteral("select %1 as NamaPerusahaan, %2 as AlamatPerusahaan, "
-                          "%3 as TelpPerusahaan, "
-                          "(select nilai from setting where nama = 'logo' limit 1) as Logo")
-        .arg(DoubleQuoted(CompanyInfo[cpNama]), DoubleQuoted(CompanyInfo[cpAlamat]),
-             DoubleQuoted(CompanyInfo[cpTelp]));
-}
-
 void TfrmData::_OnPrepareReportExecute()
 {
     if (!Report) return;
     Report->SetVariables(ReportVariableNames(), ReportVariableValues());
-    if (!FCompanyQuery) {
-        FCompanyQuery = OpenReadOnlyQuery(CompanySQL());
-        if (FCompanyQuery) FCompanyQuery->setParent(this);
-    } else {
-        FCompanyQuery->SetSQL(CompanySQL());
-        RefreshDataSet(FCompanyQuery, 2);
-    }
-    if (FCompanyQuery) {
+    if (RefreshCompanyDataset(FCompanyQuery, this)) {
         Report->ClearDatasets();
-        Report->AddDataset(FCompanyQuery, QStringLiteral("Company"));
+        Report->AddDataset(FCompanyQuery, QLatin1String(CompanyAlias));
     }
 }
 

@@ -97,11 +97,10 @@ public:
     // The control that a new row starts in; the first edit of the panel.
     virtual QWidget* FirstEdit() const { return nullptr; }
 
-    // The variables and company dataset handed to the report (also for tests).
+    // The variables handed to the report (also for tests); the company dataset beside them
+    // is RefreshCompanyDataset's (ReportSource.h).
     QStringList ReportVariableNames() const;
     QVariantList ReportVariableValues() const;
-    // Statement behind the report dataset "Company".
-    static QString CompanySQL();
 
 signals:
     void ListRefreshed(); // after every refresh from the server (keyword search, F5...)

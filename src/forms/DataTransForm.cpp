@@ -4,10 +4,10 @@
 #include "ArDataSet.h"
 #include "ArGuard.h"
 #include "ArReports.h"
+#include "ReportSource.h"
 #include "RightsUnit.h"
 #include "TypeUnit.h"
 
-#include <algorithm>
 #include <QAction>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -18,10 +18,10 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
-QPushButton* OptionButton(const char* name, QAction* action, QWidget* parent,
-                          bool withText = true)
+QPushButton* OptionButton(const char* name, QAction* action, QWidget* parent, bool withText = true)
 {
     auto* button = new QPushButton(parent);
     button->setObjectName(name);
@@ -48,7 +48,8 @@ TfrmDataTrans::TfrmDataTrans(QObject* owner, QWidget* parent) : TfrmData(owner, 
                            [this] { PeriodExecute(_ThisMonth); });
     _NextMonth = AddAction("_NextMonth", QString(), {}, 15, [this] { PeriodExecute(_NextMonth); });
     _PrevDay = AddAction("_PrevDay", QString(), {}, 14, [this] { PeriodExecute(_PrevDay); });
-    _Today = AddAction("_Today", QStringLiteral("Hari ini"), {}, 13, [this] { PeriodExecute(_Today); });
+    _Today =
+        AddAction("_Today", QStringLiteral("Hari ini"), {}, 13, [this] { PeriodExecute(_Today); });
     _NextDay = AddAction("_NextDay", QString(), {}, 15, [this] { PeriodExecute(_NextDay); });
     _PrevMonth->setToolTip(QStringLiteral("Bulan sebelumnya"));
     _NextMonth->setToolTip(QStringLiteral("Bulan berikutnya"));
@@ -57,7 +58,8 @@ TfrmDataTrans::TfrmDataTrans(QObject* owner, QWidget* parent) : TfrmData(owner, 
     _NextDay->setToolTip(QStringLiteral("Hari berikutnya"));
     _Filter = AddAction("_Filter", QStringLiteral("Filter"), {}, 17, [this] { _FilterExecute(); });
     _Filter->setToolTip(QStringLiteral("Filter data"));
-    _Reprint = AddAction("_Reprint", QStringLiteral("Cetak Nota"), {}, 6, [this] { _ReprintExecute(); });
+    _Reprint =
+        AddAction("_Reprint", QStringLiteral("Cetak Nota"), {}, 6, [this] { _ReprintExecute(); });
     _Reprint->setVisible(false);
     _LayoutNota = AddAction("_LayoutNota", QStringLiteral("Layout"),
                             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F11), 12,
@@ -99,7 +101,8 @@ void TfrmDataTrans::BuildOptionPanel()
     option->setSpacing(4);
     btnOption = new QToolButton(pnlOption);
     btnOption->setObjectName("btnOption");
-    btnOption->setText(QStringLiteral("Klik untuk menyembunyikan/menampilkan pilihan >>>"));
+    // On two lines, as on the report screen: on one the panel's width cuts the text off.
+    btnOption->setText(QStringLiteral("Klik untuk menyembunyikan/\nmenampilkan pilihan >>>"));
     btnOption->setToolButtonStyle(Qt::ToolButtonTextOnly);
     btnOption->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     btnOption->setFocusPolicy(Qt::NoFocus);
@@ -166,7 +169,8 @@ void TfrmDataTrans::BuildOptionPanel()
     btnOptHapus = OptionButton("btnOptHapus", _Delete, pnlOptButton);
     btnOptCetak = OptionButton("btnOptCetak", _Cetak, pnlOptButton);
     btnOptReprint = OptionButton("btnOptReprint", _Reprint, pnlOptButton);
-    for (QPushButton* b : {btnOptTambah, btnOptLihat, btnOptUbah, btnOptHapus, btnOptCetak, btnOptReprint})
+    for (QPushButton* b :
+         {btnOptTambah, btnOptLihat, btnOptUbah, btnOptHapus, btnOptCetak, btnOptReprint})
         buttons->addWidget(b);
     content->addWidget(pnlOptButton);
     content->addStretch(1);
@@ -179,15 +183,15 @@ void TfrmDataTrans::BuildOptionPanel()
         {btnOptUbah, _Edit},        {btnOptHapus, _Delete},     {btnOptCetak, _Cetak},
         {btnOptReprint, _Reprint}};
     for (const auto& [button, action] : glyphs) {
-        const int index = action == _PrevMonth || action == _PrevDay    ? 14
-                          : action == _NextMonth || action == _NextDay  ? 15
-                          : action == _ThisMonth || action == _Today    ? 13
-                          : action == _Filter                           ? 17
-                          : action == _Insert                           ? 1
-                          : action == _Edit                             ? 2
-                          : action == _Delete                           ? 3
-                          : action == _Lihat                            ? 5
-                                                                        : 6;
+        const int index = action == _PrevMonth || action == _PrevDay   ? 14
+                          : action == _NextMonth || action == _NextDay ? 15
+                          : action == _ThisMonth || action == _Today   ? 13
+                          : action == _Filter                          ? 17
+                          : action == _Insert                          ? 1
+                          : action == _Edit                            ? 2
+                          : action == _Delete                          ? 3
+                          : action == _Lihat                           ? 5
+                                                                       : 6;
         SetButtonGlyph(button, index);
     }
 
@@ -198,8 +202,9 @@ void TfrmDataTrans::BuildOptionPanel()
 void TfrmDataTrans::SetOptionFolded(bool folded)
 {
     pnlOptContent->setVisible(!folded);
-    btnOption->setText(folded ? QStringLiteral(">>>")
-                              : QStringLiteral("Klik untuk menyembunyikan/menampilkan pilihan >>>"));
+    btnOption->setText(folded
+                           ? QStringLiteral(">>>")
+                           : QStringLiteral("Klik untuk menyembunyikan/\nmenampilkan pilihan >>>"));
     pnlOption->setFixedWidth(folded ? 36 : 265);
 }
 
@@ -258,14 +263,16 @@ void TfrmDataTrans::_ReprintExecute()
 
 QStringList TfrmDataTrans::PeriodVariableNames() const
 {
-    return {"NamaPerusahaan", "AlamatPerusahaan", "TelpPerusahaan", "Judul", "Tgl1",
+    return {"NamaPerusahaan", "AlamatPerusahaan", "TelpPerusahaan", "Judul",   "Tgl1",
             "Tgl2",           "Tanggal1",         "Tanggal2",       "NamaUser"};
 }
 
 QVariantList TfrmDataTrans::PeriodVariableValues() const
 {
-    return {CompanyInfo[cpNama], CompanyInfo[cpAlamat], CompanyInfo[cpTelp], windowTitle(),
-            Tanggal1(),          Tanggal2(),            Tanggal1(),          Tanggal2(),
+    return {CompanyInfo[cpNama], CompanyInfo[cpAlamat],
+            CompanyInfo[cpTelp], windowTitle(),
+            Tanggal1(),          Tanggal2(),
+            Tanggal1(),          Tanggal2(),
             CurrentUser.Nama};
 }
 
@@ -273,15 +280,8 @@ void TfrmDataTrans::_OnPrepareReportExecute()
 {
     if (!Report) return;
     Report->SetVariables(PeriodVariableNames(), PeriodVariableValues());
-    if (!FCompany) {
-        FCompany = OpenReadOnlyQuery(CompanySQL());
-        if (FCompany) FCompany->setParent(this);
-    } else {
-        FCompany->SetSQL(CompanySQL());
-        RefreshDataSet(FCompany, 2);
-    }
-    if (FCompany) {
+    if (RefreshCompanyDataset(FCompany, this)) {
         Report->ClearDatasets();
-        Report->AddDataset(FCompany, QStringLiteral("Company"));
+        Report->AddDataset(FCompany, QLatin1String(CompanyAlias));
     }
 }

@@ -1,7 +1,5 @@
 #include "GridUnit.h"
 
-#include "BaseForm.h"
-
 #include "ArDBControls.h"
 #include "ArDataSet.h"
 #include "ArLookupCombo.h"
@@ -28,50 +26,6 @@
 #include <QTableView>
 #include <QTextEdit>
 #include <QToolButton>
-
-// ---------------------------------------------------------------- windows
-
-namespace {
-bool Matches(TfrmBase* form, const QString& className, const QObject* owner, bool sameOwner)
-{
-    if (className.compare(QLatin1String(form->metaObject()->className()), Qt::CaseInsensitive))
-        return false;
-    return sameOwner ? form->Owner() == owner : form->Owner() != owner;
-}
-} // namespace
-
-bool IsFormOpen(const QString& className, const QObject* owner, bool sameOwner)
-{
-    for (TfrmBase* form : OpenForms())
-        if (Matches(form, className, owner, sameOwner)) return true;
-    return false;
-}
-
-void CloseForms(const QString& className, const QObject* owner, bool sameOwner)
-{
-    QList<QPointer<TfrmBase>> forms;
-    for (TfrmBase* form : OpenForms())
-        if (Matches(form, className, owner, sameOwner)) forms << form;
-    for (const QPointer<TfrmBase>& form : forms)
-        if (form) form->Close();
-}
-
-void CloseAllForms(QWidget* mainWindow)
-{
-    QList<QPointer<TfrmBase>> forms;
-    for (TfrmBase* form : OpenForms())
-        if (form != mainWindow) forms << form;
-    for (const QPointer<TfrmBase>& form : forms) {
-        if (!form) continue;
-        if (form->IsModal()) {
-            form->Close();
-        } else {
-            form->Close();
-            // Released once its pending events are handled, also when it refused to close.
-            if (form) form->deleteLater();
-        }
-    }
-}
 
 // ---------------------------------------------------------------- glyphs
 

@@ -1,8 +1,7 @@
 #pragma once
-// Free helpers shared by the screens: finding and closing open windows by class, resetting
-// input controls, button glyphs with a grey disabled copy, lookup edits that keep a key
-// beside their text, the drop-down lookup combo, check boxes in grid cells, column
-// visibility.
+// Free helpers shared by the screens: resetting input controls, button glyphs with a grey disabled
+// copy, lookup edits that keep a key beside their text, the drop-down lookup combo, check boxes in
+// grid cells, column visibility.
 
 #include <QIcon>
 #include <QImage>
@@ -12,8 +11,6 @@
 #include <QVariant>
 
 class QLineEdit;
-class QMainWindow;
-class QObject;
 class QPainter;
 class QRect;
 class QTableView;
@@ -21,15 +18,7 @@ class QWidget;
 class TArDataSet;
 class TArLookupCombo;
 
-// ---------------------------------------------------------------- windows
-
-// True when an open screen of that class (Qt class name, "TfrmDataJabatan") has the given
-// owner (sameOwner) or another owner (!sameOwner). Pickers have no owner, so a menu screen
-// looked up with the application as owner never finds them.
-bool IsFormOpen(const QString& className, const QObject* owner, bool sameOwner = true);
-void CloseForms(const QString& className, const QObject* owner, bool sameOwner = true);
-// Closes every screen except the main window (logout).
-void CloseAllForms(QWidget* mainWindow);
+// ---------------------------------------------------------------- controls
 
 // Resets the input controls of a container and of the panels, tabs and group boxes in it.
 void ClearControls(QWidget* container);

@@ -5,6 +5,7 @@
 #include "ArGuard.h"
 #include "ArReports.h"
 #include "CommonUnit.h"
+#include "ReportSource.h"
 #include "TypeUnit.h"
 
 #include <QAction>
@@ -23,15 +24,6 @@
 namespace {
 
 constexpr int kOptionWidth = 265;
-
-
-// A text as a double-quoted SQL literal that comes back unchanged.
-QString DoubleQuoted(const QString& text)
-{
-    QString escaped = text;
-    escaped.replace(u'\\', QStringLiteral("\\\\")).replace(u'"', QStringLiteral("\"\""));
-    return u'"' + escaped + u'"';
-}
 
 // Hourglass and the action off while it runs; both back whatever happens.
 class TBusyAction
@@ -146,7 +138,7 @@ void TfrmLap::BuildOptionPanel()
 
     btnRollOut = new QToolButton(pnlOption);
     btnRollOut->setObjectName("btnRollOut");
-    btnRollOut->setText(QStringLiteral("Klik untuk menyembunyikan/menampilkan\npilihan >>>"));
+    btnRollOut->setText(QStringLiteral("Klik untuk menyembunyikan/\nmenampilkan pilihan >>>"));
     btnRollOut->setAutoRaise(true);
     btnRollOut->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(btnRollOut, &QToolButton::clicked, this,
@@ -223,7 +215,7 @@ void TfrmLap::ToggleOptions()
 {
     const bool show = !pnlOptContent->isVisible();
     pnlOptContent->setVisible(show);
-    btnRollOut->setText(show ? QStringLiteral("Klik untuk menyembunyikan/menampilkan\npilihan >>>")
+    btnRollOut->setText(show ? QStringLiteral("Klik untuk menyembunyikan/\nmenampilkan pilihan >>>")
                              : QStringLiteral(">>>"));
     pnlOption->setFixedWidth(show ? kOptionWidth : btnRollOut->sizeHint().width() + 6);
 }
@@ -297,20 +289,9 @@ void TfrmLap::PrepareDataset()
                           "Tgl2", "Tanggal1", "Tanggal2", "NamaUser"},
                          {CompanyInfo[cpNama], CompanyInfo[cpAlamat], CompanyInfo[cpTelp],
                           windowTitle(), from, to, from, to, CurrentUser.Nama});
-    const QString sql =
-        QStringLiteral("select %1 as NamaPerusahaan, %2 as AlamatPerusahaan, %3 as TelpPerusahaan, "
-                       "(select nilai from setting where nama = 'logo' limit 1) as Logo")
-            .arg(DoubleQuoted(CompanyInfo[cpNama]), DoubleQuoted(CompanyInfo[cpAlamat]),
-                 DoubleQuoted(CompanyInfo[cpTelp]));
-    if (!qryCompany) {
-        qryCompany = OpenReadOnlyQuery(sql);
-        if (qryCompany) qryCompany->setParent(this);
-    } else {
-        qryCompany->SetSQL(sql);
-        RefreshDataSet(qryCompany, 2);
-    }
+    RefreshCompanyDataset(qryCompany, this);
     Report->ClearDatasets();
-    if (qryCompany) Report->AddDataset(qryCompany, QStringLiteral("Company"));
+    if (qryCompany) Report->AddDataset(qryCompany, QLatin1String(CompanyAlias));
 }
 
 void TfrmLap::CetakExecute()

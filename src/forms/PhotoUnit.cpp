@@ -107,8 +107,9 @@ TPhotoBox::TPhotoBox(QWidget* parent) : QFrame(parent)
     imgFoto->setObjectName("imgFoto");
     imgFoto->setFrameShape(QFrame::StyledPanel);
     imgFoto->setAlignment(Qt::AlignCenter);
-    imgFoto->setMinimumSize(120, 150);
-    imgFoto->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored); // the picture never grows it
+    imgFoto->setMinimumSize(120, kPhotoLeast);
+    imgFoto->setSizePolicy(QSizePolicy::Ignored,
+                           QSizePolicy::Ignored); // the picture never grows it
     layout->addWidget(imgFoto, 1);
     pnlFoto = new QLabel(QStringLiteral("[maks 60KB]"), imgFoto);
     pnlFoto->setObjectName("pnlFoto");
@@ -134,8 +135,15 @@ TPhotoBox::TPhotoBox(QWidget* parent) : QFrame(parent)
     layout->addLayout(buttons);
     connect(btnAmbilFoto, &QToolButton::clicked, this,
             GuardedSlot(this, [this] { LoadFromDialog(); }));
-    connect(btnHapusFoto, &QToolButton::clicked, this,
-            GuardedSlot(this, [this] { ClearPhoto(); }));
+    connect(btnHapusFoto, &QToolButton::clicked, this, GuardedSlot(this, [this] { ClearPhoto(); }));
+}
+
+QSize TPhotoBox::sizeHint() const
+{
+    // The picture asks for its usual height but gives way on a low screen, before the
+    // panel has to scroll.
+    const QSize least = QFrame::sizeHint();
+    return {least.width(), least.height() + kPhotoUsual - kPhotoLeast};
 }
 
 void TPhotoBox::SetDataSet(TArDataSet* dataSet, const QString& fieldName)
@@ -159,8 +167,8 @@ void TPhotoBox::ShowField()
 void TPhotoBox::LoadFromDialog()
 {
     if (!FDataSet || (FDataSet->State() != dsEdit && FDataSet->State() != dsInsert)) return;
-    const QString fileName = MessageService()->OpenFileName(
-        window(), QStringLiteral("Ambil Foto"), QString(), PhotoFileFilter());
+    const QString fileName = MessageService()->OpenFileName(window(), QStringLiteral("Ambil Foto"),
+                                                            QString(), PhotoFileFilter());
     if (fileName.isEmpty()) return;
     QByteArray bytes;
     try {
@@ -194,6 +202,6 @@ void TPhotoBox::Paint()
         return;
     }
     const QSize room = imgFoto->contentsRect().size();
-    imgFoto->setPixmap(QPixmap::fromImage(
-        FShown.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    imgFoto->setPixmap(
+        QPixmap::fromImage(FShown.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }

@@ -48,6 +48,11 @@ public:
     void ClearPhoto();
     bool HasPicture() const { return !FShown.isNull(); }
     QImage ShownImage() const { return FShown; }
+    QSize sizeHint() const override;
+
+    // Heights of the picture: as it is shown where there is room, and the least it shrinks to.
+    static constexpr int kPhotoUsual = 150;
+    static constexpr int kPhotoLeast = 90;
 
     QLabel* pnlFoto = nullptr; // the hint under the picture
     QLabel* imgFoto = nullptr;

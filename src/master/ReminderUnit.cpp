@@ -178,17 +178,21 @@ void CheckReminders()
         return;
     }
 
-    // At the right edge of the screen, just below the main window's ribbon.
+    // At the right edge of the main window's display, just below its ribbon.
     int top = 44;
+    const QScreen* screen = QGuiApplication::primaryScreen();
     if (IScreenHost* host = ScreenHost())
-        if (QWidget* main = host->HostWindow())
+        if (QWidget* main = host->HostWindow()) {
             if (QWidget* ribbon = main->findChild<QWidget*>(QStringLiteral("pagerMenu")))
                 top += ribbon->height();
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const int screenWidth = screen ? screen->geometry().width() : form->width();
-    // A screen narrower than the window keeps its left part in view.
-    form->move(qMax(0, screenWidth - form->frameGeometry().width()), top);
+            if (main->screen()) screen = main->screen();
+        }
+    const QRect area = screen ? screen->availableGeometry() : QRect(QPoint(), form->size());
+    // Placed once shown, when the window's frame is known. A screen narrower than the
+    // window keeps its left part in view.
     form->show();
+    form->move(qMax(area.left(), area.right() + 1 - form->frameGeometry().width()),
+               area.top() + top);
     form->raise();
 }
 

@@ -53,3 +53,9 @@ bool PilihTerminal(const QString& keyword, TDataTerminal& data)
 }
 
 REGISTER_SCREEN("_Terminal", [] { ShowDataTerminal(1); });
+// The program settings' terminal search: the smaller modal window, after which the settings
+// read their terminal list again.
+REGISTER_MODAL_SCREEN("_Terminal", [] {
+    ShowDataTerminal(2);
+    return true;
+});

@@ -7,8 +7,14 @@
 #include "ArReports.h"
 #include "CommonUnit.h"
 #include "DialogService.h"
+#include "KaryawanUnit.h"
+#include "PemilikUnit.h"
 #include "ReportRunner.h"
+#include "RightsUnit.h"
 #include "ScreenRegistry.h"
+#include "SopirUnit.h"
+#include "TaksiUnit.h"
+#include "TerminalUnit.h"
 #include "TypeUnit.h"
 
 #include <QAction>
@@ -21,6 +27,17 @@
 
 QPointer<TfrmLapOperasional> frmLapOperasional;
 
+namespace {
+// Every picker opens with all rows (an empty keyword).
+template <class TData, class TPilih> TLapPick PickKey(TPilih pilih, QVariant TData::*key)
+{
+    return [pilih, key] {
+        TData data;
+        return pilih(QString(), data) ? data.*key : QVariant();
+    };
+}
+} // namespace
+
 TfrmLapOperasional::TfrmLapOperasional(QObject* owner, QWidget* parent) : TfrmLap(owner, parent)
 {
     setObjectName("frmLapOperasional");
@@ -30,20 +47,24 @@ TfrmLapOperasional::TfrmLapOperasional(QObject* owner, QWidget* parent) : TfrmLa
     // Reports 0 and 5 filter by the terminal of the hire or shift change.
     BuildPanel(lfTerminal, "PnlOptTerminal", QStringLiteral("Terminal"), "cbxOptTerminal",
                "btnOptTerminal", "chkOptTerminal",
-               QStringLiteral("select idterminal as id, nama from terminal order by nama"));
+               QStringLiteral("select idterminal as id, nama from terminal order by nama"),
+               PickKey(PilihTerminal, &TDataTerminal::IdTerminal));
     BuildPanel(lfTaksi, "pnlOptTaksi", QStringLiteral("Taksi"), "edtOptTaksi", "btnOptCariTaksi",
                "chkOptTaksi",
                QStringLiteral("select idtaksi as id, concat(notaksi, '/', nopolisi) as nama "
-                              "from taksi order by notaksi"));
+                              "from taksi order by notaksi"),
+               PickKey(PilihTaksi, &TDataTaksi::IdTaksi));
     BuildPanel(lfSopir, "pnlOptSopir", QStringLiteral("Sopir"), "edtOptSopir", "btnOptCariSopir",
-               "chkOptSopir",
-               QStringLiteral("select idsopir as id, nama from sopir order by nama"));
+               "chkOptSopir", QStringLiteral("select idsopir as id, nama from sopir order by nama"),
+               PickKey(PilihSopir, &TDataSopir::IdSopir));
     BuildPanel(lfKasir, "pnlOptKasir", QStringLiteral("Kasir"), "edtOptKasir", "btnOptCariKAsir",
                "chkOptKasir",
-               QStringLiteral("select idkaryawan as id, nama from karyawan order by nama"));
+               QStringLiteral("select idkaryawan as id, nama from karyawan order by nama"),
+               PickKey(PilihKaryawan, &TDataKaryawan::IdKaryawan));
     BuildPanel(lfPemilik, "pnlOptPemilik", QStringLiteral("Pemilik"), "edtOptPemilik",
                "btnOptCariPemilik", "chkOptPemilik",
-               QStringLiteral("select idpemilik as id, nama from pemilik order by nama"));
+               QStringLiteral("select idpemilik as id, nama from pemilik order by nama"),
+               PickKey(PilihPemilik, &TDataPemilik::IdPemilik));
     PnlOptTerminal = Panels[lfTerminal].Panel;
     pnlOptTaksi = Panels[lfTaksi].Panel;
     pnlOptSopir = Panels[lfSopir].Panel;
@@ -64,9 +85,10 @@ TfrmLapOperasional::TfrmLapOperasional(QObject* owner, QWidget* parent) : TfrmLa
 
 void TfrmLapOperasional::BuildPanel(int kind, const char* panel, const QString& label,
                                     const char* field, const char* picker, const char* check,
-                                    const QString& listSql)
+                                    const QString& listSql, TLapPick pick)
 {
     TLapFilterPanel& p = Panels[size_t(kind)];
+    p.Pick = std::move(pick);
     p.Panel = new QFrame(pnlOptContent);
     p.Panel->setObjectName(QLatin1String(panel));
     auto* grid = new QGridLayout(p.Panel);
@@ -101,7 +123,19 @@ void TfrmLapOperasional::BuildPanel(int kind, const char* panel, const QString& 
     connect(p.chkSemua, &QCheckBox::clicked, this,
             GuardedSlot(this, [this, kind] { SemuaClicked(kind); }));
     connect(p.Picker, &QToolButton::clicked, this,
-            GuardedSlot(this, [field = p.Field] { field->showPopup(); }));
+            GuardedSlot(this, [this, kind] { PickerClicked(kind); }));
+}
+
+void TfrmLapOperasional::PickerClicked(int kind)
+{
+    TLapFilterPanel& p = Panels[size_t(kind)];
+    if (!p.Pick || p.chkSemua->isChecked()) return;
+    const QVariant key = p.Pick();
+    if (key.isNull()) return; // nothing picked: the field keeps its key
+    // A row added inside the picker is not in the list yet.
+    if (p.List) RefreshDataSet(p.List, 0);
+    p.Field->SetKeyValue(key);
+    p.Field->setFocus();
 }
 
 void TfrmLapOperasional::SemuaClicked(int kind)

@@ -7,12 +7,16 @@
 #include <QPointer>
 #include <QVariant>
 #include <array>
+#include <functional>
 
 class QCheckBox;
 class QLabel;
 class TArLookupCombo;
 
-// One filter panel: "Semua" or one key picked from its list.
+// The key of a row picked on its master screen; Null when nothing was picked.
+using TLapPick = std::function<QVariant()>;
+
+// One filter panel: "Semua" or one key, chosen from its list or picked on its screen.
 struct TLapFilterPanel
 {
     QFrame* Panel = nullptr;
@@ -21,6 +25,7 @@ struct TLapFilterPanel
     TArLookupCombo* Field = nullptr;
     QToolButton* Picker = nullptr;
     TArDataSet* List = nullptr;
+    TLapPick Pick;
 };
 
 class TfrmLapOperasional : public TfrmLap
@@ -49,6 +54,8 @@ public:
     QVariant FilterKey() const;
     // The statement the report runs with the current options.
     QString ProcedureCall() const;
+    // The picker button of a panel: the master screen's picker, then the key into the field.
+    void PickerClicked(int kind);
 
 protected:
     void PrepareDataset() override;
@@ -56,7 +63,7 @@ protected:
 
 private:
     void BuildPanel(int kind, const char* panel, const QString& label, const char* field,
-                    const char* picker, const char* check, const QString& listSql);
+                    const char* picker, const char* check, const QString& listSql, TLapPick pick);
     void SemuaClicked(int kind);
 
     int FIndex = -1;

@@ -171,6 +171,22 @@ bool TfrmSettingTarif::eventFilter(QObject* watched, QEvent* event)
     return TfrmTransaksi::eventFilter(watched, event);
 }
 
+bool TfrmSettingTarif::KeyPreview(QWidget* focus, QKeyEvent* event)
+{
+    // Tab or Enter while a fare or a litre count is typed in its cell: the value is kept
+    // and the walk goes on as from the grid itself (the cell's own Tab went to the next
+    // column in the grid's order, and Enter left the grid).
+    const int key = event->key();
+    if (focus && focus != dbgDaftar && dbgDaftar->isAncestorOf(focus) &&
+        event->modifiers() == Qt::NoModifier &&
+        (key == Qt::Key_Tab || key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        dbgDaftar->setFocus(); // the cell's editor hands its value over as it closes
+        GridTab();
+        return true;
+    }
+    return TfrmTransaksi::KeyPreview(focus, event);
+}
+
 void TfrmSettingTarif::btnCariZonaClick()
 {
     QVariant key;

@@ -47,6 +47,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool KeyPreview(QWidget* focus, QKeyEvent* event) override;
 
 private:
     void btnCariZonaClick();

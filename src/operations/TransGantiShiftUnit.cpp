@@ -8,6 +8,7 @@
 #include "GantiShift.h"
 #include "GridUnit.h"
 #include "NotaUnit.h"
+#include "RightsUnit.h"
 #include "ScreenHost.h"
 #include "ScreenRegistry.h"
 #include "ShiftUnit.h"

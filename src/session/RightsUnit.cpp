@@ -7,13 +7,12 @@
 const std::array<QString, HakActionCount> HakColumns = {"status", "tambah", "ubah", "hapus",
                                                         "cetak"};
 
-const std::array<QString, MenuCount + 1> MenuNames = {
-    QString(),         "Pengguna",    "Level Pengguna", "Setting Perusahaan",
-    "Jabatan",         "Karyawan",    "Sopir",          "Pemilik",
-    "Jenis Kendaraan", "Bahan Bakar", "Kendaraan",      "Shift",
-    "Zona Tujuan",     "Tarif",       "Pembagian",      "Terminal",
-    "Pelanggan",       "Sewa",        "Ganti Shift",    "Laporan Operasional",
-};
+const std::array<QString, MenuCount + 1> MenuNames = [] {
+    std::array<QString, MenuCount + 1> names;
+    for (const TMenuDef& menu : MenuDefs)
+        names[menu.Id] = QString::fromUtf8(menu.Name);
+    return names;
+}();
 
 bool HasRight(int menu, THakSet rights)
 {

@@ -126,11 +126,10 @@ void FillUser(int idUser, int idLevel, const QString& uname, const QString& nama
     CurrentUser = user;
 
     if (!ArDB()) return;
-    const QVariant row = ArDB()->GetValue(" select u.idkaryawan, k.nama from user u "
-                                          " left join karyawan k on k.idkaryawan=u.idkaryawan "
-                                          " where iduser=" +
-                                              QString::number(idUser),
-                                          vcVariant, db);
+    const QVariant row = ArDB()->GetValue(
+        QStringLiteral(" select u.idkaryawan, k.nama from user u "
+                       " left join karyawan k on k.idkaryawan=u.idkaryawan where iduser=?"),
+        vcVariant, {idUser}, db);
     const QVariantList columns = row.toList();
     if (columns.size() == 2) {
         CurrentUser.IdKaryawan = columns[0].isNull() ? QVariant() : QVariant(columns[0].toInt());
@@ -240,8 +239,8 @@ void LoadSettings(QSqlDatabase* db)
         if (!ok)
             throw Exception(QStringLiteral("IdTerminal pada setting.ini bukan angka: ") + idText);
         TerminalName =
-            arDB->GetValue("select nama from terminal where idterminal=" + QString::number(id),
-                           vcString, db)
+            arDB->GetValue(QStringLiteral("select nama from terminal where idterminal=?"), vcString,
+                           {id}, db)
                 .toString();
         TerminalId = TerminalName.isEmpty() ? QVariant() : QVariant(id);
     } else {

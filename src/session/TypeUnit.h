@@ -5,7 +5,7 @@
 // setting.ini and the `setting` table after connecting, written back by the program
 // settings dialog.
 
-#include "RightsUnit.h"
+#include "HakSet.h"
 
 #include <QByteArray>
 #include <QString>
@@ -29,7 +29,7 @@ struct TUser
     QVariant IdShift;      // Null or a shift id
     QVariant IdGantiShift; // Null or gantishift.idgantishift
     QString ShiftOpen;     // "1" open, "0" closed, empty unknown
-    THakArray Hak;         // rights per menu id 1..19
+    THakArray Hak;         // rights per menu id
 };
 
 extern TUser CurrentUser;

@@ -3,6 +3,7 @@
 #include "ArDBModule.h"
 #include "ArGuard.h"
 #include "BackupUnit.h"
+#include "RightsUnit.h"
 #include "ScreenRegistry.h"
 #include "TypeUnit.h"
 

@@ -6,6 +6,7 @@
 #include "ArGuard.h"
 #include "ArLookupCombo.h"
 #include "NumberingUnit.h"
+#include "RightsUnit.h"
 #include "ScreenRegistry.h"
 #include "TypeUnit.h"
 

@@ -10,6 +10,7 @@
 #include "ArDataSet.h"
 #include "LoginUnit.h"
 #include "MenuUtamaUnit.h"
+#include "RightsUnit.h"
 #include "ScriptedMessages.h"
 #include "TestServer.h"
 #include "TypeUnit.h"
@@ -93,7 +94,8 @@ void TestLevelsShot::rightsGridInEditingMode()
     const int cetak = 5;
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                       QPoint(header->sectionViewportPosition(cetak) + 10, header->height() / 2));
-    QTRY_COMPARE(Value("select sum(cetak) from user_hakakses where idlevel=2"), QString("19"));
+    QTRY_COMPARE(Value("select sum(cetak) from user_hakakses where idlevel=2"),
+                 QString::number(MenuCount));
     form->dbgDtl->setFocus();
     QTest::qWait(200);
 

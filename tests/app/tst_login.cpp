@@ -4,6 +4,7 @@
 #include "ArDBModule.h"
 #include "GantiPasswordUnit.h"
 #include "LoginUnit.h"
+#include "RightsUnit.h"
 #include "ScriptedMessages.h"
 #include "TypeUnit.h"
 

@@ -1,4 +1,5 @@
 #include "AboutUnit.h"
+#include "ActionCatalog.h"
 #include "AppFixture.h"
 #include "Application.h"
 #include "ArDBModule.h"
@@ -6,6 +7,8 @@
 #include "LoginUnit.h"
 #include "MenuUtamaUnit.h"
 #include "RibbonUnit.h"
+#include "ScreenRegistry.h"
+#include "RightsUnit.h"
 #include "ScriptedMessages.h"
 #include "TestServer.h"
 #include "TypeUnit.h"
@@ -20,6 +23,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QSet>
 #include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTableView>
@@ -27,6 +31,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QWheelEvent>
+
+#include <algorithm>
 
 using namespace testsupport;
 
@@ -42,10 +48,13 @@ private slots:
     void panelFollowsTheConnection();
     void closeQuestion();
     void wheelOverGridMovesOneRow();
-    void ribbonGroups_data();
-    void ribbonGroups();
+    void catalogIsConsistent();
+    void ribbonFollowsCatalog();
     void actionList_data();
     void actionList();
+    void everyActionOpensSomething();
+    void counterKeys_data();
+    void counterKeys();
     void firstShowContinuation();
     void enabledByRights_data();
     void enabledByRights();
@@ -67,6 +76,8 @@ void TestMenuUtama::initTestCase()
 {
     FDB = new TArDB(this);
     apptest::SeededDatabase(FDB);
+    // The administrators hold every right, as the upgrade at the first show makes sure.
+    EnsureRights(1);
     FDB->FDBCon.close(); // the connection loop tests connect by themselves
     apptest::AddLevel(2, "Kosong", {});
     apptest::AddLevel(3, "Kasir", {"17:1,0,1,0,1"});
@@ -104,7 +115,7 @@ void TestMenuUtama::windowProperties()
              QApplication::palette().color(QPalette::Window));
     QCOMPARE(w.tmrMain->interval(), 1000);
     QVERIFY(!w.tmrMain->isActive());
-    QCOMPARE(w._About->shortcut(), QKeySequence(Qt::Key_F1));
+    QCOMPARE(w.ActionByName("_About")->shortcut(), QKeySequence(Qt::Key_F1));
 }
 
 void TestMenuUtama::withoutSettingFileAsksAndEnds()
@@ -120,7 +131,7 @@ void TestMenuUtama::withoutSettingFileAsksAndEnds()
         QStringList{"Ganti setting database kemudian mencoba terkoneksi dengan database lagi?"});
     QCOMPARE(w.PanelText(0), QString("Terputus"));
     QCOMPARE(w.PanelText(4), QString("Login : "));
-    QVERIFY(w._SettingDB->isEnabled());
+    QVERIFY(w.ActionByName("_SettingDB")->isEnabled());
 }
 
 void TestMenuUtama::declinedSettingsDialogEnds()
@@ -217,157 +228,187 @@ void TestMenuUtama::wheelOverGridMovesOneRow()
 
 // ---------------------------------------------------------------- ribbon and actions
 
-void TestMenuUtama::ribbonGroups_data()
+void TestMenuUtama::catalogIsConsistent()
 {
-    QTest::addColumn<int>("page");
-    QTest::addColumn<QString>("group");
-    QTest::addColumn<QString>("caption");
-    QTest::addColumn<QStringList>("buttons"); // button:action
-    QTest::newRow("Login User") << 0 << "grpLogin"
-                                << "Login User"
-                                << QStringList{"btnLogin:_Login", "btnLogout:_Logout"};
-    QTest::newRow("Data Pengguna") << 0 << "grpDataPengguna"
-                                   << "Data Pengguna"
-                                   << QStringList{"btnUserLevel:_UserLevel", "btnOperator:_User",
-                                                  "btnGantiPassword:_GantiPassword"};
-    QTest::newRow("Pengaturan") << 0 << "grpPengaturan"
-                                << "Pengaturan"
-                                << QStringList{"btnSettingPerusahaan:_Setting",
-                                               "btnSettingDB:_SettingDB"};
-    QTest::newRow("exit") << 0 << "grpExit"
-                          << "" << QStringList{"btnExit:_Keluar"};
-    QTest::newRow("Personal") << 1 << "grpPersonal"
-                              << "Personal"
-                              << QStringList{"btnKaryawan:_Karyawan", "btnPemilik:_Pemilik",
-                                             "btnPengemudi:_Sopir", "btnShift:_Shift"};
-    QTest::newRow("Kendaraan") << 1 << "grpKendaraan"
-                               << "Kendaraan"
-                               << QStringList{"btnBahanBakar:_BahanBakar",
-                                              "btnJenisKendaraan:_JenisKendaraan",
-                                              "btnKendaraan:_Kendaraan"};
-    QTest::newRow("Zona Tujuan dan Tarif")
-        << 1 << "grpZonaTarif"
-        << "Zona Tujuan dan Tarif"
-        << QStringList{"btnZona:_Zona", "btnTujuan:_Tujuan", "btnTarif:_Tarif",
-                       "btnPembagian:_Pembagian"};
-    QTest::newRow("Terminal") << 1 << "grpTerminal"
-                              << "Terminal" << QStringList{"btnTerminal:_Terminal"};
-    QTest::newRow("Pelanggan") << 1 << "grpPelanggan"
-                               << "Pelanggan" << QStringList{"btnPelanggan:_Pelanggan"};
-    QTest::newRow("Sewa") << 2 << "grpSewa"
-                          << "Sewa"
-                          << QStringList{"btnCatatSetoran:_Sewa", "btnDataSetoran:_DataSewa"};
-    QTest::newRow("Laporan") << 2 << "grpLaporan"
-                             << "Laporan"
-                             << QStringList{"btnGantiShift:_GantiShift",
-                                            "btnLapOperasional:_LapOperasional"};
-    QTest::newRow("Panduan Aplikasi") << 3 << "grpPanduan"
-                                      << "Panduan Aplikasi" << QStringList{"btnAbout:_About"};
+    QSet<QString> pages, groups, names, buttons, places;
+    QSet<int> keys;
+    for (const TRibbonPage& page : RibbonPages()) {
+        QVERIFY2(!pages.contains(page.Name), page.Name);
+        pages << page.Name;
+    }
+    for (const TRibbonGroup& group : RibbonGroups()) {
+        QVERIFY2(pages.contains(group.Page), group.Name);
+        QVERIFY2(!groups.contains(group.Name), group.Name);
+        groups << group.Name;
+        QVERIFY2(!GroupActions(group.Name).isEmpty(), group.Name); // no stale group rows
+    }
+    for (const TActionDef& def : ActionDefs()) {
+        QVERIFY2(!names.contains(def.Name), def.Name);
+        names << def.Name;
+        QVERIFY2(!def.Icons.isEmpty(), def.Name);
+        if (def.Enable == enRight)
+            QVERIFY2(def.Menu >= 1 && def.Menu <= MenuCount && !def.Rights.IsEmpty(), def.Name);
+        else
+            QVERIFY2(def.Menu == 0, def.Name);
+        if (def.Key) {
+            QVERIFY2(!keys.contains(def.Key), def.Name);
+            keys << def.Key;
+        }
+        if (!def.Place.Group) {
+            QVERIFY2(!def.Place.Button, def.Name);
+            continue;
+        }
+        QVERIFY2(groups.contains(def.Place.Group), def.Name);
+        QVERIFY2(def.Place.Button && !buttons.contains(def.Place.Button), def.Name);
+        buttons << def.Place.Button;
+        const QString place = QStringLiteral("%1/%2").arg(def.Place.Group).arg(def.Place.Order);
+        QVERIFY2(!places.contains(place), def.Name); // two buttons on one spot
+        places << place;
+    }
 }
 
-void TestMenuUtama::ribbonGroups()
+void TestMenuUtama::ribbonFollowsCatalog()
 {
-    QFETCH(int, page);
-    QFETCH(QString, group);
-    QFETCH(QString, caption);
-    QFETCH(QStringList, buttons);
     TfrmMenuUtama w;
     w.resize(1200, 700);
     w.show();
     TRibbon* ribbon = w.pagerMenu;
     QCOMPARE(ribbon->objectName(), QString("pagerMenu"));
-    QCOMPARE(ribbon->count(), 4);
     QCOMPARE(ribbon->currentIndex(), 0);
-    const QStringList pages{"Akses Pengguna", "Master", "Operasional", "Panduan"};
-    for (int i = 0; i < 4; ++i)
-        QCOMPARE(ribbon->tabText(i), pages[i]);
-    ribbon->setCurrentIndex(page);
-    auto* frame = ribbon->widget(page)->findChild<QFrame*>(group);
-    QVERIFY(frame);
-    QCOMPARE(frame->findChild<QLabel*>(group + "Caption")->text().trimmed(), caption);
-    // Buttons left to right in the given order, each showing its action.
-    QList<QToolButton*> found = frame->findChildren<QToolButton*>();
-    std::sort(found.begin(), found.end(),
-              [](QToolButton* a, QToolButton* b) { return a->x() < b->x(); });
-    QStringList actual;
-    for (QToolButton* button : found) {
-        actual << button->objectName() + ":" + button->defaultAction()->objectName();
-        QCOMPARE(button->text(), button->defaultAction()->text());
-        QCOMPARE(button->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
-        QVERIFY2(!button->icon().isNull(), qPrintable(button->objectName()));
+    // The pages as the counter knows them.
+    QStringList captions;
+    for (int i = 0; i < ribbon->count(); ++i)
+        captions << ribbon->tabText(i);
+    QCOMPARE(captions, QStringList({"Akses Pengguna", "Master", "Operasional", "Panduan"}));
+
+    QCOMPARE(ribbon->count(), RibbonPages().size());
+    for (int p = 0; p < RibbonPages().size(); ++p) {
+        const TRibbonPage& pageDef = RibbonPages()[p];
+        QCOMPARE(ribbon->tabText(p), QString(pageDef.Caption));
+        QWidget* page = ribbon->widget(p);
+        QCOMPARE(page->objectName(), QString(pageDef.Name));
+        ribbon->setCurrentIndex(p);
+        // Groups left to right in catalog order, each with its buttons in their order.
+        QStringList expectedGroups, actualGroups;
+        for (const TRibbonGroup& groupDef : RibbonGroups())
+            if (QString(groupDef.Page) == pageDef.Name) expectedGroups << groupDef.Name;
+        QList<QFrame*> frames = page->findChildren<QFrame*>(Qt::FindDirectChildrenOnly);
+        std::sort(frames.begin(), frames.end(),
+                  [](QFrame* a, QFrame* b) { return a->x() < b->x(); });
+        for (QFrame* frame : frames)
+            actualGroups << frame->objectName();
+        // A hidden group has no place of its own; it stands in the catalog's order all the same.
+        for (const QString& name : expectedGroups) {
+            auto* frame = page->findChild<QFrame*>(name);
+            QVERIFY2(frame, qPrintable(name));
+            const TRibbonGroup* groupDef = FindRibbonGroup(name);
+            QCOMPARE(frame->findChild<QLabel*>(name + "Caption")->text().trimmed(),
+                     QString(groupDef->Caption));
+            const QList<const TActionDef*> defs = GroupActions(name);
+            const bool anyVisible = std::any_of(defs.begin(), defs.end(),
+                                                [](const TActionDef* d) { return d->Visible; });
+            QCOMPARE(frame->isVisibleTo(&w), anyVisible);
+            if (!anyVisible) {
+                actualGroups.removeAll(name);
+                frame->show(); // to measure where its buttons stand
+            }
+            QList<QToolButton*> found = frame->findChildren<QToolButton*>();
+            std::sort(found.begin(), found.end(),
+                      [](QToolButton* a, QToolButton* b) { return a->x() < b->x(); });
+            QStringList expected, actual;
+            for (const TActionDef* def : defs)
+                expected << QString(def->Place.Button) + ":" + def->Name;
+            for (QToolButton* button : found) {
+                QVERIFY(button->defaultAction());
+                actual << button->objectName() + ":" + button->defaultAction()->objectName();
+                QCOMPARE(button->defaultAction(),
+                         w.ActionByName(button->defaultAction()->objectName()));
+                QCOMPARE(button->text(), button->defaultAction()->text());
+                QCOMPARE(button->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+                QVERIFY2(!button->icon().isNull(), qPrintable(button->objectName()));
+            }
+            QCOMPARE(actual, expected);
+            if (!anyVisible) frame->hide();
+        }
+        expectedGroups.removeIf(
+            [&](const QString& name) { return !page->findChild<QFrame*>(name)->isVisibleTo(&w); });
+        QCOMPARE(actualGroups, expectedGroups);
     }
-    QCOMPARE(actual, buttons);
-    // The reminder's button is there, hidden with its action.
-    auto* reminder = ribbon->widget(0)->findChild<QToolButton*>("btnReminder");
-    QVERIFY(reminder && !reminder->isVisibleTo(&w));
 }
 
 void TestMenuUtama::actionList_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("caption");
-    QTest::addColumn<QString>("category");
-    QTest::addColumn<int>("image");
-    QTest::addColumn<bool>("visible");
-    const QString p = "1. Pengguna", m = "2. Master", o = "4. Operasional";
-    const struct
-    {
-        const char* name;
-        const char* caption;
-        QString category;
-        int image;
-        bool visible;
-    } rows[] = {
-        {"_Login", "Login", p, 11, true},
-        {"_Logout", "Logout", p, 12, true},
-        {"_UserLevel", "Level Pengguna", p, 17, true},
-        {"_User", "Pengguna", p, 18, true},
-        {"_GantiPassword", "Ganti Password", p, 16, true},
-        {"_Setting", "Perusahaan", p, 22, true},
-        {"_SettingDB", "Database", p, 23, true},
-        {"_Keluar", "Keluar", p, 13, true},
-        {"_Karyawan", "Karyawan", m, 25, true},
-        {"_Pemilik", "Pemilik", m, 26, true},
-        {"_Sopir", "Pengemudi", m, 28, true},
-        {"_Shift", "Shift", m, 67, true},
-        {"_BahanBakar", "Bahan Bakar", m, 68, true},
-        {"_JenisKendaraan", "Jenis Taksi", m, 70, true},
-        {"_Kendaraan", "Taksi", m, 27, true},
-        {"_Zona", "Zona", m, 64, true},
-        {"_Tujuan", "Tujuan", m, 66, true},
-        {"_Tarif", "Tarif", m, 65, true},
-        {"_Pembagian", "Pembagian", m, 29, true},
-        {"_Terminal", "Terminal", m, 69, true},
-        {"_Pelanggan", "Pelanggan", m, 30, true},
-        {"_Sewa", "Catat Sewa", o, 36, true},
-        {"_DataSewa", "Data Sewa", o, 36, true},
-        {"_GantiShift", "Ganti Shift", o, 62, true},
-        {"_LapOperasional", "Laporan", o, 60, true},
-        {"_About", "Tentang Program", "9. Panduan", 14, true},
-        {"_Jabatan", "Jabatan", m, 24, false},
-        {"_Reminder", "Pengingat", p, 57, false},
-    };
-    for (const auto& r : rows)
-        QTest::newRow(r.name) << r.name << r.caption << r.category << r.image << r.visible;
+    for (const TActionDef& def : ActionDefs())
+        QTest::newRow(def.Name) << QString(def.Name);
 }
 
 void TestMenuUtama::actionList()
 {
     QFETCH(QString, name);
-    QFETCH(QString, caption);
-    QFETCH(QString, category);
-    QFETCH(int, image);
-    QFETCH(bool, visible);
+    const TActionDef* def = FindActionDef(name);
     TfrmMenuUtama w;
-    QCOMPARE(w.actlstn.size(), 28);
+    QCOMPARE(w.actlstn.size(), ActionDefs().size());
+    QAction* action = w.ActionByName(name);
+    QVERIFY(action);
+    QCOMPARE(w.actlstn.indexOf(action), int(def - ActionDefs().data()));
+    QCOMPARE(action->text(), QString::fromUtf8(def->Caption));
+    QCOMPARE(action->isVisible(), def->Visible);
+    // The button and the title band of the action's screen show one and the same picture.
+    QVERIFY(!action->icon().isNull());
+    QCOMPARE(action->icon().cacheKey(), ActionIcon(name).cacheKey());
+    QCOMPARE(action->shortcut(), def->Key ? QKeySequence(def->Key) : QKeySequence());
+    if (def->Key) {
+        QCOMPARE(action->shortcutContext(), Qt::ApplicationShortcut);
+        QVERIFY2(action->toolTip().endsWith(" (" + action->shortcut().toString() + ")"),
+                 qPrintable(action->toolTip()));
+    }
+    // Every action does something: the window's own handler or its screen's.
+    QVERIFY(w.HandlesAction(name));
+}
+
+void TestMenuUtama::counterKeys_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QKeySequence>("key");
+    QTest::newRow("F1") << "_About"
+                        << "Tentang Program" << QKeySequence(Qt::Key_F1);
+    QTest::newRow("F6") << "_Sewa"
+                        << "Catat Sewa" << QKeySequence(Qt::Key_F6);
+    QTest::newRow("F7") << "_DataSewa"
+                        << "Data Sewa" << QKeySequence(Qt::Key_F7);
+    QTest::newRow("F8") << "_GantiShift"
+                        << "Ganti Shift" << QKeySequence(Qt::Key_F8);
+}
+
+void TestMenuUtama::counterKeys()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QFETCH(QKeySequence, key);
+    TfrmMenuUtama w;
     QAction* action = w.ActionByName(name);
     QVERIFY(action);
     QCOMPARE(action->text(), caption);
-    QCOMPARE(action->property("Category").toString(), category);
-    QCOMPARE(action->property("ImageIndex").toInt(), image);
-    QCOMPARE(action->isVisible(), visible);
-    QVERIFY(!w.ilMain.value(image).isNull());
-    QCOMPARE(MainImage(image).cacheKey(), action->icon().cacheKey());
+    QCOMPARE(action->shortcut(), key);
+}
+
+void TestMenuUtama::everyActionOpensSomething()
+{
+    // This program links the libraries as the program does and names none of the screens:
+    // a screen whose object the linker dropped would leave its action doing nothing.
+    const QStringList own{"_Login", "_Logout", "_GantiPassword", "_SettingDB", "_Keluar", "_About"};
+    TfrmMenuUtama w;
+    QStringList missing;
+    for (QAction* action : w.actlstn)
+        if (!own.contains(action->objectName()) && !ScreenRoutine(action->objectName()))
+            missing << action->objectName();
+    QCOMPARE(missing, QStringList());
+    QVERIFY(ScreenRoutine("_User"));
+    QVERIFY(ScreenRoutine("_UserLevel"));
+    // The window's own database action runs the settings dialog of the screens library.
+    QVERIFY(ModalScreenRoutine("_SettingDB"));
 }
 
 // ---------------------------------------------------------------- logged-in state
@@ -400,8 +441,8 @@ void TestMenuUtama::firstShowContinuation()
     QCOMPARE(steps, QStringList({"login:PT Taksi:2016-02-01", "reminder"}));
     QCOMPARE(w.PanelText(1), QString::number(FDB->ServerTime().date().year()));
     QCOMPARE(w.PanelText(4), QString("Login : Administrator"));
-    QVERIFY(!w._Login->isEnabled());
-    QVERIFY(w._Logout->isEnabled());
+    QVERIFY(!w.ActionByName("_Login")->isEnabled());
+    QVERIFY(w.ActionByName("_Logout")->isEnabled());
     QVERIFY(messages.Shown.isEmpty());
 
     // A cancelled login leaves the window logged out.
@@ -411,9 +452,10 @@ void TestMenuUtama::firstShowContinuation()
     QVERIFY(w2.FirstShow());
     QCOMPARE(CurrentUser.IdUser, 0);
     QCOMPARE(w2.PanelText(4), QString("Login : "));
+    QStringList enabled;
     for (QAction* action : w2.actlstn)
-        QCOMPARE(action->isEnabled(), action == w2._Login || action == w2._SettingDB ||
-                                          action == w2._Keluar || action == w2._About);
+        if (action->isEnabled()) enabled << action->objectName();
+    QCOMPARE(enabled, QStringList({"_Login", "_SettingDB", "_Keluar", "_About"}));
 }
 
 void TestMenuUtama::enabledByRights_data()
@@ -422,8 +464,10 @@ void TestMenuUtama::enabledByRights_data()
     QTest::addColumn<QStringList>("enabled");
     // The two hidden actions (_Jabatan, _Reminder) count as disabled while invisible.
     const QStringList always{"_Logout", "_GantiPassword", "_SettingDB", "_Keluar", "_About"};
-    QTest::newRow("seeded administrator")
-        << "admin" << always + QStringList{"_UserLevel", "_User", "_Setting"};
+    QStringList everything; // the administrators may use every visible action
+    for (const TActionDef& def : ActionDefs())
+        if (def.Visible && def.Enable != enLoggedOut) everything << def.Name;
+    QTest::newRow("administrator") << "admin" << everything;
     QTest::newRow("level without rights rows") << "kosong" << always;
     QTest::newRow("menu 17 access without add")
         << "kasir" << always + QStringList{"_DataSewa", "_GantiShift"};
@@ -448,8 +492,8 @@ void TestMenuUtama::enabledByRights()
     // A click on a disabled button does nothing.
     int opened = 0;
     w.SetActionHandler("_Sewa", [&] { ++opened; });
-    TfrmMenuUtama::RunAction(w._Sewa);
-    QCOMPARE(opened, w._Sewa->isEnabled() ? 1 : 0);
+    w.RunAction("_Sewa");
+    QCOMPARE(opened, w.ActionByName("_Sewa")->isEnabled() ? 1 : 0);
 }
 
 void TestMenuUtama::logoutClosesEveryScreen()
@@ -468,12 +512,12 @@ void TestMenuUtama::logoutClosesEveryScreen()
     other->show();
     QCOMPARE(w.MdiArea()->subWindowList().size(), 2);
 
-    w._Logout->trigger();
+    w.ActionByName("_Logout")->trigger();
     QCOMPARE(messages.Texts(), QStringList{"Are you sure you want to logout?"});
     QCOMPARE(CurrentUser.IdUser, 1);
     QVERIFY(screen && plain && other);
 
-    w._Logout->trigger();
+    w.ActionByName("_Logout")->trigger();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!screen);
     QVERIFY(!plain);
@@ -482,8 +526,9 @@ void TestMenuUtama::logoutClosesEveryScreen()
     QCOMPARE(CurrentUser.IdUser, 0);
     QVERIFY(CurrentUser.Hak[mnUser].IsEmpty());
     QCOMPARE(w.PanelText(4), QString("Login : "));
-    QVERIFY(w._Login->isEnabled());
-    QVERIFY(!w._Logout->isEnabled() && !w._User->isEnabled() && !w._GantiPassword->isEnabled());
+    QVERIFY(w.ActionByName("_Login")->isEnabled());
+    QVERIFY(!w.ActionByName("_Logout")->isEnabled() && !w.ActionByName("_User")->isEnabled() &&
+            !w.ActionByName("_GantiPassword")->isEnabled());
     QVERIFY(w.isVisible());
 
     // Logging in again starts without screens.
@@ -594,7 +639,7 @@ void TestMenuUtama::f1OpensAbout()
     QTRY_VERIFY(w.tmrMain->isActive());
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QApplication::setActiveWindow(&w);
-    QVERIFY(w._About->isEnabled()); // also while logged out
+    QVERIFY(w.ActionByName("_About")->isEnabled()); // also while logged out
     bool seen = false;
     QString version;
     QTimer poll;

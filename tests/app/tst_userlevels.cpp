@@ -8,6 +8,7 @@
 #include "ArDataSet.h"
 #include "GridUnit.h"
 #include "LoginUnit.h"
+#include "RightsUnit.h"
 #include "ScriptedMessages.h"
 #include "TypeUnit.h"
 #include "UserLevelUnit.h"
@@ -194,7 +195,7 @@ void TestUserLevels::layoutOfTheRightsGrid()
     // The key columns are not shown.
     QCOMPARE(titles, (QStringList{"Nama Menu", "Status", "Tambah", "Ubah", "Hapus", "Cetak"}));
     QVERIFY(LocateLevel(form, "Supervisor"));
-    QCOMPARE(model->rowCount(), 19);
+    QCOMPARE(model->rowCount(), MenuCount);
     QCOMPARE(model->data(model->index(0, 0)).toString(), QString("Pengguna"));
     QCOMPARE(model->data(model->index(18, 0)).toString(), QString("Laporan Operasional"));
     QCOMPARE(model->data(model->index(0, 1), Qt::UserRole).toInt(), 1);
@@ -218,12 +219,13 @@ void TestUserLevels::newLevelGetsNineteenEmptyRows()
     QCOMPARE(FMessages->Texts(), QStringList());
     const QString id = Value("select idlevel from user_level where namalevel='Kasir Malam'");
     QVERIFY(!id.isEmpty());
-    QCOMPARE(Value("select count(*) from user_hakakses where idlevel=" + id), QString("19"));
+    QCOMPARE(Value("select count(*) from user_hakakses where idlevel=" + id),
+             QString::number(MenuCount));
     QCOMPARE(
         Value("select sum(status+tambah+ubah+hapus+cetak) from user_hakakses where idlevel=" + id),
         QString("0"));
     QCOMPARE(form->qryDaftar->FieldByName("namalevel")->AsString(), QString("Kasir Malam"));
-    QCOMPARE(form->dbgDtl->model()->rowCount(), 19);
+    QCOMPARE(form->dbgDtl->model()->rowCount(), MenuCount);
     // "Setting Hak Akses" then lets the rights be ticked.
     QVERIFY(form->_SettingHak->isEnabled());
     Click(form->btnSetting);
@@ -261,19 +263,19 @@ void TestUserLevels::titleClickTicksThenClears()
     QVERIFY(LocateLevel(form, "Kasir"));
     form->_SettingHak->trigger();
     ClickTitle(form, "Cetak");
-    QCOMPARE(RightColumn(2, "cetak"), QString(19, '1'));
-    QCOMPARE(RightColumn(2, "status"), QString(19, '0'));
+    QCOMPARE(RightColumn(2, "cetak"), QString(MenuCount, '1'));
+    QCOMPARE(RightColumn(2, "status"), QString(MenuCount, '0'));
     QCOMPARE(form->dbgDtl->model()
                  ->data(form->dbgDtl->model()->index(4, ColumnOf(form, "Cetak")), Qt::UserRole)
                  .toInt(),
              1);
     ClickTitle(form, "Cetak");
-    QCOMPARE(RightColumn(2, "cetak"), QString(19, '0'));
+    QCOMPARE(RightColumn(2, "cetak"), QString(MenuCount, '0'));
     // Refreshed, the grid keeps its columns and rows.
     QCOMPARE(form->dbgDtl->model()->columnCount(), 6);
-    QCOMPARE(form->dbgDtl->model()->rowCount(), 19);
+    QCOMPARE(form->dbgDtl->model()->rowCount(), MenuCount);
     // Other levels are untouched.
-    QCOMPARE(RightColumn(3, "cetak"), QString("11") + QString(17, '0'));
+    QCOMPARE(RightColumn(3, "cetak"), QString("11") + QString(MenuCount - 2, '0'));
 }
 
 void TestUserLevels::titleClickOutsideModeSorts()
@@ -281,7 +283,7 @@ void TestUserLevels::titleClickOutsideModeSorts()
     TfrmDataUserLevel* form = OpenScreen();
     QVERIFY(LocateLevel(form, "Supervisor"));
     ClickTitle(form, "Status");
-    QCOMPARE(RightColumn(3, "status"), QString("11") + QString(17, '0'));
+    QCOMPARE(RightColumn(3, "status"), QString("11") + QString(MenuCount - 2, '0'));
     QCOMPARE(form->qryDtl->SortFields(), QStringList{"Status"});
     ClickTitle(form, "Nama Menu");
     QCOMPARE(form->dbgDtl->model()->data(form->dbgDtl->model()->index(0, 0)).toString(),
@@ -318,10 +320,10 @@ void TestUserLevels::levelOneIsRestoredAndStaysReadOnly()
     form->_SettingHak->trigger();
     QCOMPARE(Value("select count(*), sum(status+tambah+ubah+hapus+cetak) from user_hakakses "
                    "where idlevel=1"),
-             QString("19|95"));
+             QStringLiteral("%1|%2").arg(MenuCount).arg(5 * MenuCount));
     QVERIFY(!form->SettingHak());
     QCOMPARE(form->_SettingHak->text(), QString("Setting Hak Akses"));
-    QCOMPARE(form->dbgDtl->model()->rowCount(), 19);
+    QCOMPARE(form->dbgDtl->model()->rowCount(), MenuCount);
     ClickCell(form, 3, "Cetak");
     QCOMPARE(RightsRow(1, 3), QString("11111"));
 }
@@ -385,7 +387,8 @@ void TestUserLevels::deleteLevelInUseIsRefused()
              (QStringList{"Yakin ingin menghapus data?",
                           "Data tidak dapat dihapus karena sudah digunakan dalam proses"}));
     QCOMPARE(Value("select count(*) from user_level where idlevel=2"), QString("1"));
-    QCOMPARE(Value("select count(*) from user_hakakses where idlevel=2"), QString("19"));
+    QCOMPARE(Value("select count(*) from user_hakakses where idlevel=2"),
+             QString::number(MenuCount));
 }
 
 void TestUserLevels::deleteLevelRemovesItsRights()

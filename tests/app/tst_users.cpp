@@ -14,6 +14,7 @@
 #include "KaryawanUnit.h"
 #include "LoginUnit.h"
 #include "MenuUtamaUnit.h"
+#include "RightsUnit.h"
 #include "ScriptedMessages.h"
 #include "TypeUnit.h"
 #include "UserUnit.h"

@@ -4,7 +4,9 @@
 #include "ArConnection.h"
 #include "CommonUnit.h"
 #include "DBFixture.h"
+#include "DBScript.h"
 #include "IniFile.h"
+#include "MenuIds.h"
 #include "TestServer.h"
 
 #include <QDir>
@@ -152,7 +154,8 @@ void TestAdmin::createThenCheck()
     run = Run(Server() + QStringList{"--database", "kw_taksi", "check"});
     QVERIFY2(run.Exit == 0, qPrintable(run.Out + run.Err));
     QCOMPARE(run.Lines(), (QStringList{"Mencoba terkoneksi dengan database.... Database terhubung.",
-                                       "Level skema : 2016-01-04", "Jumlah tabel : 23",
+                                       "Level skema : 2016-01-04",
+                                       QStringLiteral("Jumlah tabel : %1").arg(TableNames().size()),
                                        "Rutin : lengkap (12)"}));
     QSqlDatabase db = Private();
     QCOMPARE(RowsOf(db, "select uname, pwd = md5('') from user"), QStringList{"admin|1"});
@@ -266,8 +269,9 @@ void TestAdmin::seedMasterRefusesWithHires()
                           "Pengisian contoh data master selesai"}));
     // The administrator can open every menu of a freshly seeded counter.
     QCOMPARE(Value(db, "select sum(status + tambah + ubah + hapus + cetak) from user_hakakses "
-                       "where idlevel = 1").toInt(),
-             95);
+                       "where idlevel = 1")
+                 .toInt(),
+             5 * MenuCount);
     QCOMPARE(Value(db, "select count(*) from sewa").toInt(), 0);
     QCOMPARE(Value(db, "select count(*) from pembagian").toInt(), 5);
 

@@ -5,6 +5,7 @@
 #include "DBScript.h"
 #include "DBUpgrade.h"
 #include "ExpectedSchema.h"
+#include "MenuIds.h"
 #include "TestServer.h"
 
 #include <QRegularExpression>
@@ -17,7 +18,7 @@ namespace {
 void RemoveMarkers(QSqlDatabase& db)
 {
     Exec(db, "DROP PROCEDURE sp_kode");                    // 2016-01-04
-    Exec(db, "DROP TABLE gantishift");                     // 2016-01-04
+    Exec(db, "DROP TABLE gantishift");                     // 2016-01-04, or the script
     Exec(db, "ALTER TABLE sewa DROP COLUMN idgantishift"); // 2016-01-28
     Exec(db, "DROP FUNCTION terbilang");                   // 2016-01-31
     Exec(db, "DROP PROCEDURE sp_laptarif");                // 2016-02-01
@@ -93,6 +94,8 @@ private slots:
     void loginPatchesAddMissingColumns();
     void staleRoutineAndMissingKeyAreRepaired();
     void receiptWithoutDrawerSumsIsRepaired();
+    void administratorsHoldEveryMenu();
+    void missingTableComesFromTheScript();
 };
 
 void TestUpgrade::listsAfterTheLevel_data()
@@ -143,7 +146,9 @@ void TestUpgrade::listsAfterTheLevel()
         Value(db, "select count(*) from terminal where idterminal = 3 and nama = 'T1B'").toInt() ==
             1,
         lists.contains('A'));
-    QCOMPARE(TableExists(db, "gantishift"), lists.contains('B'));
+    // A table the database lacks comes from the creation script whatever the level, as the
+    // routines do.
+    QVERIFY(TableExists(db, "gantishift"));
     QCOMPARE(RoutineExists(db, "sp_kode"), lists.contains('B'));
     QCOMPARE(ColumnExists(db, "sewa", "idgantishift"), lists.contains('C'));
     QCOMPARE(RoutineExists(db, "terbilang"), lists.contains('D'));
@@ -302,8 +307,9 @@ void TestUpgrade::staleRoutineAndMissingKeyAreRepaired()
     QCOMPARE(Level(db), QStringLiteral("2016-02-01"));
     QString old = RoutineCreateSQL("sp_lapincomeowner");
     QVERIFY(!old.contains("LEFT JOIN tarif ta"));
-    old.replace("    'LEFT JOIN jenistaksi jt",
-                "    'LEFT JOIN tarif ta ON ta.idzona = z.idzona\\n',\n    'LEFT JOIN jenistaksi jt");
+    old.replace(
+        "    'LEFT JOIN jenistaksi jt",
+        "    'LEFT JOIN tarif ta ON ta.idzona = z.idzona\\n',\n    'LEFT JOIN jenistaksi jt");
     QVERIFY(old.contains("LEFT JOIN tarif ta"));
     Exec(db, "DROP PROCEDURE sp_lapincomeowner");
     Exec(db, old);
@@ -331,7 +337,8 @@ void TestUpgrade::receiptWithoutDrawerSumsIsRepaired()
     QString old = RoutineCreateSQL("sp_notaendshift");
     QVERIFY(old.contains("kasseharusnya2"));
     old.remove(QRegularExpression("\\s*'IFNULL\\(SUM\\(sw.transfer\\), 0\\) transfer2,\\\\n',"));
-    old.remove(QRegularExpression("\\s*'g.saldoawal \\+ IFNULL\\(SUM\\(IF\\(sw.bayar[^\\n]*kasseharusnya2,\\\\n',"));
+    old.remove(QRegularExpression(
+        "\\s*'g.saldoawal \\+ IFNULL\\(SUM\\(IF\\(sw.bayar[^\\n]*kasseharusnya2,\\\\n',"));
     QVERIFY2(!old.contains("transfer2") && !old.contains("kasseharusnya2"), qPrintable(old));
     Exec(db, "DROP PROCEDURE sp_notaendshift");
     Exec(db, old);
@@ -353,6 +360,57 @@ void TestUpgrade::receiptWithoutDrawerSumsIsRepaired()
                        "routine_schema = database() and routine_name = 'sp_notaendshift'")
                  .toString(),
              QStringLiteral("tetap"));
+}
+
+void TestUpgrade::administratorsHoldEveryMenu()
+{
+    // A new database holds the seed's three rights rows; a menu the program gained since, or
+    // a right taken away by hand, is granted to the administrators by the next upgrade.
+    // Other levels keep what they have.
+    Fresh();
+    const QString level1 = "select count(*), sum(status + tambah + ubah + hapus + cetak), "
+                           "min(idmenu), max(idmenu) from user_hakakses where idlevel=1";
+    const QStringList complete{QStringLiteral("%1|%2|1|%1").arg(MenuCount).arg(5 * MenuCount)};
+    QCOMPARE(Value(db, "select count(*) from user_hakakses where idlevel=1").toInt(), 3);
+    UpgradeSchema(&db);
+    QCOMPARE(RowsOf(db, level1), complete);
+
+    Exec(db, "update user_hakakses set tambah=0 where idlevel=1 and idmenu=2");
+    Exec(db, "insert into user_level (idlevel, namalevel) values (2, 'Kasir')");
+    Exec(db, "insert into user_hakakses (idlevel, idmenu, status) values (2, 1, 1)");
+    const TUpgradeResult result = UpgradeSchema(&db);
+    QCOMPARE(result.Statements, 0);
+    QCOMPARE(result.Failed, 0);
+    QCOMPARE(RowsOf(db, level1), complete);
+    QCOMPARE(RowsOf(db, "select * from user_hakakses where idlevel=2"),
+             QStringList{"2|1|1|0|0|0|0"});
+
+    // Without an administrator level there is nobody to grant to, and nothing fails.
+    Exec(db, "delete from user where idlevel=1");
+    Exec(db, "delete from user_level where idlevel=1");
+    const TUpgradeResult without = UpgradeSchema(&db);
+    QCOMPARE(without.Failed, 0);
+    QCOMPARE(Value(db, "select count(*) from user_hakakses where idlevel=1").toInt(), 0);
+}
+
+void TestUpgrade::missingTableComesFromTheScript()
+{
+    // A table added to the creation script reaches a database that is already at the latest
+    // level, in the script's shape, without a dated step.
+    Fresh();
+    UpgradeSchema(&db);
+    const QStringList columns = actual::Columns(db), indexes = actual::Indexes(db);
+    Exec(db, "DROP TABLE tempnomor");
+    QVERIFY(!TableExists(db, "tempnomor"));
+
+    const TUpgradeResult result = UpgradeSchema(&db);
+
+    QCOMPARE(result.Statements, 0);
+    QCOMPARE(result.Failed, 0);
+    QVERIFY(TableExists(db, "tempnomor"));
+    QCOMPARE(actual::Columns(db), columns);
+    QCOMPARE(actual::Indexes(db), indexes);
+    QCOMPARE(Level(db), QStringLiteral("2016-02-01"));
 }
 
 QTEST_GUILESS_MAIN(TestUpgrade)

@@ -1,5 +1,7 @@
-// The list printouts of the fleet and staff screens lay out on A4 from the screens' own
-// rows (a misspelt field or alias stops a template), with the page count in the header.
+// The list printouts of the fleet and staff screens, run through each screen's own report
+// (its template, the alias it gives its rows, its variables and company data): they
+// preview inside the screen and print on A4 with the expected number of pages (a misspelt
+// field or alias stops a template).
 
 #include "ArDBModule.h"
 #include "ArDataSet.h"
@@ -47,36 +49,43 @@ void TestFleetPrintouts::initTestCase()
     for (int i = 1; i <= 60; ++i) {
         const QString n = QString::number(i);
         Exec(QString("INSERT INTO karyawan (nik, nama, idjabatan, notelp) VALUES "
-                     "('K%1', 'Karyawan %1', 1, '0812%1')").arg(n));
+                     "('K%1', 'Karyawan %1', 1, '0812%1')")
+                 .arg(n));
         Exec(QString("INSERT INTO sopir (nosopir, nosim, nama, idjenissopir, nonaktif) VALUES "
-                     "('S%1', 'SIM%1', 'Sopir %1', 1, %2)").arg(n).arg(i % 7 == 0));
+                     "('S%1', 'SIM%1', 'Sopir %1', 1, %2)")
+                 .arg(n)
+                 .arg(i % 7 == 0));
         Exec(QString("INSERT INTO pemilik (noanggota, noktp, nama, pekerjaan) VALUES "
-                     "('A%1', 'KTP%1', 'Pemilik %1', 'Wiraswasta')").arg(n));
-        Exec(QString("INSERT INTO taksi (notaksi, idpemilik, nopolisi, idjenistaksi, tahun, idsopir) "
-                     "VALUES ('T%1', %2, 'B %1 TX', 1, 2013, %2)").arg(n).arg(i));
+                     "('A%1', 'KTP%1', 'Pemilik %1', 'Wiraswasta')")
+                 .arg(n));
+        Exec(QString(
+                 "INSERT INTO taksi (notaksi, idpemilik, nopolisi, idjenistaksi, tahun, idsopir) "
+                 "VALUES ('T%1', %2, 'B %1 TX', 1, 2013, %2)")
+                 .arg(n)
+                 .arg(i));
     }
     CompanyInfo[cpNama] = "Koperasi Taksi Bandara";
     CompanyInfo[cpAlamat] = "Jl. Bandara No. 1";
     LoginWithRights(mnSopir, {haStatus, haCetak});
+    for (TMenuId menu : {mnBahanBakar, mnKaryawan, mnPemilik, mnJenisTaksi, mnTaksi})
+        CurrentUser.Hak[menu] = {haStatus, haCetak};
 }
 
 void TestFleetPrintouts::listPrintout_data()
 {
     QTest::addColumn<QString>("screen");
-    QTest::addColumn<QString>("alias");
     QTest::addColumn<int>("pages");
-    QTest::newRow("DataBahanBakar") << "bahanbakar" << "BahanBakar" << 1;
-    QTest::newRow("DataKaryawan") << "karyawan" << "Karyawan" << 2;
-    QTest::newRow("DataSopir") << "sopir" << "Sopir" << 2;
-    QTest::newRow("DataPemilik") << "pemilik" << "Pemilik" << 2;
-    QTest::newRow("DataJenisTaksi") << "jenistaksi" << "JenisTaksi" << 1;
-    QTest::newRow("DataKendaraan") << "taksi" << "Kendaraan" << 2;
+    QTest::newRow("DataBahanBakar") << "bahanbakar" << 1;
+    QTest::newRow("DataKaryawan") << "karyawan" << 2;
+    QTest::newRow("DataSopir") << "sopir" << 2;
+    QTest::newRow("DataPemilik") << "pemilik" << 2;
+    QTest::newRow("DataJenisTaksi") << "jenistaksi" << 1;
+    QTest::newRow("DataKendaraan") << "taksi" << 2;
 }
 
 void TestFleetPrintouts::listPrintout()
 {
     QFETCH(QString, screen);
-    QFETCH(QString, alias);
     QFETCH(int, pages);
     std::unique_ptr<TfrmData> form;
     if (screen == "bahanbakar") form.reset(new TfrmDataBahanBakar(qApp));
@@ -88,24 +97,21 @@ void TestFleetPrintouts::listPrintout()
     QVERIFY(form);
     QCOMPARE(QFileInfo(form->ReportFile()).fileName(), QString(QTest::currentDataTag()) + ".fr3");
     form->RefreshList(2);
+    form->show();
     TScriptedMessages messages;
+    // The print action previews inside the screen.
+    form->_Cetak->trigger();
+    QCOMPARE(messages.Texts(), QStringList{});
+    QVERIFY(form->IsPreviewOpen());
+    QCOMPARE(form->Report->LastPageCount(), pages);
+    form->ClosePreview();
+    // Printed on paper (a PDF here) by the same report.
     const QString pdf = FDir.filePath(QString(QTest::currentDataTag()) + ".pdf");
     messages.PrinterPdfFile = pdf;
-    std::unique_ptr<TArDataSet> company(OpenReadOnlyQuery(TfrmData::CompanySQL()));
-    TArReport report;
-    report.SetFileName(form->ReportFile());
-    report.SetDataset(form->qryDaftar);
-    report.SetAlias(alias);
-    report.SetVariables(form->ReportVariableNames(), form->ReportVariableValues());
-    report.AddDataset(company.get(), "Company");
-    report.SetShowFor(srPrint);
-    try {
-        report.Execute();
-    } catch (const Exception& e) {
-        QFAIL(qPrintable(e.Message()));
-    }
+    form->Report->SetShowFor(srPrint);
+    form->Report->Execute();
     QCOMPARE(messages.Texts(), QStringList{});
-    QCOMPARE(report.LastPageCount(), pages);
+    QCOMPARE(form->Report->LastPageCount(), pages);
     QVERIFY(QFileInfo(pdf).size() > 1000);
     const QString keep = qEnvironmentVariable("SORVANA_KEEP_PRINTS");
     if (!keep.isEmpty()) QFile::copy(pdf, keep + QFileInfo(pdf).fileName());

@@ -1,6 +1,7 @@
 // The employees screen with a photo inside the main window, and a driver's ID card preview,
-// as the user sees them. With SORVANA_SHOTS set to a folder, the pictures are saved there
-// (run under Xvfb for the real look).
+// as the user sees them: the main window's picture shows the list, footer and photo as they
+// draw themselves, and the card's preview shows the driver's photo. With SORVANA_SHOTS set
+// to a folder, the pictures are saved there (run under Xvfb for the real look).
 
 #include "ArDBModule.h"
 #include "ArDataSet.h"
@@ -12,6 +13,7 @@
 #include "MenuUtamaUnit.h"
 #include "PhotoUnit.h"
 #include "ScriptedMessages.h"
+#include "ShotCheck.h"
 #include "SopirUnit.h"
 #include "TestServer.h"
 #include "TypeUnit.h"
@@ -25,11 +27,29 @@ using namespace mastertest;
 using namespace testsupport;
 
 namespace {
+// The portrait's background colour.
+const QColor kBackdrop(176, 196, 222);
+
+// Pixels within a few steps of the colour.
+int PixelsNear(const QImage& image, const QColor& colour)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c(image.pixel(x, y));
+            if (qAbs(c.red() - colour.red()) + qAbs(c.green() - colour.green()) +
+                    qAbs(c.blue() - colour.blue()) <
+                30)
+                ++n;
+        }
+    return n;
+}
+
 // A portrait-like picture: a face on a plain background.
 QByteArray Portrait()
 {
     QImage image(360, 480, QImage::Format_RGB32);
-    image.fill(QColor(176, 196, 222));
+    image.fill(kBackdrop);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
@@ -124,6 +144,17 @@ void TestFleetShot::employeesWithPhotoAndDriverCard()
     const QString folder = qEnvironmentVariable("SORVANA_SHOTS");
     const QImage shot = menu.grab().toImage();
     if (!folder.isEmpty()) QVERIFY(shot.save(QDir(folder).filePath("employees-photo.png")));
+    for (QWidget* part :
+         {static_cast<QWidget*>(form->dbgDaftar), static_cast<QWidget*>(form->ftrDaftar),
+          static_cast<QWidget*>(form->imgFoto->imgFoto)})
+        QCOMPARE(shotcheck::DrawnInPlace(shot, &menu, part), QString());
+    // The photo is shown in its box: a good part of the box is the portrait's backdrop.
+    const QImage box = form->imgFoto->imgFoto->grab().toImage();
+    QVERIFY2(PixelsNear(box, kBackdrop) > box.width() * box.height() / 10,
+             qPrintable(QStringLiteral("%1 of %2x%3")
+                            .arg(PixelsNear(box, kBackdrop))
+                            .arg(box.width())
+                            .arg(box.height())));
 
     // The ID card preview is a window of its own.
     QImage card;
@@ -139,8 +170,10 @@ void TestFleetShot::employeesWithPhotoAndDriverCard()
     });
     lookForPreview.start(50);
     PrintDriverCard(dcIDCard, 7, 0);
-    QVERIFY(!card.isNull());
     QCOMPARE(messages.Texts(), QStringList{});
+    // The card shows the driver's photo (its backdrop) and text beside it.
+    QVERIFY(PixelsNear(card, kBackdrop) > 500);
+    QVERIFY(shotcheck::InkShare(card, card.rect()) > 0.05);
     if (!folder.isEmpty()) QVERIFY(card.save(QDir(folder).filePath("idcard-preview.png")));
     form->Close();
 }

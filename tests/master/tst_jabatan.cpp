@@ -69,6 +69,18 @@ void Click(QAbstractButton* button)
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
+// Types the keyword as pasted and lets go of a key, which starts the search, then waits for
+// the search itself (the list refreshed after the pause), not for what the grid shows: a
+// grid that already showed the expected rows would pass before the search ran.
+void Search(TfrmDataJabatan* form, const QString& keyword)
+{
+    QSignalSpy refreshed(form, &TfrmData::ListRefreshed);
+    form->edtKeyword->setText(keyword);
+    QTest::keyClick(form->edtKeyword, Qt::Key_End);
+    QTRY_COMPARE(refreshed.count(), 1);
+    QCOMPARE(form->edtKeyword->text(), keyword);
+}
+
 bool Locate(TfrmDataJabatan* form, const QString& nama)
 {
     return form->qryDaftar->Locate("nama", nama);
@@ -128,8 +140,13 @@ void TestJabatan::init()
     Exec("DELETE FROM karyawan");
     Exec("DELETE FROM jabatan");
     Exec("SET FOREIGN_KEY_CHECKS = 1");
-    Exec("INSERT INTO jabatan (idjabatan, nama) VALUES (1, 'Manager'), (2, 'Kasir'), "
-         "(3, 'Sopir'), (4, 'Admin Gudang'), (12, 'Keamanan')");
+    // The rows' change stamp is searched too (the keyword matches every field, shown or
+    // not): a fixed one, or a keyword such as "12|" would match every row whenever the rows
+    // were written at a twelfth second.
+    Exec("INSERT INTO jabatan (idjabatan, nama, tgledit) VALUES "
+         "(1, 'Manager', '2026-03-02 08:30:45'), (2, 'Kasir', '2026-03-02 08:30:45'), "
+         "(3, 'Sopir', '2026-03-02 08:30:45'), (4, 'Admin Gudang', '2026-03-02 08:30:45'), "
+         "(12, 'Keamanan', '2026-03-02 08:30:45')");
     Exec("INSERT INTO karyawan (nik, nama, idjabatan) VALUES ('K001', 'Budi', 2)");
     LoginWithRights(mnJabatan, kAll);
     FMessages = new TScriptedMessages;
@@ -251,6 +268,9 @@ void TestJabatan::keywordFilter_data()
     // idjabatan is not shown in the grid; "2|kas" spans the key and the name.
     QTest::newRow("hidden key and name") << "2|kas" << QStringList{"Kasir"};
     QTest::newRow("hidden key alone") << "12|" << QStringList{"Keamanan"};
+    QTest::newRow("hidden stamp") << "08:30:45|"
+                                  << QStringList{"Manager", "Kasir", "Sopir", "Admin Gudang",
+                                                 "Keamanan"};
     QTest::newRow("blanks only") << "   "
                                  << QStringList{"Manager", "Kasir", "Sopir", "Admin Gudang",
                                                 "Keamanan"};
@@ -264,9 +284,9 @@ void TestJabatan::keywordFilter()
     QFETCH(QString, keyword);
     QFETCH(QStringList, expected);
     TfrmDataJabatan* form = OpenScreen();
-    form->edtKeyword->setText(keyword);
-    QTest::keyClick(form->edtKeyword, Qt::Key_End); // a key release starts the search
-    QTRY_COMPARE(GridNames(form), expected);
+    Search(form, keyword);
+    QCOMPARE(FMessages->Texts(), QStringList()); // a failed refresh is shown, not hidden
+    QCOMPARE(GridNames(form), expected);
     QCOMPARE(form->FooterText(), QString("%1 data").arg(expected.size()));
 }
 
@@ -311,9 +331,8 @@ void TestJabatan::blankNameIsRefused()
 void TestJabatan::addClearsKeyword()
 {
     TfrmDataJabatan* form = OpenScreen();
-    form->edtKeyword->setText("sopir");
-    QTest::keyClick(form->edtKeyword, Qt::Key_End);
-    QTRY_COMPARE(GridNames(form), QStringList{"Sopir"});
+    Search(form, "sopir");
+    QCOMPARE(GridNames(form), QStringList{"Sopir"});
     Click(form->btnTambah);
     QTest::keyClicks(form->edtNama, "Mekanik");
     Click(form->btnPost);

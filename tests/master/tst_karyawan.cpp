@@ -12,6 +12,7 @@
 #include "ScriptedMessages.h"
 #include "SopirUnit.h"
 
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -98,10 +99,13 @@ void TestKaryawan::positionSearchUpdatesRowAtOnce()
     QTRY_VERIFY(form->edtKode->hasFocus());
     WhenModal<TfrmDataJabatan>([](TfrmDataJabatan* picker) {
         QCOMPARE(picker->edtKeyword->text(), QString("Kasir"));
+        // The list showed one row already ("Kasir"): wait for the search itself.
+        QSignalSpy searched(picker, &TfrmData::ListRefreshed);
         picker->edtKeyword->setText("super");
         QTest::keyClick(picker->edtKeyword, Qt::Key_End);
-        QTRY_COMPARE(picker->qryDaftar->RecordCount(), 1);
-        QTRY_VERIFY(picker->_Pilih->isEnabled());
+        QTRY_COMPARE(searched.count(), 1);
+        QCOMPARE(picker->qryDaftar->RecordCount(), 1);
+        QVERIFY(picker->_Pilih->isEnabled());
         PickCurrent(picker);
     });
     Click(form->btnCariJabatan);
@@ -163,8 +167,9 @@ void TestKaryawan::photoFromPngStoredAsJpeg()
     QCOMPARE(FMessages->Texts(), QStringList{});
     Click(form->btnPost);
     QCOMPARE(form->qryDaftar->State(), dsBrowse);
-    QCOMPARE(Rows("select length(img) <= 65535, left(hex(img), 6) from karyawan where idkaryawan = 2"),
-             QStringList{"1|FFD8FF"});
+    QCOMPARE(
+        Rows("select length(img) <= 65535, left(hex(img), 6) from karyawan where idkaryawan = 2"),
+        QStringList{"1|FFD8FF"});
     // Shown again from the stored row after a refresh.
     form->_Refresh->trigger();
     QVERIFY(form->qryDaftar->Locate("nama", "Sari"));

@@ -1,5 +1,6 @@
 // The contract every master screen keeps, one row per screen (MasterScreens.cpp).
 #include "ArDataSet.h"
+#include "ArReports.h"
 #include "DataDtlForm.h"
 #include "GridUnit.h"
 #include "MasterFixture.h"
@@ -12,8 +13,10 @@
 
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QRegularExpression>
 #include <QTimer>
 
 using namespace mastertest;
@@ -64,9 +67,18 @@ TfrmData* OpenScreenOf(const QString& className)
 void Seed(const TMasterScreen& screen)
 {
     Exec("SET FOREIGN_KEY_CHECKS = 0");
-    for (const char* table : {"sewa", "gantishift", "tarif", "tujuan", "taksi", "sopir", "pemilik",
-                              "karyawan", "jabatan", "jenissopir", "jenistaksi", "bahanbakar",
-                              "shift", "zona", "pembagian", "terminal", "pelanggan"})
+    QStringList tables{"sewa",       "gantishift", "tarif",    "tujuan",  "taksi",
+                       "sopir",      "pemilik",    "karyawan", "jabatan", "jenissopir",
+                       "jenistaksi", "bahanbakar", "shift",    "zona",    "pembagian",
+                       "terminal",   "pelanggan"};
+    // Whatever table the row seeds starts empty too, so a new screen's row needs no entry here.
+    static const QRegularExpression insert(QStringLiteral(R"(^\s*INSERT\s+INTO\s+(\w+))"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    for (const QString& sql : screen.Seed)
+        if (const auto match = insert.match(sql);
+            match.hasMatch() && !tables.contains(match.captured(1)))
+            tables << match.captured(1);
+    for (const QString& table : tables)
         Exec(QString("DELETE FROM %1").arg(table));
     for (const QString& sql : screen.Seed)
         Exec(sql);
@@ -96,6 +108,8 @@ private slots:
     void escapeGivesNull();
     void newDataNeedsAddRight_data();
     void newDataNeedsAddRight();
+    void listPrintoutRuns_data() { AddRows(); }
+    void listPrintoutRuns();
 
 private:
     TScriptedMessages* FMessages = nullptr;
@@ -240,6 +254,26 @@ void TestMasterContract::newDataNeedsAddRight()
     });
     QVERIFY(screen.Pick(QStringLiteral("NewData")).isNull());
     QCOMPARE(state, mayAdd ? dsInsert : dsBrowse);
+}
+
+void TestMasterContract::listPrintoutRuns()
+{
+    const TMasterScreen& screen = Row();
+    if (!screen.Show) QSKIP("reached through its picker only");
+    Seed(screen);
+    LoginWithRights(screen.Menu, kAll);
+    screen.Show();
+    TfrmData* form = OpenScreenOf(screen.ClassName);
+    QVERIFY(form);
+    if (form->ReportFile().isEmpty()) QSKIP("no list printout");
+    QVERIFY2(QFileInfo::exists(form->ReportFile()), qPrintable(form->ReportFile()));
+    // The print action previews the list inside the screen; a misspelt alias or field in the
+    // template stops it with a message.
+    form->_Cetak->trigger();
+    QCOMPARE(FMessages->Texts(), QStringList());
+    QVERIFY(form->IsPreviewOpen());
+    QCOMPARE(form->Report->LastPageCount(), 1);
+    form->ClosePreview();
 }
 
 SORVANA_MASTER_TEST_MAIN(TestMasterContract)

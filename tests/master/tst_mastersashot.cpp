@@ -1,6 +1,7 @@
-// The destinations and customers screens inside the main window, as the user sees them.
-// With SORVANA_SHOTS set to a folder, the pictures are saved there (run under Xvfb for the
-// real look).
+// The destinations and customers screens inside the main window, as the user sees them:
+// the picture of the main window shows their lists, footers, zone filter, edit panel and the
+// customer's photo as those parts draw themselves. With SORVANA_SHOTS set to a folder, the
+// pictures are saved there (run under Xvfb for the real look).
 
 #include "ArDBModule.h"
 #include "ArDataSet.h"
@@ -10,6 +11,7 @@
 #include "MenuUtamaUnit.h"
 #include "PelangganUnit.h"
 #include "ScriptedMessages.h"
+#include "ShotCheck.h"
 #include "TestServer.h"
 #include "TujuanUnit.h"
 #include "TypeUnit.h"
@@ -37,7 +39,9 @@ private slots:
     void customersInMainWindow();
 
 private:
-    void Save(const QString& name);
+    // Saves the main window's picture (with SORVANA_SHOTS) and checks that it shows the
+    // parts as they draw themselves.
+    void Save(const QString& name, const QList<QWidget*>& parts);
     std::unique_ptr<TfrmMenuUtama> FMenu;
     std::unique_ptr<TScriptedMessages> FMessages;
 };
@@ -115,13 +119,14 @@ void TestMasterSaShot::cleanup()
     QTest::qWait(50);
 }
 
-void TestMasterSaShot::Save(const QString& name)
+void TestMasterSaShot::Save(const QString& name, const QList<QWidget*>& parts)
 {
     QTest::qWait(100);
     const QImage shot = FMenu->grab().toImage();
-    QVERIFY(!shot.isNull());
     const QString folder = qEnvironmentVariable("SORVANA_SHOTS");
     if (!folder.isEmpty()) QVERIFY(shot.save(QDir(folder).filePath(name)));
+    for (QWidget* part : parts)
+        QCOMPARE(shotcheck::DrawnInPlace(shot, FMenu.get(), part), QString());
 }
 
 void TestMasterSaShot::destinationsInMainWindow()
@@ -135,9 +140,10 @@ void TestMasterSaShot::destinationsInMainWindow()
     // The zone filter's controls fit in the search band.
     QVERIFY(form->edtFilterzona->height() >= form->edtFilterzona->sizeHint().height() - 2);
     form->qryDaftar->Locate("namatujuan", "Sanur");
-    Save("destinations-in-main.png");
+    Save("destinations-in-main.png",
+         {form->dbgDaftar, form->ftrDaftar, form->grpZona, form->pnlButton, form->pnlDetail});
     form->btnTambah->click();
-    Save("destinations-adding.png");
+    Save("destinations-adding.png", {form->dbgDaftar, form->pnlPostCancel});
     form->qryDaftar->Cancel();
 }
 
@@ -149,7 +155,17 @@ void TestMasterSaShot::customersInMainWindow()
     QTRY_COMPARE(form->FooterText(), Rows("SELECT COUNT(*) FROM pelanggan").value(0) + " data");
     QVERIFY(form->qryDaftar->Locate("nama", "Hotel Melati"));
     QTRY_VERIFY(form->HasPicture());
-    Save("customers-in-main.png");
+    Save("customers-in-main.png", {form->dbgDaftar, form->ftrDaftar, form->imgFoto});
+    // The photo is the hotel's: its roof colour is in the picture of the panel.
+    const QImage photo = form->imgFoto->grab().toImage();
+    int roof = 0;
+    for (int y = 0; y < photo.height(); ++y)
+        for (int x = 0; x < photo.width(); ++x)
+            if (qAbs(qRed(photo.pixel(x, y)) - 120) < 24 &&
+                qAbs(qGreen(photo.pixel(x, y)) - 40) < 24 &&
+                qAbs(qBlue(photo.pixel(x, y)) - 30) < 24)
+                ++roof;
+    QVERIFY2(roof > 100, qPrintable(QString::number(roof)));
 }
 
 SORVANA_MASTER_TEST_MAIN(TestMasterSaShot)

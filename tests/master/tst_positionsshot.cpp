@@ -1,5 +1,7 @@
-// The positions screen inside the main window, as the user sees it. With SORVANA_SHOTS set
-// to a folder, the picture is saved there (run under Xvfb for the real look).
+// The positions screen inside the main window, as the user sees it: the picture of the main
+// window shows the screen's title, list, footer and buttons as they draw themselves, and
+// adding a row turns the panel cream in the picture. With SORVANA_SHOTS set to a folder,
+// the pictures are saved there (run under Xvfb for the real look).
 
 #include "ArDBModule.h"
 #include "ArDataSet.h"
@@ -9,6 +11,7 @@
 #include "MasterTestMain.h"
 #include "MenuUtamaUnit.h"
 #include "ScriptedMessages.h"
+#include "ShotCheck.h"
 #include "TestServer.h"
 #include "TypeUnit.h"
 
@@ -23,6 +26,7 @@
 
 using namespace mastertest;
 using namespace testsupport;
+using shotcheck::DrawnInPlace;
 
 class TestPositionsShot : public QObject
 {
@@ -80,7 +84,11 @@ void TestPositionsShot::positionsScreenInMainWindow()
     QVERIFY(form->lblTitle->font().bold());
     QVERIFY(form->lblTitle->width() >= form->lblTitle->sizeHint().width());
     const QImage shot = menu.grab().toImage();
-    QVERIFY(!shot.isNull());
+    for (QWidget* part :
+         {static_cast<QWidget*>(form->pnlTitle), static_cast<QWidget*>(form->dbgDaftar),
+          static_cast<QWidget*>(form->ftrDaftar), static_cast<QWidget*>(form->pnlButton),
+          static_cast<QWidget*>(form->pnlDetail)})
+        QCOMPARE(DrawnInPlace(shot, &menu, part), QString());
     const QString folder = qEnvironmentVariable("SORVANA_SHOTS");
     if (!folder.isEmpty()) QVERIFY(shot.save(QDir(folder).filePath("positions-in-main.png")));
 
@@ -90,6 +98,19 @@ void TestPositionsShot::positionsScreenInMainWindow()
     QTest::qWait(50);
     QCOMPARE(form->edtNama->palette().color(QPalette::Base), kEditColor);
     const QImage editing = menu.grab().toImage();
+    QCOMPARE(DrawnInPlace(editing, &menu, form->dbgDaftar), QString()); // the new row marked
+    QCOMPARE(DrawnInPlace(editing, &menu, form->pnlPostCancel), QString());
+    // The name field is cream in the picture, and was not before.
+    const QRect name(form->edtNama->mapTo(&menu, QPoint(0, 0)), form->edtNama->size());
+    const auto creamPixels = [&name](const QImage& picture) {
+        int cream = 0;
+        for (int y = name.top(); y <= name.bottom(); ++y)
+            for (int x = name.left(); x <= name.right(); ++x)
+                if (QColor(picture.pixel(x, y)) == kEditColor) ++cream;
+        return cream;
+    };
+    QVERIFY(creamPixels(editing) > name.width() * name.height() / 2);
+    QCOMPARE(creamPixels(shot), 0);
     if (!folder.isEmpty()) QVERIFY(editing.save(QDir(folder).filePath("positions-editing.png")));
     form->qryDaftar->Cancel();
     form->Close();

@@ -3,9 +3,9 @@
 // display, the print order and deleting rows still in use.
 
 #include "ArDataSet.h"
+#include "BahanBakarUnit.h"
 #include "FleetHelpers.h"
 #include "JenisTaksiUnit.h"
-#include "BahanBakarUnit.h"
 #include "MasterFixture.h"
 #include "MasterTestMain.h"
 #include "PemilikUnit.h"
@@ -13,6 +13,7 @@
 #include "SopirUnit.h"
 #include "TaksiUnit.h"
 
+#include <QSignalSpy>
 #include <QToolButton>
 
 using namespace mastertest;
@@ -115,9 +116,11 @@ void TestTaksi::ownerPickerAndCertificate()
     Click(form->btnUbah);
     WhenModal<TfrmDataPemilik>([](TfrmDataPemilik* picker) {
         QCOMPARE(picker->edtKeyword->text(), QString("Hendra"));
+        QSignalSpy searched(picker, &TfrmData::ListRefreshed);
         picker->edtKeyword->clear();
         QTest::keyClick(picker->edtKeyword, Qt::Key_Backspace);
-        QTRY_COMPARE(picker->qryDaftar->RecordCount(), 3);
+        QTRY_COMPARE(searched.count(), 1);
+        QCOMPARE(picker->qryDaftar->RecordCount(), 3);
         QVERIFY(picker->qryDaftar->Locate("nama", "Bambang"));
         PickCurrent(picker);
     });
@@ -148,10 +151,13 @@ void TestTaksi::typePickerShowsTypeAtOnce()
     QCOMPARE(form->edtKategori->focusPolicy(), Qt::NoFocus);
     Click(form->btnUbah);
     WhenModal<TfrmDataJenisTaksi>([](TfrmDataJenisTaksi* picker) {
+        // The list may show one row already: wait for the search itself.
+        QSignalSpy searched(picker, &TfrmData::ListRefreshed);
         picker->edtKeyword->setText("minibus");
         QTest::keyClick(picker->edtKeyword, Qt::Key_End);
-        QTRY_COMPARE(picker->qryDaftar->RecordCount(), 1);
-        QTRY_VERIFY(picker->_Pilih->isEnabled());
+        QTRY_COMPARE(searched.count(), 1);
+        QCOMPARE(picker->qryDaftar->RecordCount(), 1);
+        QVERIFY(picker->_Pilih->isEnabled());
         PickCurrent(picker);
     });
     Click(form->btnCariJenisTaksi);
@@ -268,7 +274,8 @@ void TestTaksi::printSortsByOwner()
     form->ClosePreview();
     form->_Refresh->trigger();
     QCOMPARE(Column(form, 2).first(), QString("Wati"));
-    QVERIFY2(!FMessages->Texts().join(' ').contains("tidak"), qPrintable(FMessages->Texts().join('\n')));
+    QVERIFY2(!FMessages->Texts().join(' ').contains("tidak"),
+             qPrintable(FMessages->Texts().join('\n')));
 }
 
 void TestTaksi::deleteInUse_data()
@@ -276,8 +283,12 @@ void TestTaksi::deleteInUse_data()
     QTest::addColumn<QString>("screen");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("table");
-    QTest::newRow("owner with taxis") << "pemilik" << "Wati" << "pemilik";
-    QTest::newRow("type with taxis") << "jenistaksi" << "Sedan" << "jenistaksi";
+    QTest::newRow("owner with taxis") << "pemilik"
+                                      << "Wati"
+                                      << "pemilik";
+    QTest::newRow("type with taxis") << "jenistaksi"
+                                     << "Sedan"
+                                     << "jenistaksi";
 }
 
 void TestTaksi::deleteInUse()
@@ -337,9 +348,7 @@ void TestTaksi::typeFuelPicker()
     QCOMPARE(Rows("select idbahanbakar from jenistaksi where nama = 'Van'"), QStringList{"2"});
     // The pick hands the taxi screens the whole type.
     TDataJenisTaksi data;
-    WhenModal<TfrmDataJenisTaksi>([](TfrmDataJenisTaksi* picker) {
-        PickCurrent(picker);
-    });
+    WhenModal<TfrmDataJenisTaksi>([](TfrmDataJenisTaksi* picker) { PickCurrent(picker); });
     QVERIFY(PilihJenisTaksi("xenia", data));
     QCOMPARE(data.IdJenisTaksi, QVariant(2));
     QCOMPARE(data.Merk, QString("Daihatsu"));

@@ -107,7 +107,7 @@ void TestShiftShot::openAndCloseShift()
         Shot("1-opening");
         form->btnSimpan->click();
     });
-    menu._GantiShift->trigger();
+    menu.ActionByName("_GantiShift")->trigger();
     QCOMPARE(CurrentUser.ShiftOpen, QString("1"));
     const int id = CurrentUser.IdGantiShift.toInt();
 
@@ -140,7 +140,7 @@ void TestShiftShot::openAndCloseShift()
         });
         form->btnSimpan->click();
     });
-    menu._GantiShift->trigger();
+    menu.ActionByName("_GantiShift")->trigger();
     QVERIFY2(CurrentUser.ShiftOpen.isEmpty() || CurrentUser.ShiftOpen == "0", qPrintable(messages.Texts().join("|")));
     QVERIFY(pages >= 1);
     QCOMPARE(logins, 1);

@@ -17,16 +17,16 @@
 #include "TarifMatrix.h"
 #include "TypeUnit.h"
 
+#include <QAbstractItemDelegate>
 #include <QCheckBox>
 #include <QIcon>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QToolButton>
 #include <QSqlError>
-#include <QStyleOptionViewItem>
-#include <QAbstractItemDelegate>
 #include <QSqlQuery>
+#include <QStyleOptionViewItem>
 #include <QTest>
+#include <QToolButton>
 
 using namespace optest;
 
@@ -183,14 +183,15 @@ void TestTarif::loadFilters_data()
                        "Zona A|Tujuan 01|Jenis 1", "Zona A|Tujuan 01|Jenis 2",
                        "Zona A|Tujuan 03|Jenis 1", "Zona A|Tujuan 03|Jenis 2"};
     QTest::newRow("type only") << QVariant() << QVariant(2)
-                               << QStringList{"Zona B|Tujuan 02|Jenis 2", "Zona A|Tujuan 01|Jenis 2",
+                               << QStringList{"Zona B|Tujuan 02|Jenis 2",
+                                              "Zona A|Tujuan 01|Jenis 2",
                                               "Zona A|Tujuan 03|Jenis 2"};
     QTest::newRow("zone only") << QVariant(2) << QVariant()
                                << QStringList{"Zona B|Tujuan 02|Jenis 1",
                                               "Zona B|Tujuan 02|Jenis 2"};
-    QTest::newRow("zone and type") << QVariant(1) << QVariant(1)
-                                   << QStringList{"Zona A|Tujuan 01|Jenis 1",
-                                                  "Zona A|Tujuan 03|Jenis 1"};
+    QTest::newRow("zone and type")
+        << QVariant(1) << QVariant(1)
+        << QStringList{"Zona A|Tujuan 01|Jenis 1", "Zona A|Tujuan 03|Jenis 1"};
 }
 
 void TestTarif::loadFilters()
@@ -233,10 +234,11 @@ void TestTarif::everyCellWritten()
     QCOMPARE(messages.Texts(), QStringList{"Data berhasil disimpan"});
     QCOMPARE(refreshed, 1);
     QVERIFY(!form.qryTarif->Active() || form.qryTarif->IsEmpty());
-    QCOMPARE(Rows("select idzona, idtujuan, idjenistaksi, concat(tarif), literbbm from tarif order by "
-                  "idzona, idtujuan, idjenistaksi"),
-             (QStringList{"1|1|1|0.0000|0", "1|1|2|90000.0000|0", "1|3|1|0.0000|0",
-                          "1|3|2|0.0000|0", "2|2|1|150000.0000|5", "2|2|2|0.0000|0"}));
+    QCOMPARE(
+        Rows("select idzona, idtujuan, idjenistaksi, concat(tarif), literbbm from tarif order by "
+             "idzona, idtujuan, idjenistaksi"),
+        (QStringList{"1|1|1|0.0000|0", "1|1|2|90000.0000|0", "1|3|1|0.0000|0", "1|3|2|0.0000|0",
+                     "2|2|1|150000.0000|5", "2|2|2|0.0000|0"}));
 }
 
 void TestTarif::reEditUpdates()
@@ -254,9 +256,10 @@ void TestTarif::reEditUpdates()
     SetCell(form, 0, "literbbm", "6");
     form.btnSimpanClick();
     QCOMPARE(messages.Texts(), QStringList{"Data berhasil disimpan"});
-    QCOMPARE(Rows("select idzona, idtujuan, idjenistaksi, concat(tarif), literbbm from tarif order by "
-                  "idzona, idtujuan, idjenistaksi"),
-             (QStringList{"1|1|2|90000.0000|3", "2|2|1|175000.0000|6", "2|2|2|0.0000|0"}));
+    QCOMPARE(
+        Rows("select idzona, idtujuan, idjenistaksi, concat(tarif), literbbm from tarif order by "
+             "idzona, idtujuan, idjenistaksi"),
+        (QStringList{"1|1|2|90000.0000|3", "2|2|1|175000.0000|6", "2|2|2|0.0000|0"}));
 }
 
 void TestTarif::emptyGrid()
@@ -266,8 +269,7 @@ void TestTarif::emptyGrid()
     TScriptedMessages messages;
     TfrmSettingTarif form;
     form.btnSimpanClick();
-    QCOMPARE(messages.Texts(),
-             QStringList{"Data masih kosong, silakan proses terlebih dahulu"});
+    QCOMPARE(messages.Texts(), QStringList{"Data masih kosong, silakan proses terlebih dahulu"});
     // Nothing to load: the warning, and the grid stays empty.
     messages.Clear();
     SetLookupValue(form.edtJenisTaksi, 7, "Tidak ada");
@@ -278,35 +280,74 @@ void TestTarif::emptyGrid()
 
 void TestTarif::editorKeyboard()
 {
-    // Tab walks fare -> litres -> fare of the next row; Delete empties a picker field.
+    // As the user types: a fare, Tab, litres, Enter, ... Tab or Enter walks fare -> litres
+    // -> fare of the next row, from the grid or from the field being typed in, and what was
+    // typed is kept and saved. Delete empties a picker field.
     Seed(1, 3);
     RebuildTujuanTarif();
     TScriptedMessages messages;
     TfrmSettingTarif form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
     form.OnLoad();
     TArDBGrid* grid = form.dbgDaftar;
     const int tarif = grid->ColumnOfField("tarif");
     const int liter = grid->ColumnOfField("literbbm");
     const int tujuan = grid->ColumnOfField("namatujuan");
-    QCOMPARE(grid->currentIndex(), grid->model()->index(0, tarif));
-    const QList<QPair<int, int>> walk = {{0, liter}, {1, tarif}, {1, liter}, {2, tarif}};
-    for (const auto& [row, column] : walk) {
-        QVERIFY(grid->OnTabKey());
-        QCOMPARE(grid->currentIndex(), grid->model()->index(row, column));
-    }
-    grid->setCurrentIndex(grid->model()->index(1, tujuan));
-    QVERIFY(grid->OnTabKey());
-    QCOMPARE(grid->currentIndex(), grid->model()->index(1, tarif));
+    const auto at = [grid](int row, int column) { return grid->model()->index(row, column); };
+    const auto key = [](Qt::Key k) {
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        QTest::keyClick(focus, k);
+    };
+    const auto type = [](const QString& text) {
+        for (const QChar c : text) {
+            QWidget* focus = QApplication::focusWidget();
+            QVERIFY(focus);
+            QTest::keyClick(focus, c.toLatin1());
+        }
+    };
+    grid->setFocus();
+    QTRY_VERIFY(grid->hasFocus());
+    QCOMPARE(grid->currentIndex(), at(0, tarif));
+
+    type("125000");
+    key(Qt::Key_Tab);
+    QCOMPARE(grid->currentIndex(), at(0, liter));
+    type("4");
+    key(Qt::Key_Return);
+    QTRY_COMPARE(grid->currentIndex(), at(1, tarif));
+    // Row 2: Enter from the fare, Tab from the litres.
+    type("90000");
+    key(Qt::Key_Return);
+    QTRY_COMPARE(grid->currentIndex(), at(1, liter));
+    type("3");
+    key(Qt::Key_Tab);
+    QCOMPARE(grid->currentIndex(), at(2, tarif));
+    // Tab without typing walks on too.
+    key(Qt::Key_Tab);
+    QCOMPARE(grid->currentIndex(), at(2, liter));
+    // From any other column to the fare.
+    grid->setCurrentIndex(at(1, tujuan));
+    grid->setFocus();
+    key(Qt::Key_Tab);
+    QCOMPARE(grid->currentIndex(), at(1, tarif));
+    QCOMPARE(form.qryTarif->State(), dsBrowse);
     // Only the fare and litres take input.
     QVERIFY(grid->itemDelegate()->createEditor(grid->viewport(), QStyleOptionViewItem(),
-                                               grid->model()->index(0, tujuan)) == nullptr);
-    QWidget* editor = grid->itemDelegate()->createEditor(grid->viewport(), QStyleOptionViewItem(),
-                                                         grid->model()->index(0, tarif));
-    QVERIFY(editor);
-    delete editor;
+                                               at(0, tujuan)) == nullptr);
+
+    form.btnSimpanClick();
+    QCOMPARE(messages.Texts(), QStringList{"Data berhasil disimpan"});
+    // Zone B comes first (order 1): its destination 2 got the first row's values.
+    QCOMPARE(
+        Rows("select idzona, idtujuan, idjenistaksi, concat(tarif), literbbm from tarif order by "
+             "idzona, idtujuan, idjenistaksi"),
+        (QStringList{"1|1|1|90000.0000|3", "1|3|1|0.0000|0", "2|2|1|125000.0000|4"}));
 
     SetLookupValue(form.edtZona, 1, "Zona A");
-    QTest::keyClick(form.edtZona, Qt::Key_Delete);
+    form.edtZona->setFocus();
+    key(Qt::Key_Delete);
     QVERIFY(form.edtZona->text().isEmpty());
     QVERIFY(GetLookupValue(form.edtZona).isNull());
 }
@@ -372,7 +413,8 @@ void TestTarif::listZoneFilter()
     TfrmDataTarif* list = frmDataTarif;
     QCOMPARE(list->qryDaftar->RecordCount(), 6);
     QVERIFY(!list->btnTambah->isVisibleTo(list));
-    QVERIFY(list->qryDaftar->Locate("namatujuan;namajenistaksi", QVariantList{"Tujuan 02", "Jenis 1"}));
+    QVERIFY(
+        list->qryDaftar->Locate("namatujuan;namajenistaksi", QVariantList{"Tujuan 02", "Jenis 1"}));
     QCOMPARE(list->qryDaftar->FieldByName("tarif")->AsFloat(), 150000.0);
     SetLookupValue(list->edtZona, 1, "Zona A");
     list->FilterExecute();

@@ -1,20 +1,13 @@
-// The preview embedded in a panel and the designer with a template open, as a user sees
-// them. Under ctest it checks that both windows paint their content; with
-// SORVANA_REPORT_DEMO=preview or =designer it keeps the window open for
-// SORVANA_REPORT_DEMO_SECONDS (default 4) so that a screenshot can be taken.
+// The designer with a template open, as a user sees it. Under ctest it checks that its
+// canvas paints the template's bands; with SORVANA_REPORT_DEMO=designer it keeps the window
+// open for SORVANA_REPORT_DEMO_SECONDS (default 4) so that a screenshot can be taken. The
+// preview embedded in the real report screen is tests/reports/tst_lapscreen's.
 
 #include "ReportDesignCanvas.h"
 #include "ReportDesigner.h"
-#include "ReportLayout.h"
-#include "ReportPreview.h"
 #include "ReportTestData.h"
 
-#include <QFrame>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QPushButton>
 #include <QTimer>
-#include <QVBoxLayout>
 #include <QtTest>
 
 using namespace reporttest;
@@ -56,7 +49,6 @@ class TestReportDemo : public QObject
 
 private slots:
     void initTestCase();
-    void previewInPanel();
     void designerWithTemplate();
 
 private:
@@ -77,51 +69,6 @@ void TestReportDemo::initTestCase()
     fData.addDataset(QStringLiteral("Company"), &fCompany);
     setStandardVariables(fData);
     fTemplate = sampleTemplate(QStringLiteral("LapRekapPerSopir.fr3"));
-}
-
-void TestReportDemo::previewInPanel()
-{
-    // A report screen: the option panel on the left, the preview in the data panel.
-    QWidget window;
-    window.setWindowTitle(QStringLiteral("Laporan Operasional :: Laporan Rekap Per Sopir"));
-    window.resize(1280, 900);
-    auto* layout = new QHBoxLayout(&window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    auto* options = new QFrame(&window);
-    options->setFixedWidth(265);
-    options->setFrameShape(QFrame::StyledPanel);
-    auto* optionLayout = new QVBoxLayout(options);
-    auto* choose = new QPushButton(QStringLiteral("Pilih Laporan"), options);
-    QFont bold = choose->font();
-    bold.setBold(true);
-    choose->setFont(bold);
-    optionLayout->addWidget(choose);
-    optionLayout->addWidget(new QLabel(
-        QStringLiteral("Dari  01/01/2026\nSampai  31/01/2026\n\nSopir: Semua"), options));
-    optionLayout->addWidget(new QPushButton(QStringLiteral("Pratinjau"), options));
-    optionLayout->addWidget(new QPushButton(QStringLiteral("Layout"), options));
-    optionLayout->addStretch();
-    layout->addWidget(options);
-    auto* dataPanel = new QWidget(&window);
-    layout->addWidget(dataPanel, 1);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-
-    ReportLayout engine(fTemplate, fData);
-    engine.setNow(fixedNow());
-    auto* preview = new ReportPreview(dataPanel);
-    preview->setDocument(engine.run());
-    preview->setGeometry(dataPanel->rect());
-    preview->show();
-    QCoreApplication::processEvents();
-    QCOMPARE(preview->currentPage(), 1);
-    const QImage shot = window.grab().toImage();
-    // The page area of the preview carries text and lines, not just a white sheet.
-    const QRect pageArea =
-        preview->geometry().translated(dataPanel->pos()).adjusted(60, 120, -60, -60);
-    QVERIFY2(inkRatio(shot, pageArea) > 0.02, "the preview page looks empty");
-    keepOpen(&window, "preview");
 }
 
 void TestReportDemo::designerWithTemplate()

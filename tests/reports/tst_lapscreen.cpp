@@ -1,9 +1,10 @@
-// The operational reports screen: report menu and option panels, what each report passes
-// to its procedure, the required terminal, "Data tidak ditemukan", the embedded preview and
-// Escape closing the preview before the window.
+// The operational reports screen: report menu and option panels, the pickers of the filter
+// panels, what each report passes to its procedure, the required terminal, "Data tidak
+// ditemukan", the embedded preview and Escape closing the preview before the window.
 
 #include "ArLookupCombo.h"
 #include "ArReports.h"
+#include "DataForm.h"
 #include "LapOperasionalUnit.h"
 #include "ReportRunner.h"
 #include "ReportsFixture.h"
@@ -15,12 +16,47 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QDialog>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace reportstest;
+
+namespace {
+// As soon as a picker of that class runs modally: picks the row whose column holds value,
+// or closes it without a pick when value is empty. Names the class it met in *seen.
+void PickInModal(const QString& className, const QString& column, const QString& value,
+                 QString* seen)
+{
+    auto* poll = new QTimer(qApp);
+    auto started = std::make_shared<QElapsedTimer>();
+    started->start();
+    QObject::connect(poll, &QTimer::timeout, qApp, [=] {
+        for (TfrmBase* form : OpenForms()) {
+            auto* picker = qobject_cast<TfrmData*>(form);
+            if (!picker || !form->IsModal() || !form->Host()->isVisible()) continue;
+            poll->stop();
+            poll->deleteLater();
+            *seen = QLatin1String(form->metaObject()->className());
+            if (*seen == className && !value.isEmpty() &&
+                picker->qryDaftar->Locate(column, value) && picker->_Pilih->isEnabled())
+                picker->_Pilih->trigger();
+            else
+                picker->Close();
+            return;
+        }
+        if (started->elapsed() > 10000) {
+            poll->stop();
+            poll->deleteLater();
+        }
+    });
+    poll->start(20);
+}
+} // namespace
 
 class TestLapScreen : public QObject
 {
@@ -35,9 +71,13 @@ private slots:
     void panelsPerReport_data();
     void panelsPerReport();
     void semuaAndKey();
+    void pickersOpenTheirScreens_data();
+    void pickersOpenTheirScreens();
+    void pickedRowAddedMeanwhile();
     void terminalRequired();
     void emptyPeriodKeepsPreview();
     void previewFollowsPanelAndEscape();
+    void previewShowsThePage();
     void periodActions();
 
 private:
@@ -167,6 +207,93 @@ void TestLapScreen::semuaAndKey()
     QVERIFY(form->FilterKey().isNull());
 }
 
+void TestLapScreen::pickersOpenTheirScreens_data()
+{
+    QTest::addColumn<int>("report");
+    QTest::addColumn<QString>("check");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("terminal") << 0 << "chkOptTerminal"
+                              << "btnOptTerminal"
+                              << "TfrmDataTerminal"
+                              << "nama"
+                              << "T2" << 2 << "T2";
+    QTest::newRow("taxi") << 1 << "chkOptTaksi"
+                          << "btnOptCariTaksi"
+                          << "TfrmDataTaksi"
+                          << "notaksi"
+                          << "102" << 2 << "102/L 2";
+    QTest::newRow("driver") << 2 << "chkOptSopir"
+                            << "btnOptCariSopir"
+                            << "TfrmDataSopir"
+                            << "nama"
+                            << "Agus" << 2 << "Agus";
+    QTest::newRow("cashier") << 3 << "chkOptKasir"
+                             << "btnOptCariKAsir"
+                             << "TfrmDataKaryawan"
+                             << "nama"
+                             << "Eka" << 2 << "Eka";
+    QTest::newRow("owner") << 4 << "chkOptPemilik"
+                           << "btnOptCariPemilik"
+                           << "TfrmDataPemilik"
+                           << "nama"
+                           << "Dedi" << 2 << "Dedi";
+}
+
+void TestLapScreen::pickersOpenTheirScreens()
+{
+    QFETCH(int, report);
+    QFETCH(QString, check);
+    QFETCH(QString, button);
+    QFETCH(QString, screen);
+    QFETCH(QString, column);
+    QFETCH(QString, value);
+    QFETCH(int, key);
+    QFETCH(QString, shown);
+    TfrmLapOperasional* form = Open();
+    form->findChild<QAction*>(LapReport(report).MenuItem)->trigger();
+    auto* picker = form->findChild<QToolButton*>(button);
+    QVERIFY(picker && !picker->isEnabled());
+    form->findChild<QCheckBox*>(check)->click();
+    QVERIFY(picker->isEnabled());
+    TArLookupCombo* field = form->Panels[size_t(LapReport(report).Filter)].Field;
+
+    // The master screen opens as a picker, without the right on its menu too.
+    QString seen;
+    PickInModal(screen, column, value, &seen);
+    QTest::mouseClick(picker, Qt::LeftButton);
+    QCOMPARE(seen, screen);
+    QCOMPARE(messages->Texts(), QStringList());
+    QCOMPARE(field->KeyValue().toInt(), key);
+    QCOMPARE(field->currentText(), shown);
+    QVERIFY(form->ProcedureCall().contains(QStringLiteral("(%1, ").arg(key)));
+
+    // Closed without a pick, the field keeps its key.
+    PickInModal(screen, column, QString(), &seen);
+    QTest::mouseClick(picker, Qt::LeftButton);
+    QCOMPARE(field->KeyValue().toInt(), key);
+    QCOMPARE(field->currentText(), shown);
+}
+
+void TestLapScreen::pickedRowAddedMeanwhile()
+{
+    // A driver added after the screen opened (in the picker or elsewhere) is shown by name.
+    TfrmLapOperasional* form = Open();
+    Exec("insert into sopir (idsopir, nosopir, nosim, nama) values (9, 'S9', 'M9', 'Joko')");
+    form->findChild<QAction*>("mniLaporanRekapPerSopir")->trigger();
+    form->findChild<QCheckBox*>("chkOptSopir")->click();
+    QString seen;
+    PickInModal("TfrmDataSopir", "nama", "Joko", &seen);
+    QTest::mouseClick(form->findChild<QToolButton*>("btnOptCariSopir"), Qt::LeftButton);
+    Exec("delete from sopir where idsopir = 9");
+    QCOMPARE(form->edtOptSopir->KeyValue().toInt(), 9);
+    QCOMPARE(form->edtOptSopir->currentText(), QStringLiteral("Joko"));
+}
+
 void TestLapScreen::terminalRequired()
 {
     TfrmLapOperasional* form = Open();
@@ -212,6 +339,43 @@ void TestLapScreen::previewFollowsPanelAndEscape()
     QVERIFY(frmLapOperasional);
     escape();
     QTRY_VERIFY(!frmLapOperasional);
+}
+
+void TestLapScreen::previewShowsThePage()
+{
+    // The screen as the user sees it: the option panel at the left and, beside it, the
+    // preview's first page with the report's text and lines. With SORVANA_REPORT_DEMO=preview
+    // the window stays up for SORVANA_REPORT_DEMO_SECONDS (default 4) for a screenshot.
+    TfrmLapOperasional* form = Open();
+    form->findChild<QAction*>("mniLaporanRekapPerSopir")->trigger();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    form->_Cetak->trigger();
+    QVERIFY2(form->IsPreviewOpen(), qPrintable(messages->Texts().join('\n')));
+    QCoreApplication::processEvents();
+    QWidget* preview = form->Report->PreviewWidget();
+    const QImage shot = form->grab().toImage();
+    // The picture shows the panel and the preview where they are, as they draw themselves.
+    for (QWidget* part : {static_cast<QWidget*>(form->pnlOption), preview}) {
+        const QRect place(part->mapTo(form, QPoint(0, 0)), part->size());
+        QVERIFY(shot.rect().contains(place));
+        QCOMPARE(shot.copy(place).convertToFormat(QImage::Format_RGB32),
+                 part->grab().toImage().convertToFormat(QImage::Format_RGB32));
+    }
+    // The page carries text and lines, not just a white sheet.
+    const QRect page =
+        QRect(preview->mapTo(form, QPoint(0, 0)), preview->size()).adjusted(60, 120, -60, -60);
+    const QRgb paper = shot.pixel(page.center());
+    int ink = 0, total = 0;
+    for (int y = page.top(); y < page.bottom(); y += 3)
+        for (int x = page.left(); x < page.right(); x += 3, ++total)
+            if (shot.pixel(x, y) != paper) ++ink;
+    QVERIFY2(ink > total / 50, "the preview page looks empty");
+    if (qEnvironmentVariable("SORVANA_REPORT_DEMO") == QLatin1String("preview")) {
+        bool set = false;
+        const int seconds = qEnvironmentVariableIntValue("SORVANA_REPORT_DEMO_SECONDS", &set);
+        QTest::qWait((set ? seconds : 4) * 1000);
+    }
 }
 
 void TestLapScreen::periodActions()

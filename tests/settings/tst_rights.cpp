@@ -2,6 +2,7 @@
 // level's rights rows and the employee read at login.
 
 #include "ArDBModule.h"
+#include "RightsUnit.h"
 #include "ScriptedMessages.h"
 #include "SettingsFixture.h"
 #include "TypeUnit.h"
@@ -57,7 +58,7 @@ private slots:
         QTest::newRow("every right") << 19 << all << all << true;
         QTest::newRow("rights of another menu") << 1 << all << THakSet{haStatus} << true;
         QTest::newRow("menu 0") << 0 << all << THakSet{haStatus} << false;
-        QTest::newRow("menu 20") << 20 << all << THakSet{haStatus} << false;
+        QTest::newRow("menu after the last") << MenuCount + 1 << all << THakSet{haStatus} << false;
     }
 
     void hasRight()
@@ -113,12 +114,13 @@ private slots:
 
         QCOMPARE(Rows(FDb, "select count(*), sum(status+tambah+ubah+hapus+cetak), "
                            "min(idmenu), max(idmenu) from user_hakakses where idlevel=1"),
-                 QStringList{"19|95|1|19"});
+                 QStringList{QStringLiteral("%1|%2|1|%1").arg(MenuCount).arg(5 * MenuCount)});
         QCOMPARE(Rows(FDb, "select * from user_hakakses where idlevel<>1"),
                  QStringList{"2|1|1|0|0|0|1"});
 
         EnsureRights(1, &FDb); // a second run changes nothing
-        QCOMPARE(Rows(FDb, "select count(*) from user_hakakses"), QStringList{"20"});
+        QCOMPARE(Rows(FDb, "select count(*) from user_hakakses"),
+                 QStringList{QString::number(MenuCount + 1)});
     }
 
     void ensureRightsForAnotherLevel()
@@ -129,14 +131,17 @@ private slots:
 
         QCOMPARE(Rows(FDb, "select count(*), sum(status+tambah+ubah+hapus+cetak) "
                            "from user_hakakses where idlevel=2 and idmenu<>4"),
-                 QStringList{"18|0"});
+                 QStringList{QStringLiteral("%1|0").arg(MenuCount - 1)});
         QCOMPARE(Rows(FDb, "select * from user_hakakses where idlevel=2 and idmenu=4"),
                  QStringList{"2|4|1|1|0|0|1"});
         QCOMPARE(Rows(FDb, "select count(*) from user_hakakses where idlevel<>2"),
                  QStringList{"1"});
+        QStringList menus;
+        for (int menu = 1; menu <= MenuCount; ++menu)
+            menus << QString::number(menu);
         QCOMPARE(Rows(FDb, "select group_concat(idmenu order by idmenu) from user_hakakses "
                            "where idlevel=2"),
-                 QStringList{"1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19"});
+                 QStringList{menus.join(',')});
     }
 
     void ensureRightsForDeletedLevelCreatesNothing()

@@ -2,7 +2,9 @@
 // logo, and the workstation terminal in setting.ini.
 
 #include "ArDBModule.h"
+#include "ArDataSet.h"
 #include "IniFile.h"
+#include "ReportSource.h"
 #include "SettingsFixture.h"
 #include "TestServer.h"
 #include "TypeUnit.h"
@@ -234,6 +236,36 @@ private slots:
             << QList<int>{0, 0, 0, 0, 0, 0, 0, 0};
         QTest::newRow("everything empty")
             << QStringList{"", "", "", "", ""} << QList<int>{-1, 0, 0, 0, 0, 0, 0, 2147483647};
+    }
+
+    void companyDatasetGivesTextsBack_data()
+    {
+        QTest::addColumn<QStringList>("company");
+        QTest::newRow("quotes, backslash, non-Latin, multi-line")
+            << QStringList{"PT \"Jaya\" O'Brien \\' OR 1=1 -- ", "Jl. O'Neil 5\nKuta\nBali",
+                           "شركة 出租车 – 0361"};
+        QTest::newRow("empty") << QStringList{"", "", ""};
+        QTest::newRow("a long address") << QStringList{"PT Panjang", QString(5000, QChar('x')), "1"};
+    }
+
+    void companyDatasetGivesTextsBack()
+    {
+        // The letterhead of every printout reads the settings through the Company dataset.
+        QFETCH(QStringList, company);
+        FArDB->FDBCon = FDb;
+        CompanyInfo[cpNama] = company[0];
+        CompanyInfo[cpAlamat] = company[1];
+        CompanyInfo[cpTelp] = company[2];
+        TArDataSet* query = nullptr;
+        QVERIFY(RefreshCompanyDataset(query, this));
+        QCOMPARE(query->FieldByName("NamaPerusahaan")->AsString(), company[0]);
+        QCOMPARE(query->FieldByName("AlamatPerusahaan")->AsString(), company[1]);
+        QCOMPARE(query->FieldByName("TelpPerusahaan")->AsString(), company[2]);
+        // Read again after the settings changed: the new texts.
+        CompanyInfo[cpNama] = QStringLiteral("PT Baru");
+        RefreshCompanyDataset(query, this);
+        QCOMPARE(query->FieldByName("NamaPerusahaan")->AsString(), QString("PT Baru"));
+        delete query;
     }
 
     void roundTrip()

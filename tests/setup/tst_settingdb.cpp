@@ -5,6 +5,7 @@
 #include "ArDBModule.h"
 #include "DBCreate.h"
 #include "IniFile.h"
+#include "MenuIds.h"
 #include "MenuUtamaUnit.h"
 #include "ScreenRegistry.h"
 #include "ScriptedMessages.h"
@@ -266,7 +267,7 @@ void TestSettingDB::saveWritesSettingAndGrantsLevelOne()
     QVERIFY(!file.readAll().contains("password=" + server.Password.toUtf8()));
     QCOMPARE(Value("select count(*) from user_hakakses where idlevel=1 and status=1 and tambah=1 "
                    "and ubah=1 and hapus=1 and cetak=1"),
-             QString("19"));
+             QString::number(MenuCount));
     // The module connects again from the file just written.
     Module()->FDBCon.close();
     QVERIFY(Module()->LoadSetting("database"));

@@ -11,9 +11,11 @@
 #include "ScriptedMessages.h"
 #include "SettingProgramUnit.h"
 #include "SetupFixture.h"
+#include "TerminalUnit.h"
 #include "TestServer.h"
 
 #include <QBuffer>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -42,6 +44,8 @@ private slots:
     void roundTripWithLargeLogo();
     void removedLogoAndCancel();
     void deleteKeyClearsTerminal();
+    void terminalSearchOpensTheTerminalScreen();
+    void terminalSearchRefused();
     void notPictureIsRefused();
     void countersPage();
     void failedSaveKeepsDialogAndSettings();
@@ -291,6 +295,58 @@ void TestSettingProgram::deleteKeyClearsTerminal()
     QVERIFY(TerminalId.isNull());
     TIniFile ini(SettingFile());
     QVERIFY(!ini.ValueExists("Terminal", "IDTerminal"));
+}
+
+void TestSettingProgram::terminalSearchOpensTheTerminalScreen()
+{
+    CurrentUser.Hak[mnTerminal] = {haStatus, haTambah};
+    TScriptedMessages messages;
+    TfrmSettingProgram form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.cbxTerminal->SetKeyValue(3);
+    QVERIFY(form.btnCariTerminal->isEnabled());
+    QSize shownSize;
+    bool modal = false;
+    WhenModal("TfrmDataTerminal", [&](TfrmBase* screen) {
+        auto* terminals = static_cast<TfrmDataTerminal*>(screen);
+        modal = terminals->IsModal() && !terminals->SubWindow();
+        shownSize = terminals->Host()->size();
+        // A terminal added there can be chosen at once.
+        terminals->btnTambah->click();
+        QTest::keyClicks(terminals->edtNama, "T0 Baru");
+        terminals->btnPost->click();
+        terminals->Close();
+    });
+    QTest::mouseClick(form.btnCariTerminal, Qt::LeftButton);
+    QVERIFY(modal);
+    QCOMPARE(shownSize, QSize(600, 400)); // two thirds of the screen's usual 900 x 600
+    QCOMPARE(messages.Texts(), QStringList());
+    QCOMPARE(Value("select count(*) from terminal where nama = 'T0 Baru'"), QString("1"));
+    QStringList names;
+    for (form.qryTerminal->First(); !form.qryTerminal->Eof(); form.qryTerminal->Next())
+        names << form.qryTerminal->FieldByName("nama")->AsString();
+    QCOMPARE(names, QStringList({"T0 Baru", "T1A", "T1B", "T2"}));
+    // The terminal chosen before stays chosen.
+    QCOMPARE(form.cbxTerminal->KeyValue().toInt(), 3);
+    QCOMPARE(form.cbxTerminal->currentText(), QString("T1B"));
+}
+
+void TestSettingProgram::terminalSearchRefused()
+{
+    // Without the right on the terminal menu the terminal screen refuses by itself; the
+    // settings keep their list and choice.
+    TScriptedMessages messages;
+    TfrmSettingProgram form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.cbxTerminal->SetKeyValue(2);
+    QTest::mouseClick(form.btnCariTerminal, Qt::LeftButton);
+    QCOMPARE(messages.Texts(), QStringList{"Anda tidak diperkenankan mengakses menu ini"});
+    QVERIFY(form.qryTerminal->Active());
+    QCOMPARE(form.qryTerminal->RecordCount(), 3);
+    QCOMPARE(form.cbxTerminal->KeyValue().toInt(), 2);
+    QVERIFY(form.isVisible());
 }
 
 void TestSettingProgram::notPictureIsRefused()

@@ -7,6 +7,7 @@
 #include "ReportPreview.h"
 #include "ReportPropertyPanel.h"
 #include "ReportXml.h"
+#include "ScreenFit.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -82,7 +83,7 @@ ReportDesigner::ReportDesigner(QWidget* parent) : QDialog(parent)
     setWindowTitle(tr("Desain Laporan"));
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     setSizeGripEnabled(true);
-    resize(1180, 780);
+    resize(FitToScreen(parentWidget(), QSize(1180, 780)));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -553,7 +554,7 @@ void ReportDesigner::preview()
         const ReportDocument document = layout.run();
         QDialog dialog(this);
         dialog.setWindowTitle(tr("Pratinjau"));
-        dialog.resize(900, 700);
+        dialog.resize(FitToScreen(this, QSize(900, 700)));
         auto* box = new QVBoxLayout(&dialog);
         box->setContentsMargins(0, 0, 0, 0);
         auto* view = new ReportPreview(&dialog);

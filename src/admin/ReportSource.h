@@ -1,0 +1,39 @@
+#pragma once
+// What the report engine reads from the database, for the screens' reports and the headless
+// exports alike: any dataset as an engine data source, and the one-row `Company` dataset of
+// every template (the company texts of the settings and the logo).
+
+#include "ArSQL.h"
+#include "ReportDataSource.h"
+
+#include <QString>
+
+class QObject;
+class TArDataSet;
+
+// A dataset as the engine sees it: its rows in their current order (a filter hides rows
+// from both). A null or closed dataset has no rows.
+class TDataSetSource : public ReportDataSource
+{
+public:
+    explicit TDataSetSource(const TArDataSet* dataset) : FDataSet(dataset) {}
+    QStringList fieldNames() const override;
+    int rowCount() const override;
+    QVariant value(int row, int field) const override;
+
+private:
+    const TArDataSet* FDataSet;
+};
+
+// The name the templates know the company dataset by.
+inline constexpr const char* CompanyAlias = "Company";
+
+// The statement of the Company dataset: NamaPerusahaan, AlamatPerusahaan, TelpPerusahaan
+// from the settings in memory (bound, so each comes back unchanged whatever it holds), and
+// Logo.
+TArStatement CompanyStatement();
+
+// The Company dataset, opened into `query` (owned by `owner`) on the first call and read
+// again on each later one, so a printout always shows the current settings. nullptr without
+// a connection.
+TArDataSet* RefreshCompanyDataset(TArDataSet*& query, QObject* owner);
