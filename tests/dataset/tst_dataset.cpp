@@ -32,6 +32,10 @@ private slots:
     void boundValuesSelectAlike_data();
     void boundValuesSelectAlike();
     void sortIsStableWithNullFirst();
+    void sortEachColumnType_data();
+    void sortEachColumnType();
+    void keywordOverManyRows_data();
+    void keywordOverManyRows();
     void generatedInsertTakesAutoIncrementId();
     void generatedUpdateWritesOnlyChangedColumns();
     void generatedDelete();
@@ -499,6 +503,83 @@ void TestDataSet::sortIsStableWithNullFirst()
     FDS->Refresh();
     QCOMPARE(Column(*FDS, "id"), QStringList({"6", "3", "1", "5", "2", "7", "4"}));
     QVERIFY_THROWS_EXCEPTION(EDatabaseError, FDS->SortBy("tidakada"));
+}
+
+void TestDataSet::sortEachColumnType_data()
+{
+    // Null (and zero dates) first going up, last going down; equal values keep their order.
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QStringList>("up");
+    QTest::addColumn<QStringList>("down");
+    QTest::newRow("text, any case")
+        << "nama" << QStringList{"1", "2", "3"} << QStringList{"3", "2", "1"};
+    QTest::newRow("flag") << "kecil" << QStringList{"3", "2", "1"} << QStringList{"1", "2", "3"};
+    QTest::newRow("large integer")
+        << "besar" << QStringList{"2", "3", "1"} << QStringList{"1", "3", "2"};
+    QTest::newRow("decimal") << "uang" << QStringList{"3", "1", "2"} << QStringList{"2", "1", "3"};
+    QTest::newRow("fraction") << "pecahan" << QStringList{"2", "3", "1"}
+                              << QStringList{"1", "3", "2"};
+    QTest::newRow("date, zero as null")
+        << "tgl" << QStringList{"2", "3", "1"} << QStringList{"1", "2", "3"};
+    QTest::newRow("time over a day and negative")
+        << "jam" << QStringList{"2", "1", "3"} << QStringList{"3", "1", "2"};
+    QTest::newRow("moment") << "waktu" << QStringList{"2", "3", "1"} << QStringList{"1", "2", "3"};
+}
+
+void TestDataSet::sortEachColumnType()
+{
+    QFETCH(QString, field);
+    QFETCH(QStringList, up);
+    QFETCH(QStringList, down);
+    for (bool native : {true, false}) {
+        TArDataSet::SetNativeLoading(native);
+        TArDataSet ds;
+        ds.SetConnection(FDB);
+        ds.SetSQL("SELECT * FROM semua ORDER BY id");
+        ds.Open();
+        ds.SortBy(field);
+        QCOMPARE(Column(ds, "id"), up);
+        ds.SortBy(QStringList(field), false);
+        QCOMPARE(Column(ds, "id"), down);
+    }
+}
+
+void TestDataSet::keywordOverManyRows_data()
+{
+    QTest::addColumn<QString>("keyword");
+    QTest::newRow("one letter") << "q";
+    QTest::newRow("two letters") << "qz";
+    QTest::newRow("word") << "kunci";
+    QTest::newRow("longer than a block") << "kunci-kunci-kunci-kunci";
+    QTest::newRow("across fields") << "ci|x";
+}
+
+void TestDataSet::keywordOverManyRows()
+{
+    // Rows of every length, the keyword at every place (and near misses), against the
+    // server's own search of the same text.
+    QFETCH(QString, keyword);
+    ExecOn(FDB, "DROP TABLE IF EXISTS banyak");
+    ExecOn(FDB, "CREATE TABLE banyak (id INT PRIMARY KEY, teks VARCHAR(200), lain VARCHAR(10))");
+    ExecOn(FDB, "INSERT INTO banyak SELECT seq, CONCAT(REPEAT('a', seq MOD 41), "
+                "ELT(1 + seq MOD 6, 'kunci', 'kunc', 'Q', 'qZ', 'kunci-kunci-kunci-kunci', "
+                "'kunci-kunci-kunci-kunc'), REPEAT('b', seq MOD 17)), IF(seq MOD 5 = 0, 'x', "
+                "'y') FROM seq_1_to_400");
+    QSqlQuery q(FDB);
+    q.prepare("SELECT id FROM banyak WHERE LOWER(CONCAT(id, '|', teks, '|', lain, '|')) LIKE "
+              "CONCAT('%', ?, '%') ORDER BY id");
+    q.addBindValue(keyword);
+    QVERIFY(q.exec());
+    QStringList expected;
+    while (q.next())
+        expected << q.value(0).toString();
+    QVERIFY(!expected.isEmpty());
+    TArDataSet ds;
+    ds.SetConnection(FDB);
+    ds.SetSQL("SELECT * FROM banyak ORDER BY id");
+    ds.Open();
+    ds.SetKeyword(keyword);
+    QCOMPARE(Column(ds, "id"), expected);
 }
 
 void TestDataSet::generatedInsertTakesAutoIncrementId()
