@@ -239,7 +239,8 @@ QString TArDataSet::InlineParams(void* handle) const
     MYSQL* mysql = static_cast<MYSQL*>(handle);
     QStringList literals;
     for (const QVariant& v : FParams) {
-        if (v.isNull()) {
+        // A null text is bound as NULL by the driver, so it is written so too.
+        if (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isNull())) {
             literals << QStringLiteral("NULL");
             continue;
         }

@@ -465,6 +465,10 @@ void TestDataSet::boundValuesSelectAlike_data()
         << QVariantList{QDateTime(QDate(2024, 5, 5), QTime(7, 8, 9))} << QStringList{"2"};
     QTest::newRow("null") << "SELECT id FROM semua WHERE NOT (besar <=> ?) ORDER BY id"
                           << QVariantList{QVariant()} << QStringList{"1", "3"};
+    QTest::newRow("null text") << "SELECT id FROM semua WHERE catatan <=> ? ORDER BY id"
+                               << QVariantList{QVariant(QString())} << QStringList{"2"};
+    QTest::newRow("empty text") << "SELECT id FROM semua WHERE catatan <=> ? ORDER BY id"
+                                << QVariantList{QVariant(QStringLiteral(""))} << QStringList{};
     QTest::newRow("fraction kept bound") << "SELECT id FROM semua WHERE pecahan < ? ORDER BY id"
                                          << QVariantList{0.0} << QStringList{"3"};
 }
