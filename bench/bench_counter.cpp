@@ -2,12 +2,14 @@
 // days at 8 terminals) against a database that holds the same masters and no hires:
 //
 //  1. The hire list over the busiest month (about 100,000 hires): the list's statement with
-//     the period condition the screen adds, loaded as the screen loads it. Goal: under 300 ms.
+//     the period condition the screen adds, loaded as the screen loads it, beside the
+//     command-line client reading the same statement; and over one day. Goal: under 300 ms.
 //  2. The end-of-shift receipt of the busiest shift of that month: its procedure, and the
 //     procedure with the receipt's layout. Goal: under 300 ms.
-//  3. The hire save (check, number, insert, commit through SaveSewa) on the last day of the
+//  3. The hire save (check, number, insert, commit through SaveSewa) on the day after the
 //     year, on the year and on the empty database in turns. Goal: year / empty <= 1.1 (the
-//     numbering reads one day's range of the primary key).
+//     numbering reads one day's range of the primary key). Then the same on the year's last
+//     day, whose thousands of hires the numbering reads on the year alone.
 //
 // Times are best of three (1, 2) and the median of the saves (3); the load average is
 // printed beside each part. The hires the benchmark saves are deleted again, so the year
@@ -33,6 +35,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QSqlQuery>
 #include <algorithm>
 #include <cstdio>
@@ -61,6 +64,11 @@ double Median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
+}
+
+QString Quoted(const QDate& date)
+{
+    return QLatin1Char('\'') + date.toString(Qt::ISODate) + QLatin1Char('\'');
 }
 
 QVariant Value(const QString& sql)
@@ -126,26 +134,57 @@ int main(int argc, char** argv)
                         qPrintable(Value(QStringLiteral("select count(*) from sewa")).toString()),
                         qPrintable(Load()));
 
-            // 1. The hire list over the busiest month.
+            // 1. The hire list over the busiest month, and over its first day.
             const QDate monthFrom = year.BusyMonth;
             const QDate monthTo = monthFrom.addMonths(1).addDays(-1);
-            const TArStatement period = SewaPeriodCondition(monthFrom, monthTo);
-            double list = 1e9;
-            int listRows = 0;
-            for (int run = 0; run < 3; ++run) {
-                TArDataSet ds;
-                ds.SetConnection(ArDB()->FDBCon);
-                list = std::min(list, Ms([&] {
-                                    ds.SetSQL(SewaListSQL() + QLatin1Char('\n') + period.SQL);
-                                    ds.SetParams(period.Values);
-                                    ds.Open();
-                                }));
-                listRows = ds.RecordCount();
-            }
-            std::printf("\nhire list %s to %s: %d hires, %.0f ms best of 3 (goal < 300) %s\n",
+            const auto list = [&](const QDate& from, const QDate& to, int* rows) {
+                const TArStatement period = SewaPeriodCondition(from, to);
+                double best = 1e9;
+                for (int run = 0; run < 3; ++run) {
+                    TArDataSet ds;
+                    ds.SetConnection(ArDB()->FDBCon);
+                    best = std::min(best, Ms([&] {
+                                        ds.SetSQL(SewaListSQL() + QLatin1Char('\n') + period.SQL);
+                                        ds.SetParams(period.Values);
+                                        ds.Open();
+                                    }));
+                    *rows = ds.RecordCount();
+                }
+                return best;
+            };
+            // The command-line client reading the month's statement, in the same run.
+            const auto client = [&](const QDate& from, const QDate& to) {
+                QString sql = SewaListSQL() + QLatin1Char('\n') + SewaPeriodCondition(from, to).SQL;
+                sql.replace(sql.indexOf(u'?'), 1, Quoted(from));
+                sql.replace(sql.indexOf(u'?'), 1, Quoted(to.addDays(1)));
+                double best = 1e9;
+                for (int run = 0; run < 3; ++run)
+                    best = std::min(
+                        best, Ms([&] {
+                            QProcess p;
+                            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+                            env.insert("MYSQL_PWD", "test");
+                            p.setProcessEnvironment(env);
+                            p.setStandardOutputFile(QProcess::nullDevice());
+                            p.start("mariadb", {"--no-defaults", "--protocol=TCP", "-h127.0.0.1",
+                                                "-P" + QString::number(port), "-uroot", "--batch",
+                                                "bench_year", "-e", sql});
+                            p.waitForFinished(120000);
+                        }));
+                return best;
+            };
+            int monthRows = 0, dayRows = 0;
+            const double month = list(monthFrom, monthTo, &monthRows);
+            const double monthClient = client(monthFrom, monthTo);
+            const double day = list(monthFrom, monthFrom, &dayRows);
+            const double dayClient = client(monthFrom, monthFrom);
+            std::printf("\nhire list %s to %s: %d hires, %.0f ms (mariadb --batch %.0f ms) best of "
+                        "3 (goal < 300) %s\n",
                         qPrintable(monthFrom.toString(Qt::ISODate)),
-                        qPrintable(monthTo.toString(Qt::ISODate)), listRows, list,
-                        list < 300 ? "ok" : "MISSED");
+                        qPrintable(monthTo.toString(Qt::ISODate)), monthRows, month, monthClient,
+                        month < 300 ? "ok" : "MISSED");
+            std::printf("hire list of %s: %d hires, %.0f ms (mariadb --batch %.0f ms) best of 3\n",
+                        qPrintable(monthFrom.toString(Qt::ISODate)), dayRows, day, dayClient);
 
             // 2. The receipt of the month's busiest shift.
             const QString shift =
@@ -176,38 +215,52 @@ int main(int argc, char** argv)
                         qPrintable(shift), qPrintable(shiftHires), procedure, whole, pages,
                         whole < 300 ? "ok" : "MISSED");
 
-            // 3. The hire save, year against empty, in turns.
-            const QDate day = options.FirstDay.addDays(options.Days - 1);
+            // 3. The hire save, year against empty, in turns, on the day after the year (so
+            // that both number against the same day's range); then on the year's last day,
+            // which already holds its hires.
+            const QDate last = options.FirstDay.addDays(options.Days - 1);
             const QString sample =
                 Value(QStringLiteral("select nosewa from sewa where tglsewa >= '%1' and tglsewa "
                                      "< '%2' order by tglsewa desc limit 1")
-                          .arg(day.toString(Qt::ISODate), day.addDays(1).toString(Qt::ISODate)))
+                          .arg(last.toString(Qt::ISODate), last.addDays(1).toString(Qt::ISODate)))
                     .toString();
             const std::optional<TSewaStored> stored = LoadSewa(sample);
-            if (!stored) throw Exception(QStringLiteral("no hire on %1").arg(day.toString()));
+            if (!stored) throw Exception(QStringLiteral("no hire on %1").arg(last.toString()));
             TSewaInput hire = stored->Input;
             hire.RecordKey = QVariant();
             if (hire.BayarText.isEmpty()) hire.BayarText = QString::number(hire.Bayar, 'f', 0);
-            const QString dayHires =
+            const QString lastHires =
                 Value(QStringLiteral("select count(*) from sewa where nosewa like '%1%'")
-                          .arg(SewaNumberPrefix(day)))
+                          .arg(SewaNumberPrefix(last)))
                     .toString();
 
             QSqlDatabase empty = QSqlDatabase::cloneDatabase(ArDB()->FDBCon, "benchempty");
             empty.setDatabaseName(QStringLiteral("bench_empty"));
             OpenConnection(empty);
-            std::vector<double> onYear, onEmpty;
             QStringList saved;
-            for (int i = 0; i < saves; ++i) {
-                onYear.push_back(Ms([&] { saved << SaveSewa(hire, &ArDB()->FDBCon).NoSewa; }));
-                onEmpty.push_back(Ms([&] { SaveSewa(hire, &empty); }));
-            }
+            const auto saveOn = [&](const QDate& date, double* onYear, double* onEmpty) {
+                TSewaInput h = hire;
+                h.Tanggal = date;
+                std::vector<double> y, e;
+                for (int i = 0; i < saves; ++i) {
+                    y.push_back(Ms([&] { saved << SaveSewa(h, &ArDB()->FDBCon).NoSewa; }));
+                    e.push_back(Ms([&] { SaveSewa(h, &empty); }));
+                }
+                *onYear = Median(y);
+                *onEmpty = Median(e);
+            };
+            double y = 0, e = 0, yLast = 0, eLast = 0;
+            saveOn(last.addDays(1), &y, &e);
+            saveOn(last, &yLast, &eLast);
             empty.close();
-            const double y = Median(onYear), e = Median(onEmpty);
-            std::printf("hire save on %s (%s hires that day), median of %d (load %s): year %.2f "
+            std::printf("hire save on %s (a new day on both), median of %d (load %s): year %.2f "
                         "ms, empty %.2f ms, ratio %.2f (goal <= 1.1) %s\n",
-                        qPrintable(day.toString(Qt::ISODate)), qPrintable(dayHires), saves,
+                        qPrintable(last.addDays(1).toString(Qt::ISODate)), saves,
                         qPrintable(Load()), y, e, y / e, y / e <= 1.1 ? "ok" : "MISSED");
+            std::printf("hire save on %s (%s hires that day on the year, none on the empty), "
+                        "median of %d: year %.2f ms, empty %.2f ms, ratio %.2f\n",
+                        qPrintable(last.toString(Qt::ISODate)), qPrintable(lastHires), saves, yLast,
+                        eLast, yLast / eLast);
             ExecOn(ArDB()->FDBCon, QStringLiteral("delete from sewa where nosewa in ('%1')")
                                        .arg(saved.join(QStringLiteral("','"))));
             ExecOn(admin, "DROP DATABASE bench_empty");
