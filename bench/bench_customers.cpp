@@ -51,8 +51,9 @@ double ClientSeconds(int port)
     p.setStandardOutputFile(QProcess::nullDevice());
     QElapsedTimer t;
     t.start();
-    p.start("mariadb", {"--no-defaults", "--protocol=TCP", "-h127.0.0.1",
-                        "-P" + QString::number(port), "-uroot", "--batch", kDatabase, "-e", kSelect});
+    p.start("mariadb",
+            {"--no-defaults", "--protocol=TCP", "-h127.0.0.1", "-P" + QString::number(port),
+             "-uroot", "--batch", kDatabase, "-e", kSelect});
     p.waitForFinished(120000);
     if (p.exitCode() != 0) std::fprintf(stderr, "mariadb client failed\n");
     return t.elapsed() / 1000.0;
@@ -118,23 +119,25 @@ int main(int argc, char** argv)
             ExecOn(db, QString("USE %1").arg(kDatabase));
             ExecOn(db, "DROP TABLE IF EXISTS pelanggan");
             // As the creation script makes it.
-            ExecOn(db, "CREATE TABLE `pelanggan` (`idpelanggan` INTEGER(11) NOT NULL AUTO_INCREMENT, "
-                       "`nama` VARCHAR(60) DEFAULT '', `alamat` VARCHAR(150) DEFAULT '', "
-                       "`jenis` TINYINT(1) DEFAULT 0, `img` BLOB, PRIMARY KEY (`idpelanggan`), "
-                       "KEY `jenis` (`jenis`)) ENGINE=InnoDB CHARACTER SET 'utf8' "
-                       "COLLATE 'utf8_general_ci'");
+            ExecOn(db,
+                   "CREATE TABLE `pelanggan` (`idpelanggan` INTEGER(11) NOT NULL AUTO_INCREMENT, "
+                   "`nama` VARCHAR(60) DEFAULT '', `alamat` VARCHAR(150) DEFAULT '', "
+                   "`jenis` TINYINT(1) DEFAULT 0, `img` BLOB, PRIMARY KEY (`idpelanggan`), "
+                   "KEY `jenis` (`jenis`)) ENGINE=InnoDB CHARACTER SET 'utf8' "
+                   "COLLATE 'utf8_general_ci'");
             // Names and addresses of realistic length; one customer in fifty has a photo.
-            ExecOn(db, QStringLiteral(
-                           "INSERT INTO pelanggan (nama, alamat, jenis, img) SELECT "
-                           "CONCAT(ELT(1 + seq MOD 5, 'Hotel ', 'PT ', 'Villa ', 'Bapak ', 'Ibu '), "
-                           "ELT(1 + seq MOD 7, 'Melati', 'Kenanga', 'Wisata Bali', 'Santoso', "
-                           "'Made Wirawan', 'Surya', 'Cendana'), ' ', seq), "
-                           "CONCAT('Jl. ', ELT(1 + seq MOD 4, 'Raya Kuta', 'Bypass Ngurah Rai', "
-                           "'Sunset Road', 'Gatot Subroto'), ' No. ', seq MOD 300, ', ', "
-                           "ELT(1 + seq MOD 3, 'Denpasar', 'Badung', 'Gianyar')), seq MOD 2, "
-                           "IF(seq MOD 50 = 0, REPEAT(UNHEX('FFD8FFE0A1B2C3D4'), 500), NULL) "
-                           "FROM seq_1_to_%1")
-                           .arg(kRows));
+            ExecOn(db,
+                   QStringLiteral(
+                       "INSERT INTO pelanggan (nama, alamat, jenis, img) SELECT "
+                       "CONCAT(ELT(1 + seq MOD 5, 'Hotel ', 'PT ', 'Villa ', 'Bapak ', 'Ibu '), "
+                       "ELT(1 + seq MOD 7, 'Melati', 'Kenanga', 'Wisata Bali', 'Santoso', "
+                       "'Made Wirawan', 'Surya', 'Cendana'), ' ', seq), "
+                       "CONCAT('Jl. ', ELT(1 + seq MOD 4, 'Raya Kuta', 'Bypass Ngurah Rai', "
+                       "'Sunset Road', 'Gatot Subroto'), ' No. ', seq MOD 300, ', ', "
+                       "ELT(1 + seq MOD 3, 'Denpasar', 'Badung', 'Gianyar')), seq MOD 2, "
+                       "IF(seq MOD 50 = 0, REPEAT(UNHEX('FFD8FFE0A1B2C3D4'), 500), NULL) "
+                       "FROM seq_1_to_%1")
+                       .arg(kRows));
             db.close();
             db.setDatabaseName(kDatabase);
             OpenConnection(db);

@@ -3,7 +3,9 @@
 //
 // Uses the test run's server when SORVANA_TESTSERVER_DIR names a running one, otherwise
 // starts a private server of its own under the build folder and stops it at the end.
-// Goals: load within 1.5x of the client, filter pass under 50 ms, under 150 MB.
+// Every figure is the best of three, the client's beside the dataset's in the same run.
+// Goals: load within 0.7x of the client, under 40 MB, a keyword filter pass under 5 ms, a
+// sort on two fields under 100 ms.
 
 #include "ArConnection.h"
 #include "ArDataSet.h"
@@ -26,6 +28,13 @@ const int kRows = 100000;
 QString Script()
 {
     return QStringLiteral(SORVANA_SOURCE_DIR "/tools/mariadb-private");
+}
+
+QString LoadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly)) return QStringLiteral("?");
+    return QString::fromLatin1(file.readAll()).section(u' ', 0, 2);
 }
 
 long RssKiB()
@@ -146,20 +155,38 @@ int main(int argc, char** argv)
             ds.SetConnection(db);
             ds.SetSQL(kSelect);
             ds.Open();
-            double filterBest = 1e9;
-            for (const char* keyword : {"penumpang 4242", "surabaya", "tidak ada", "b 77 tx"}) {
-                QElapsedTimer t;
-                t.start();
-                ds.SetKeyword(keyword);
-                filterBest = std::min(filterBest, t.nsecsElapsed() / 1e6);
-                std::printf("keyword filter \"%s\": %.1f ms, %d rows\n", keyword,
-                            t.nsecsElapsed() / 1e6, ds.RecordCount());
-            }
-            ds.SetKeyword(QString());
+            malloc_trim(0);
+            const long beforeSearch = RssKiB();
             QElapsedTimer t;
             t.start();
-            ds.SortBy("kota;tarif");
-            const double sortMs = t.nsecsElapsed() / 1e6;
+            ds.SetKeyword("penumpang 4242");
+            const double firstMs = t.nsecsElapsed() / 1e6;
+            const long searchKiB = RssKiB() - beforeSearch;
+            // Each keyword best of three; the pass is the slowest keyword's best.
+            double filterWorst = 0;
+            for (const char* keyword : {"penumpang 4242", "surabaya", "tidak ada", "b 77 tx"}) {
+                double best = 1e9;
+                for (int run = 0; run < 3; ++run) {
+                    ds.SetKeyword(QString());
+                    t.restart();
+                    ds.SetKeyword(keyword);
+                    best = std::min(best, t.nsecsElapsed() / 1e6);
+                }
+                filterWorst = std::max(filterWorst, best);
+                std::printf("keyword filter \"%s\": %.1f ms best of 3, %d rows\n", keyword, best,
+                            ds.RecordCount());
+            }
+            ds.SetKeyword(QString());
+            double sortMs = 1e9;
+            for (int run = 0; run < 3; ++run) {
+                TArDataSet fresh;
+                fresh.SetConnection(db);
+                fresh.SetSQL(kSelect);
+                fresh.Open();
+                t.restart();
+                fresh.SortBy("kota;tarif");
+                sortMs = std::min(sortMs, t.nsecsElapsed() / 1e6);
+            }
 
             // The QSqlQuery path builds the keyword text on the first pass.
             TArDataSet::SetNativeLoading(false);
@@ -176,16 +203,20 @@ int main(int argc, char** argv)
 
             std::printf("rows: %d x 20 columns\n", kRows);
             std::printf("mariadb --batch:        %.3f s\n", client);
-            std::printf("dataset (client lib):   %.3f s  ratio %.2f (goal <= 1.5)\n", native,
+            std::printf("dataset (client lib):   %.3f s  ratio %.2f (goal <= 0.7)\n", native,
                         native / client);
             std::printf("dataset (QSqlQuery):    %.3f s  ratio %.2f\n", viaQt, viaQt / client);
-            std::printf("RSS growth (client lib): %.1f MB (goal < 150)\n", rssNative / 1024.0);
+            std::printf("RSS growth (client lib): %.1f MB (goal < 40), keyword text built by the "
+                        "first search: +%.1f MB in %.0f ms\n",
+                        rssNative / 1024.0, searchKiB / 1024.0, firstMs);
             std::printf("RSS growth (QSqlQuery):  %.1f MB\n", rssQt / 1024.0);
-            std::printf("keyword filter pass:    %.1f ms best (goal < 50)\n", filterBest);
+            std::printf("keyword filter pass:    %.1f ms (slowest keyword, best of 3; goal < 5)\n",
+                        filterWorst);
             std::printf("QSqlQuery-loaded rows, first filter pass (builds text): %.1f ms, "
                         "next: %.1f ms\n",
                         coldMs, warmMs);
-            std::printf("sort on two fields:     %.1f ms\n", sortMs);
+            std::printf("sort on two fields:     %.1f ms best of 3 (goal < 100)\n", sortMs);
+            std::printf("load average: %s\n", qPrintable(LoadAverage()));
             ExecOn(db, "DROP DATABASE bench_dataset");
         } catch (const Exception& e) {
             std::fprintf(stderr, "%s\n", qPrintable(e.Message()));

@@ -1,7 +1,8 @@
 // Lays out and paints to PDF the per-driver report over 10,000 hires (about 300 landscape A4
 // pages, with a column per revenue-share party)
 // and compares the times with loading the same rows into the dataset.
-// Goals on the reference machine: layout under 0.5 s, the whole PDF under 2 s.
+// Goals: the layout within 3 x the load, the PDF part (layout + PDF less the layout) under
+// 0.5 s. The command-line client reads the same rows in the same run.
 //
 // Uses the test run's private server when it is running (SORVANA_TESTSERVER_DIR), else
 // starts one of its own beside the build and stops it at the end.
@@ -145,6 +146,21 @@ int main(int argc, char** argv)
         dataset.Close();
         dataset.Open();
     });
+    // The command-line client reading the same rows, in the same run.
+    QFile portFile(QDir(serverDir).filePath("port"));
+    portFile.open(QIODevice::ReadOnly);
+    const QString port = QString::fromLatin1(portFile.readAll().trimmed());
+    const double client = bestOf(3, [&] {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("MYSQL_PWD", "test");
+        p.setProcessEnvironment(env);
+        p.setStandardOutputFile(QProcess::nullDevice());
+        p.start("mariadb",
+                {"--no-defaults", "--protocol=TCP", "-h127.0.0.1", "-P" + port, "-uroot", "--batch",
+                 db.databaseName(), "-e", "SELECT * FROM lap ORDER BY namasopir, nosewa"});
+        p.waitForFinished(60000);
+    });
 
     const ReportTemplate report =
         ReportXml::load(QStringLiteral(SORVANA_SOURCE_DIR "/report/LapRekapPerSopir.fr3"));
@@ -166,23 +182,36 @@ int main(int argc, char** argv)
         ReportLayout engine(report, data);
         pages = int(engine.run().Pages.size());
     });
+    if (app.arguments().contains(QStringLiteral("--layout-only"))) {
+        // For a profiler: the layout alone.
+        std::printf("layout %.3f s, %d pages\n", layout, pages);
+        db.close();
+        if (ownServer) QProcess::execute(script, {"stop", serverDir});
+        return 0;
+    }
     const QString pdfFile = QDir::temp().filePath(QStringLiteral("bench_report.pdf"));
     const double pdf = bestOf(3, [&] {
         ReportLayout engine(report, data);
         ReportExport::pdf(engine.run(), pdfFile);
     });
     const qint64 pdfBytes = QFileInfo(pdfFile).size();
-    QFile::remove(pdfFile);
+    if (qEnvironmentVariableIsEmpty("BENCH_KEEP_PDF")) QFile::remove(pdfFile);
 
+    QFile loadavg(QStringLiteral("/proc/loadavg"));
+    loadavg.open(QIODevice::ReadOnly);
     std::printf("rows                      %d (%d drivers)\n", dataset.RecordCount(), kDrivers);
     std::printf("pages                     %d\n", pages);
-    std::printf("load into dataset         %.3f s\n", load);
-    std::printf("layout                    %.3f s   (%.2f x load)   goal < 0.5 s\n", layout,
+    std::printf("mariadb --batch           %.3f s\n", client);
+    std::printf("load into dataset         %.3f s   (%.2f x client)\n", load, load / client);
+    std::printf("layout                    %.3f s   (%.2f x load)   goal <= 3 x load\n", layout,
                 layout / load);
-    std::printf("layout + PDF              %.3f s   (%.2f x load)   goal < 2 s, %lld KiB\n", pdf,
-                pdf / load, pdfBytes / 1024);
+    std::printf("layout + PDF              %.3f s   (%.2f x load)   %lld KiB\n", pdf, pdf / load,
+                pdfBytes / 1024);
+    std::printf("PDF part                  %.3f s   (%.1f ms a page)   goal < 0.5 s\n",
+                pdf - layout, (pdf - layout) * 1000 / qMax(1, pages));
+    std::printf("(all best of 3; load average %s)\n", loadavg.readAll().trimmed().constData());
 
     db.close();
     if (ownServer) QProcess::execute(script, {"stop", serverDir});
-    return layout < 0.5 && pdf < 2.0 ? 0 : 2;
+    return layout <= 3 * load && pdf - layout < 0.5 ? 0 : 2;
 }

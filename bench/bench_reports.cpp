@@ -1,43 +1,134 @@
-// Each operational report over a month of 10,000 hires: the procedure call plus the layout,
-// as the screen's preview and sorvana-admin report run them. Goal: under 1 s per report.
+// The seven operational reports on a busy airport's year (YearData.h: 1,200,000 hires over
+// 365 days at 8 terminals), as the report screen and sorvana-admin report run them.
 //
-// Uses the test run's server when SORVANA_TESTSERVER_DIR names a running one, otherwise
-// starts a private server of its own under the build folder and stops it at the end.
+//  1. The busiest month (about 100,000 hires): the earlier procedure text (which compared
+//     the date part of every hire and grouped every party row), today's procedure alone, and
+//     the procedure with the layout. Goals: procedure and layout under 2 s; the layout adds
+//     at most half the procedure's time (within 1.5 x the procedure alone).
+//  2. Twelve days of that month, on the year and on a database that holds only those days:
+//     procedure and layout, each within 1.3 x of the same days alone (the cost follows the
+//     period, not the table).
+//  3. EXPLAIN of every procedure's built statement for the month.
+//
+// Times are the best of three, the two databases measured in turns; the load average is
+// printed beside each part. The year lives on the benchmarks' own server (build/benchyear)
+// and is built on the first run (minutes); later runs reuse it.
+//
+//   bench_reports [--no-earlier] [--explain-only]
 
 #include "ArConnection.h"
 #include "ArDBModule.h"
 #include "ArDataSet.h"
 #include "ArExceptions.h"
-#include "DBCreate.h"
-#include "DBUpgrade.h"
-#include "DemoData.h"
+#include "DBScript.h"
 #include "ReportRunner.h"
 #include "TypeUnit.h"
+#include "YearData.h"
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
-#include <QProcess>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 namespace {
 
-const int kHires = 10000;
-
-int RunScript(const QStringList& args)
+QString Load()
 {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.start(QStringLiteral(SORVANA_SOURCE_DIR "/tools/mariadb-private"), args);
-    p.waitForFinished(120000);
-    return p.exitCode();
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly)) return QStringLiteral("?");
+    return QString::fromLatin1(file.readAll()).section(u' ', 0, 2);
 }
 
-int Count(const QString& sql)
+double Seconds(const std::function<void()>& work)
 {
-    return ArDB()->GetValue(sql, vcInteger).toInt();
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return timer.nsecsElapsed() / 1e9;
+}
+
+// The earlier procedures (as tests/database keeps them) under the names old_<name>.
+void InstallEarlier(QSqlDatabase& db)
+{
+    QFile file(QStringLiteral(SORVANA_SOURCE_DIR "/tests/database/ProceduresDatePart.sql"));
+    if (!file.open(QIODevice::ReadOnly)) throw Exception(QStringLiteral("ProceduresDatePart.sql"));
+    QString delimiter = QStringLiteral(";");
+    for (QString sql : TSQLScript::Split(QString::fromUtf8(file.readAll()), delimiter)) {
+        if (!sql.contains(QLatin1String("PROCEDURE `"))) continue;
+        sql.replace(QLatin1String("PROCEDURE `"), QLatin1String("PROCEDURE `old_"));
+        const QString name = sql.section(u'`', 1, 1);
+        ExecOn(db, QStringLiteral("DROP PROCEDURE IF EXISTS `%1`").arg(name));
+        ExecOn(db, AdaptDefiner(sql, &db));
+    }
+}
+
+QString Call(int report, const QDate& from, const QDate& to, bool earlier = false)
+{
+    QString call = LapProcedureCall(report, QVariant(), from, to);
+    if (earlier) call.replace(QLatin1String("call "), QLatin1String("call old_"));
+    return call;
+}
+
+double Procedure(const QString& call, int* rows = nullptr)
+{
+    TArDataSet* dataset = nullptr;
+    const double seconds = Seconds([&] { dataset = OpenReadOnlyQuery(call); });
+    if (rows) *rows = dataset ? dataset->RecordCount() : 0;
+    delete dataset;
+    return seconds;
+}
+
+double Report(int report, const QDate& from, const QDate& to, int* pages = nullptr)
+{
+    TLapRun lap;
+    lap.Index = report;
+    lap.From = from;
+    lap.To = to;
+    lap.ReportDir = ReportDir;
+    lap.NamaUser = QStringLiteral("bench");
+    int count = 0;
+    const double seconds = Seconds([&] { count = int(lap.Run().Pages.size()); });
+    if (pages) *pages = count;
+    return seconds;
+}
+
+void Use(const QString& database)
+{
+    ExecOn(ArDB()->FDBCon, QStringLiteral("USE `%1`").arg(database));
+}
+
+void Explain(int report, const QDate& from, const QDate& to)
+{
+    QSqlDatabase& db = ArDB()->FDBCon;
+    delete OpenReadOnlyQuery(Call(report, from, to));
+    QSqlQuery query(db);
+    query.exec(QStringLiteral("select @sewa_sql"));
+    query.next();
+    const QString statement = query.value(0).toString();
+    QSqlQuery explain(db);
+    if (!explain.exec(QStringLiteral("EXPLAIN ") + statement)) {
+        std::printf("  EXPLAIN failed: %s\n", qPrintable(explain.lastError().text()));
+        return;
+    }
+    std::printf("%s, %s\n", qPrintable(LapReport(report).Procedure),
+                qPrintable(Call(report, from, to)));
+    std::printf("  %-3s %-12s %-11s %-7s %-24s %-12s %-8s %s\n", "id", "select_type", "table",
+                "type", "possible_keys", "key", "rows", "Extra");
+    const QSqlRecord record = explain.record();
+    while (explain.next()) {
+        const auto at = [&](const char* name) {
+            return explain.value(record.indexOf(QLatin1String(name))).toString();
+        };
+        std::printf("  %-3s %-12s %-11s %-7s %-24s %-12s %-8s %s\n", qPrintable(at("id")),
+                    qPrintable(at("select_type")), qPrintable(at("table")), qPrintable(at("type")),
+                    qPrintable(at("possible_keys")), qPrintable(at("key")), qPrintable(at("rows")),
+                    qPrintable(at("Extra")));
+    }
 }
 
 } // namespace
@@ -46,16 +137,11 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    QString dir = qEnvironmentVariable("SORVANA_TESTSERVER_DIR");
-    bool own = false;
-    if (dir.isEmpty() || RunScript({"status", dir}) != 0) {
-        dir = QStringLiteral(SORVANA_BINARY_DIR "/benchserver");
-        own = true;
-        if (RunScript({"start", dir, "0", "test"}) != 0) return 1;
-    }
-    QFile portFile(dir + "/port");
-    portFile.open(QIODevice::ReadOnly);
-    const int port = portFile.readAll().trimmed().toInt();
+    const bool earlier = !app.arguments().contains(QStringLiteral("--no-earlier"));
+    const bool explainOnly = app.arguments().contains(QStringLiteral("--explain-only"));
+    bool started = false;
+    const int port = StartYearServer(&started);
+    if (port == 0) return 1;
 
     int rc = 0;
     {
@@ -68,86 +154,91 @@ int main(int argc, char** argv)
             admin.setUserName("root");
             admin.setPassword("test");
             OpenConnection(admin);
-            ExecOn(admin, "DROP DATABASE IF EXISTS bench_reports");
-            BuildDatabase(admin, "bench_reports");
-            RunIsiMaster(&admin);
-            ApplyLoginPatches(&admin);
-            if (!module.ConnectTo("127.0.0.1", "root", "test", "bench_reports", port)) return 1;
+            const TYearResult year = EnsureYearDatabase(admin, QStringLiteral("bench_year"),
+                                                        TYearOptions(), [](const QString& line) {
+                                                            std::printf("%s\n", qPrintable(line));
+                                                            std::fflush(stdout);
+                                                        });
+            const QDate monthFrom = year.BusyMonth;
+            const QDate monthTo = monthFrom.addMonths(1).addDays(-1);
+            const QDate daysFrom = monthFrom.addDays(9), daysTo = daysFrom.addDays(11);
+            if (earlier) InstallEarlier(admin);
+            CopyDays(admin, QStringLiteral("bench_year"), QStringLiteral("bench_days"), daysFrom,
+                     daysTo);
+            if (!module.ConnectTo("127.0.0.1", "root", "test", "bench_year", port)) return 1;
+            LoadSettings();
+            Use(QStringLiteral("bench_year"));
+            const auto count = [](const QString& sql) {
+                return ArDB()->GetValue(sql, vcInteger).toInt();
+            };
+            std::printf("year: %d hires, %d shift changes\n", count("select count(*) from sewa"),
+                        count("select count(*) from gantishift"));
 
-            // A month of the demo counter, copied under other number prefixes until the
-            // month holds 10,000 hires (same shifts, taxis and fares).
-            TDemoOptions options;
-            options.Days = 30;
-            options.LastDay = QDate(2026, 3, 31);
-            TStatusSink quiet;
-            quiet.AddLine = quiet.AppendToLine = quiet.AddMessage = [](const QString&) {};
-            SeedDemo(options, quiet);
-            const int base = Count("select count(*) from sewa");
-            for (int copy = 1; Count("select count(*) from sewa") < kHires && copy < 10; ++copy)
-                ExecSQL(QStringLiteral(
-                            "insert into sewa (nosewa, tglsewa, idpelanggan, idtaksi, idsopir, "
-                            "idterminal, idtujuan, tarif, idshift, idkaryawan, idsales, "
-                            "iduser, literbbm, hargaperliter, addon, bayar, jenistarif, "
-                            "idgantishift, transfer, cash) "
-                            "select concat('KD%1', substr(nosewa, 4)), "
-                            "tglsewa + interval %1 minute, idpelanggan, idtaksi, idsopir, "
-                            "idterminal, idtujuan, tarif, idshift, idkaryawan, idsales, "
-                            "iduser, literbbm, hargaperliter, addon, bayar, "
-                            "jenistarif, idgantishift, transfer, cash from sewa "
-                            "where nosewa like 'KDL/%' limit %2")
-                            .arg(copy)
-                            .arg(kHires - Count("select count(*) from sewa")));
-            const int hires = Count("select count(*) from sewa where tglsewa between '2026-03-01' "
-                                    "and '2026-03-31 23:59:59'");
-            std::printf("hires in March 2026: %d (demo counter %d, copies added)\n", hires, base);
-            std::printf("%-26s %7s %6s %12s %10s %10s  %s\n", "report", "rows", "pages",
-                        "procedure s", "best s", "worst s", "goal < 1 s");
+            std::printf("\nEXPLAIN of each procedure's statement, %s to %s\n",
+                        qPrintable(monthFrom.toString(Qt::ISODate)),
+                        qPrintable(monthTo.toString(Qt::ISODate)));
+            for (int report = 0; report < LapReportCount; ++report)
+                Explain(report, monthFrom, monthTo);
+            if (explainOnly) throw Exception(QStringLiteral("--explain-only"));
+
+            std::printf("\nThe busiest month, %s to %s: %d hires (load %s)\n",
+                        qPrintable(monthFrom.toString(Qt::ISODate)),
+                        qPrintable(monthTo.toString(Qt::ISODate)), year.BusyMonthHires,
+                        qPrintable(Load()));
+            std::printf("%-26s %7s %6s %10s %10s %10s %10s  %s\n", "report", "rows", "pages",
+                        "earlier s", "proc s", "proc+lay s", "lay/proc", "goal < 2 s, <= 1.5");
             for (int report = 0; report < LapReportCount; ++report) {
-                double best = 1e9, worst = 0, procedure = 1e9;
                 int rows = 0, pages = 0;
-                try {
-                    for (int run = 0; run < 3; ++run) {
-                        // The procedure alone, to tell the server's part from the layout's.
-                        QElapsedTimer call;
-                        call.start();
-                        delete OpenReadOnlyQuery(LapProcedureCall(
-                            report, QVariant(), QDate(2026, 3, 1), QDate(2026, 3, 31)));
-                        procedure = std::min(procedure, call.nsecsElapsed() / 1e9);
-                        TLapRun lap;
-                        lap.Index = report;
-                        lap.From = QDate(2026, 3, 1);
-                        lap.To = QDate(2026, 3, 31);
-                        lap.ReportDir = ReportDir;
-                        lap.NamaUser = QStringLiteral("bench");
-                        QElapsedTimer timer;
-                        timer.start();
-                        const ReportDocument document = lap.Run();
-                        const double seconds = timer.nsecsElapsed() / 1e9;
-                        best = std::min(best, seconds);
-                        worst = std::max(worst, seconds);
-                        rows = lap.Dataset()->RecordCount();
-                        pages = int(document.Pages.size());
-                    }
-                } catch (const Exception& e) {
-                    std::printf("%-26s failed: %s\n", qPrintable(LapReport(report).Template),
-                                qPrintable(e.Message()));
-                    rc = 1;
-                    continue;
+                const double before =
+                    earlier ? Procedure(Call(report, monthFrom, monthTo, true)) : 0;
+                double procedure = 1e9, whole = 1e9;
+                for (int run = 0; run < 3; ++run) {
+                    procedure =
+                        std::min(procedure, Procedure(Call(report, monthFrom, monthTo), &rows));
+                    whole = std::min(whole, Report(report, monthFrom, monthTo, &pages));
                 }
-                std::printf("%-26s %7d %6d %12.3f %10.3f %10.3f  %s\n",
-                            qPrintable(LapReport(report).Template), rows, pages, procedure, best,
-                            worst, best < 1.0 ? "ok" : "SLOW");
+                const double ratio = whole / procedure;
+                std::printf("%-26s %7d %6d %10.2f %10.3f %10.3f %10.2f  %s\n",
+                            qPrintable(LapReport(report).Template), rows, pages, before, procedure,
+                            whole, ratio, whole < 2.0 && ratio <= 1.5 ? "ok" : "MISSED");
             }
-            ExecOn(admin, "DROP DATABASE bench_reports");
+            std::printf("(load %s)\n", qPrintable(Load()));
+
+            std::printf("\nTwelve days, %s to %s: on the year and on a database of only them "
+                        "(load %s)\n",
+                        qPrintable(daysFrom.toString(Qt::ISODate)),
+                        qPrintable(daysTo.toString(Qt::ISODate)), qPrintable(Load()));
+            std::printf("%-26s %7s %10s %10s %10s %10s  %s\n", "report", "rows", "earlier s",
+                        "year s", "alone s", "ratio", "goal <= 1.3");
+            for (int report = 0; report < LapReportCount; ++report) {
+                int rows = 0;
+                const double before = earlier ? Procedure(Call(report, daysFrom, daysTo, true)) : 0;
+                double onYear = 1e9, alone = 1e9;
+                for (int run = 0; run < 3; ++run) {
+                    Use(QStringLiteral("bench_year"));
+                    Procedure(Call(report, daysFrom, daysTo), &rows);
+                    onYear = std::min(onYear, Report(report, daysFrom, daysTo));
+                    Use(QStringLiteral("bench_days"));
+                    alone = std::min(alone, Report(report, daysFrom, daysTo));
+                }
+                Use(QStringLiteral("bench_year"));
+                std::printf("%-26s %7d %10.2f %10.3f %10.3f %10.2f  %s\n",
+                            qPrintable(LapReport(report).Template), rows, before, onYear, alone,
+                            onYear / alone, onYear / alone <= 1.3 ? "ok" : "MISSED");
+            }
+            std::printf("(load %s)\n", qPrintable(Load()));
+            ExecOn(admin, "DROP DATABASE bench_days");
         } catch (const Exception& e) {
-            std::fprintf(stderr, "%s\n", qPrintable(e.Message()));
-            rc = 1;
+            if (e.Message() != QLatin1String("--explain-only")) {
+                std::fprintf(stderr, "%s\n", qPrintable(e.Message()));
+                rc = 1;
+            }
         } catch (const std::exception& e) {
             std::fprintf(stderr, "%s\n", e.what());
             rc = 1;
         }
     }
     QSqlDatabase::removeDatabase("benchadmin");
-    if (own) RunScript({"stop", dir});
+    if (started) StopYearServer();
     return rc;
 }

@@ -131,7 +131,7 @@ BEGIN
     'LEFT JOIN shift s ON g.idshift = s.idshift\n',
     'LEFT JOIN user us ON g.nextshift_iduser = us.iduser\n',
     'WHERE ((', _idterminal, '=0) or (g.idterminal= ', _idterminal, '))\n',
-    'and cast(g.tglawal as date) between ', _tglawal, ' and ', _tglakhir, '\n',
+    'and g.tglawal >= ', _tglawal, ' and g.tglawal < ', _tglakhir, ' + INTERVAL 1 DAY\n',
     'GROUP BY g.idgantishift\n',
     'ORDER BY g.idshift')
   INTO @sewa_sql FROM pembagian pp;
@@ -160,7 +160,10 @@ BEGIN
     IFNULL(GROUP_CONCAT(CONCAT(',(((sw.tarif-(sw.literbbm*sw.hargaperliter))/100*', pp.persentase,
                                '\n)) "', REPLACE(REPLACE(pp.nama, '\\', '\\\\'), '"', '\\"'), '"\n')
                         ORDER BY pp.idpembagian SEPARATOR ''), ''),
-    'FROM sewa sw\n',
+    'FROM (SELECT nosewa FROM sewa\n',
+    'WHERE ', IF(_idpemilik = 0, '', CONCAT('idtaksi IN (SELECT idtaksi FROM taksi WHERE idpemilik= ', _idpemilik, ') and ')),
+    'tglsewa >= ', _tglsewaawal, ' and tglsewa < ', _tglsewaakhir, ' + INTERVAL 1 DAY) r\n',
+    'JOIN sewa sw ON sw.nosewa = r.nosewa\n',
     'LEFT JOIN (SELECT * FROM pembagian ORDER BY idpembagian LIMIT 1) p ON 1=1\n',
     'LEFT JOIN pelanggan pl ON pl.idpelanggan=sw.idpelanggan\n',
     'LEFT JOIN taksi tx ON tx.idtaksi=sw.idtaksi\n',
@@ -176,8 +179,6 @@ BEGIN
     'LEFT JOIN user us ON us.iduser=sw.iduser\n',
     'LEFT JOIN gantishift g ON g.idgantishift=sw.idgantishift\n',
     'WHERE ((', _idpemilik, '=0) or (tx.idpemilik= ', _idpemilik, '))\n',
-    'and cast(sw.tglsewa as date) between ', _tglsewaawal, ' and ', _tglsewaakhir, '\n',
-    'GROUP BY sw.nosewa\n',
     'ORDER BY sw.nosewa')
   INTO @sewa_sql FROM pembagian pp;
   PREPARE sewa_pembagian FROM @sewa_sql;
@@ -203,8 +204,11 @@ BEGIN
     IFNULL(GROUP_CONCAT(CONCAT(',((sw.tarif-(sw.literbbm*sw.hargaperliter))/100*', pp.persentase,
                                '\n) "', REPLACE(REPLACE(pp.nama, '\\', '\\\\'), '"', '\\"'), '"\n')
                         ORDER BY pp.idpembagian SEPARATOR ''), ''),
-    'FROM sewa sw\n',
-    'LEFT JOIN pembagian p ON 1=1\n',
+    'FROM (SELECT nosewa FROM sewa\n',
+    'WHERE ', IF(_idterminal = 0, '', CONCAT('idterminal= ', _idterminal, ' and ')),
+    'tglsewa >= ', _tglsewa, ' and tglsewa < ', _tglsewa, ' + INTERVAL 1 DAY) r\n',
+    'JOIN sewa sw ON sw.nosewa = r.nosewa\n',
+    'LEFT JOIN (SELECT * FROM pembagian ORDER BY idpembagian LIMIT 1) p ON 1=1\n',
     'LEFT JOIN pelanggan pl ON pl.idpelanggan=sw.idpelanggan\n',
     'LEFT JOIN taksi tx ON tx.idtaksi=sw.idtaksi\n',
     'LEFT JOIN sopir sp ON sp.idsopir=sw.idsopir\n',
@@ -216,8 +220,6 @@ BEGIN
     'LEFT JOIN karyawan k2 ON k2.idkaryawan=sw.idsales\n',
     'LEFT JOIN user us ON us.iduser=sw.iduser\n',
     'where ((', _idterminal, '=0) or (sw.idterminal= ', _idterminal, '))\n',
-    'and cast(sw.tglsewa as date)=', _tglsewa, '\n',
-    'GROUP BY sw.nosewa\n',
     'ORDER BY sw.idshift')
   INTO @sewa_sql FROM pembagian pp;
   PREPARE sewa_pembagian FROM @sewa_sql;
@@ -243,8 +245,11 @@ BEGIN
     IFNULL(GROUP_CONCAT(CONCAT(',((sw.tarif-(sw.literbbm*sw.hargaperliter))/100*', pp.persentase,
                                '\n) "', REPLACE(REPLACE(pp.nama, '\\', '\\\\'), '"', '\\"'), '"\n')
                         ORDER BY pp.idpembagian SEPARATOR ''), ''),
-    'FROM sewa sw\n',
-    'LEFT JOIN pembagian p ON 1=1\n',
+    'FROM (SELECT nosewa FROM sewa\n',
+    'WHERE ', IF(_idkaryawan = 0, '', CONCAT('idkaryawan= ', _idkaryawan, ' and ')),
+    'tglsewa >= ', _tglsewaawal, ' and tglsewa < ', _tglsewaakhir, ' + INTERVAL 1 DAY) r\n',
+    'JOIN sewa sw ON sw.nosewa = r.nosewa\n',
+    'LEFT JOIN (SELECT * FROM pembagian ORDER BY idpembagian LIMIT 1) p ON 1=1\n',
     'LEFT JOIN pelanggan pl ON pl.idpelanggan=sw.idpelanggan\n',
     'LEFT JOIN taksi tx ON tx.idtaksi=sw.idtaksi\n',
     'LEFT JOIN sopir sp ON sp.idsopir=sw.idsopir\n',
@@ -256,8 +261,6 @@ BEGIN
     'LEFT JOIN karyawan k2 ON k2.idkaryawan=sw.idsales\n',
     'LEFT JOIN user us ON us.iduser=sw.iduser\n',
     'where ((', _idkaryawan, '=0) or (sw.idkaryawan= ', _idkaryawan, '))\n',
-    'and cast(sw.tglsewa as date) between ', _tglsewaawal, ' and ', _tglsewaakhir, '\n',
-    'GROUP BY sw.nosewa\n',
     'ORDER BY us.nama, sw.nosewa')
   INTO @sewa_sql FROM pembagian pp;
   PREPARE sewa_pembagian FROM @sewa_sql;
@@ -283,8 +286,11 @@ BEGIN
     IFNULL(GROUP_CONCAT(CONCAT(',((sw.tarif-(sw.literbbm*sw.hargaperliter))/100*', pp.persentase,
                                '\n) "', REPLACE(REPLACE(pp.nama, '\\', '\\\\'), '"', '\\"'), '"\n')
                         ORDER BY pp.idpembagian SEPARATOR ''), ''),
-    'FROM sewa sw\n',
-    'LEFT JOIN pembagian p ON 1=1\n',
+    'FROM (SELECT nosewa FROM sewa\n',
+    'WHERE ', IF(_idsopir = 0, '', CONCAT('idsopir= ', _idsopir, ' and ')),
+    'tglsewa >= ', _tglsewaawal, ' and tglsewa < ', _tglsewaakhir, ' + INTERVAL 1 DAY) r\n',
+    'JOIN sewa sw ON sw.nosewa = r.nosewa\n',
+    'LEFT JOIN (SELECT * FROM pembagian ORDER BY idpembagian LIMIT 1) p ON 1=1\n',
     'LEFT JOIN pelanggan pl ON pl.idpelanggan=sw.idpelanggan\n',
     'LEFT JOIN taksi tx ON tx.idtaksi=sw.idtaksi\n',
     'LEFT JOIN sopir sp ON sp.idsopir=sw.idsopir\n',
@@ -296,8 +302,6 @@ BEGIN
     'LEFT JOIN karyawan k2 ON k2.idkaryawan=sw.idsales\n',
     'LEFT JOIN user us ON us.iduser=sw.iduser\n',
     'where ((', _idsopir, '=0) or (sw.idsopir= ', _idsopir, '))\n',
-    'and cast(sw.tglsewa as date) between ', _tglsewaawal, ' and ', _tglsewaakhir, '\n',
-    'GROUP BY sw.nosewa\n',
     'ORDER BY sp.nama, sw.nosewa')
   INTO @sewa_sql FROM pembagian pp;
   PREPARE sewa_pembagian FROM @sewa_sql;
@@ -323,8 +327,11 @@ BEGIN
     IFNULL(GROUP_CONCAT(CONCAT(',((sw.tarif-(sw.literbbm*sw.hargaperliter))/100*', pp.persentase,
                                '\n) "', REPLACE(REPLACE(pp.nama, '\\', '\\\\'), '"', '\\"'), '"\n')
                         ORDER BY pp.idpembagian SEPARATOR ''), ''),
-    'FROM sewa sw\n',
-    'LEFT JOIN pembagian p ON 1=1\n',
+    'FROM (SELECT nosewa FROM sewa\n',
+    'WHERE ', IF(_idtaksi = 0, '', CONCAT('idtaksi= ', _idtaksi, ' and ')),
+    'tglsewa >= ', _tglsewaawal, ' and tglsewa < ', _tglsewaakhir, ' + INTERVAL 1 DAY) r\n',
+    'JOIN sewa sw ON sw.nosewa = r.nosewa\n',
+    'LEFT JOIN (SELECT * FROM pembagian ORDER BY idpembagian LIMIT 1) p ON 1=1\n',
     'LEFT JOIN pelanggan pl ON pl.idpelanggan=sw.idpelanggan\n',
     'LEFT JOIN taksi tx ON tx.idtaksi=sw.idtaksi\n',
     'LEFT JOIN sopir sp ON sp.idsopir=sw.idsopir\n',
@@ -336,8 +343,6 @@ BEGIN
     'LEFT JOIN karyawan k2 ON k2.idkaryawan=sw.idsales\n',
     'LEFT JOIN user us ON us.iduser=sw.iduser\n',
     'where ((', _idtaksi, '=0) or (sw.idtaksi= ', _idtaksi, '))\n',
-    'and cast(sw.tglsewa as date) between ', _tglsewaawal, ' and ', _tglsewaakhir, '\n',
-    'GROUP BY sw.nosewa\n',
     'ORDER BY tx.notaksi, sw.nosewa')
   INTO @sewa_sql FROM pembagian pp;
   PREPARE sewa_pembagian FROM @sewa_sql;
@@ -364,8 +369,11 @@ BEGIN
     IFNULL(GROUP_CONCAT(CONCAT(',((sw.tarif-(sw.literbbm*sw.hargaperliter))/100*', pp.persentase,
                                '\n) "', REPLACE(REPLACE(pp.nama, '\\', '\\\\'), '"', '\\"'), '"\n')
                         ORDER BY pp.idpembagian SEPARATOR ''), ''),
-    'FROM sewa sw\n',
-    'LEFT JOIN pembagian p ON 1=1\n',
+    'FROM (SELECT nosewa FROM sewa\n',
+    'WHERE ', IF(_idtaksi = 0, '', CONCAT('idtaksi= ', _idtaksi, ' and ')),
+    'tglsewa >= ', _tglsewaawal, ' and tglsewa < ', _tglsewaakhir, ' + INTERVAL 1 DAY) r\n',
+    'JOIN sewa sw ON sw.nosewa = r.nosewa\n',
+    'LEFT JOIN (SELECT * FROM pembagian ORDER BY idpembagian LIMIT 1) p ON 1=1\n',
     'LEFT JOIN pelanggan pl ON pl.idpelanggan=sw.idpelanggan\n',
     'LEFT JOIN taksi tx ON tx.idtaksi=sw.idtaksi\n',
     'LEFT JOIN jenistaksi jt ON jt.idjenistaksi=tx.idjenistaksi\n',
@@ -379,8 +387,6 @@ BEGIN
     'LEFT JOIN karyawan k2 ON k2.idkaryawan=sw.idsales\n',
     'LEFT JOIN user us ON us.iduser=sw.iduser\n',
     'where ((', _idtaksi, '=0) or (sw.idtaksi= ', _idtaksi, '))\n',
-    'and cast(sw.tglsewa as date) between ', _tglsewaawal, ' and ', _tglsewaakhir, '\n',
-    'GROUP BY sw.nosewa\n',
     'ORDER BY tx.notaksi, sw.nosewa')
   INTO @sewa_sql FROM pembagian pp;
   PREPARE sewa_pembagian FROM @sewa_sql;
@@ -465,8 +471,11 @@ BEGIN
     IFNULL(GROUP_CONCAT(CONCAT(',((sw.tarif-(sw.literbbm*sw.hargaperliter))/100*', pp.persentase,
                                '\n) "', REPLACE(REPLACE(pp.nama, '\\', '\\\\'), '"', '\\"'), '"\n')
                         ORDER BY pp.idpembagian SEPARATOR ''), ''),
-    'FROM sewa sw\n',
-    'LEFT JOIN pembagian p ON 1=1\n',
+    'FROM (SELECT nosewa FROM sewa\n',
+    'WHERE ', IF(_idterminal = 0, '', CONCAT('idterminal= ', _idterminal, ' and ')),
+    'tglsewa >= ', _tglawal, ' and tglsewa < ', _tglakhir, ' + INTERVAL 1 DAY) r\n',
+    'JOIN sewa sw ON sw.nosewa = r.nosewa\n',
+    'LEFT JOIN (SELECT * FROM pembagian ORDER BY idpembagian LIMIT 1) p ON 1=1\n',
     'LEFT JOIN pelanggan pl ON pl.idpelanggan=sw.idpelanggan\n',
     'LEFT JOIN taksi tx ON tx.idtaksi=sw.idtaksi\n',
     'LEFT JOIN sopir sp ON sp.idsopir=sw.idsopir\n',
@@ -478,8 +487,6 @@ BEGIN
     'LEFT JOIN karyawan k2 ON k2.idkaryawan=sw.idsales\n',
     'LEFT JOIN user us ON us.iduser=sw.iduser\n',
     'where ((', _idterminal, '=0) or (sw.idterminal= ', _idterminal, '))\n',
-    'and cast(sw.tglsewa as date) between ', _tglawal, ' and ', _tglakhir, '\n',
-    'GROUP BY sw.nosewa\n',
     'ORDER BY sw.idshift, sw.tglsewa, sw.nosewa')
   INTO @sewa_sql FROM pembagian pp;
   PREPARE sewa_pembagian FROM @sewa_sql;

@@ -4,6 +4,7 @@
 #include "DBScript.h"
 #include "RightsUnit.h"
 
+#include <QHash>
 #include <QSqlQuery>
 
 namespace {
@@ -265,6 +266,9 @@ struct TRoutineRepair
     const char* NewText = nullptr;
 };
 
+// How the per-hire report procedures join the hires of their period.
+constexpr const char* kPeriodJoin = "JOIN sewa sw ON sw.nosewa = r.nosewa";
+
 const TRoutineRepair kRoutineRepairs[] = {
     // Report 0 over a period; no dated list brings it to databases at the latest level.
     {"sp_lapsewaperiode", nullptr},
@@ -273,6 +277,38 @@ const TRoutineRepair kRoutineRepairs[] = {
     {"sp_lapincomeowner", "LEFT JOIN tarif ta"},
     // The end-of-shift receipt shows the transfers and the cash expected in the drawer.
     {"sp_notaendshift", nullptr, "kasseharusnya2"},
+    // The periods compared the date part of every hire (or shift change), which no key can
+    // serve, and every hire was joined to all revenue-share parties before it was grouped
+    // back into one row: each report read and grouped the whole table. The hires of the
+    // period are now found through the keys on the date (a half-open range on the column
+    // itself) and joined to the first party once, which gives the same rows.
+    {"sp_lapsewa", nullptr, kPeriodJoin},
+    {"sp_lapsewaperiode", nullptr, kPeriodJoin},
+    {"sp_lapsewaperkasir", nullptr, kPeriodJoin},
+    {"sp_lapsewapersopir", nullptr, kPeriodJoin},
+    {"sp_lapsewapertaksi", nullptr, kPeriodJoin},
+    {"sp_lapsewaperunit", nullptr, kPeriodJoin},
+    {"sp_lapincomeowner", nullptr, kPeriodJoin},
+    {"sp_lapgantishift", nullptr, "g.tglawal >= "},
+};
+
+// Keys the periods of the reports, the hire list and the shift-change report read through:
+// a range of days of the table itself, or of one taxi, driver, cashier or terminal (the
+// reports' other conditions). A key of that name with other columns is rebuilt.
+struct TPeriodKey
+{
+    const char* Table;
+    const char* Name;
+    const char* Columns; // as information_schema lists them, comma-separated
+};
+
+const TPeriodKey kPeriodKeys[] = {
+    {"sewa", "tglsewa", "tglsewa"},
+    {"sewa", "idtaksi", "idtaksi,tglsewa"},
+    {"sewa", "idsopir", "idsopir,tglsewa"},
+    {"sewa", "idkaryawan", "idkaryawan,tglsewa"},
+    {"sewa", "idterminal", "idterminal,tglsewa"},
+    {"gantishift", "tglawal", "tglawal"},
 };
 
 QString Quoted(const QString& text)
@@ -302,6 +338,51 @@ QStringList ColumnsOf(QSqlDatabase& db, const QString& table)
     while (query.next())
         columns << query.value(0).toString();
     return columns;
+}
+
+// The period keys a table lacks, or holds with other columns, added in one ALTER per table:
+// a large table is read once for all of them, and the hires can still be saved meanwhile
+// (InnoDB builds keys in place).
+void MendPeriodKeys(QSqlDatabase& db, TUpgradeResult& result)
+{
+    const QString sql = QStringLiteral(
+        "select concat(table_name, '.', index_name), group_concat(column_name order by "
+        "seq_in_index) from information_schema.statistics where table_schema = database() "
+        "group by table_name, index_name");
+    QHash<QString, QString> existing;
+    RunRead(db, [&] {
+        QSqlQuery query(db);
+        query.setForwardOnly(true);
+        if (!query.exec(sql)) RaiseDBError(query.lastError(), sql, db);
+        existing.clear();
+        while (query.next())
+            existing.insert(query.value(0).toString().toLower(), query.value(1).toString());
+        return 0;
+    });
+    QStringList tables;
+    QHash<QString, QStringList> clauses;
+    for (const TPeriodKey& key : kPeriodKeys) {
+        const QString table = QLatin1String(key.Table);
+        const QString name = QLatin1String(key.Name);
+        const QString columns = QLatin1String(key.Columns);
+        const auto found = existing.constFind(table + QLatin1Char('.') + name);
+        if (found != existing.cend() && found->compare(columns, Qt::CaseInsensitive) == 0) continue;
+        if (!tables.contains(table)) tables << table;
+        if (found != existing.cend()) clauses[table] << QStringLiteral("DROP KEY `%1`").arg(name);
+        clauses[table] << QStringLiteral("ADD KEY `%1` (`%2`)")
+                              .arg(name,
+                                   columns.split(QLatin1Char(',')).join(QStringLiteral("`, `")));
+    }
+    for (const QString& table : tables) {
+        try {
+            ExecSQL(QStringLiteral("ALTER TABLE `%1` ").arg(table) +
+                        clauses[table].join(QStringLiteral(", ")),
+                    &db);
+        } catch (const EDatabaseError& e) {
+            ++result.Failed;
+            result.Errors += QStringLiteral("\r\n") + e.Message();
+        }
+    }
 }
 
 } // namespace
@@ -505,6 +586,7 @@ TUpgradeResult UpgradeSchema(QSqlDatabase* con)
     }
     CreateMissingTables(db, result);
     ConvertTablesToInnoDB(db, result);
+    MendPeriodKeys(db, result);
     GrantAdministratorMenus(db, result);
     return result;
 }

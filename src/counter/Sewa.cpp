@@ -420,5 +420,10 @@ QString SewaListSQL()
 
 TArStatement SewaPeriodCondition(const QDate& from, const QDate& to)
 {
-    return {QStringLiteral(" where cast(sw.tglsewa as date) between ? and ?"), {from, to}};
+    // The hires from the first day's start up to (not including) the start of the day after
+    // the last: the same hires as comparing their date part, found through the key on the
+    // hire's time (covering, then each hire by its number) instead of reading every hire.
+    return {QStringLiteral(" where sw.nosewa in (select nosewa from sewa where tglsewa >= ? and "
+                           "tglsewa < ?)"),
+            {from, to.addDays(1)}};
 }

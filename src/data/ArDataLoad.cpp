@@ -206,11 +206,125 @@ void AppendSearch(QByteArray& out, TArFieldType type, bool bits, const char* p, 
 
 } // namespace
 
-void TArDataSet::LoadNative(void* handle, std::vector<TLoadedField>& fields, TRows& rows,
-                            QByteArray& search, std::vector<qsizetype>& offsets)
+// The keyword text of a raw row, lower case, each field followed by "|" (as SearchText
+// writes it for decoded values).
+void AppendRawSearch(QByteArray& out, const TArRecord& r, const std::vector<TArFieldType>& types,
+                     const std::vector<char>& bits)
+{
+    const qsizetype rowStart = out.size();
+    bool nonAscii = false;
+    for (int i = 0; i < int(types.size()); ++i) {
+        const char* p = nullptr;
+        unsigned long len = 0;
+        if (RawCell(r, i, &p, &len))
+            AppendSearch(out, types[size_t(i)], bits[size_t(i)], p, len, nonAscii);
+        out += '|';
+    }
+    if (nonAscii) {
+        // Letters beyond ASCII need the full case mapping.
+        const QByteArray lower =
+            QString::fromUtf8(out.constData() + rowStart, out.size() - rowStart).toLower().toUtf8();
+        out.truncate(rowStart);
+        out += lower;
+    }
+}
+
+static QString Quoted(const QString& text)
+{
+    return QLatin1Char('\'') + text + QLatin1Char('\'');
+}
+
+QString TArDataSet::InlineParams(void* handle) const
 {
     MYSQL* mysql = static_cast<MYSQL*>(handle);
-    const QByteArray sql = FSQL.toUtf8();
+    QStringList literals;
+    for (const QVariant& v : FParams) {
+        // A null text is bound as NULL by the driver, so it is written so too.
+        if (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isNull())) {
+            literals << QStringLiteral("NULL");
+            continue;
+        }
+        switch (v.typeId()) {
+        case QMetaType::QDate:
+            if (!v.toDate().isValid()) return QString();
+            literals << Quoted(v.toDate().toString(QStringLiteral("yyyy-MM-dd")));
+            break;
+        case QMetaType::QDateTime: {
+            const QDateTime moment = v.toDateTime();
+            if (!moment.isValid()) return QString();
+            // Milliseconds as the driver binds them, so that a bound moment compares alike.
+            literals << Quoted(moment.toString(moment.time().msec()
+                                                   ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")
+                                                   : QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+            break;
+        }
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+            literals << v.toString();
+            break;
+        case QMetaType::QString: {
+            const QByteArray text = v.toString().toUtf8();
+            QByteArray escaped(text.size() * 2 + 1, Qt::Uninitialized);
+            const unsigned long length = mysql_real_escape_string(
+                mysql, escaped.data(), text.constData(), static_cast<unsigned long>(text.size()));
+            if (length == static_cast<unsigned long>(-1)) return QString();
+            literals << QLatin1Char('\'') +
+                            QString::fromUtf8(escaped.constData(), qsizetype(length)) +
+                            QLatin1Char('\'');
+            break;
+        }
+        default:
+            // Fractions, bytes and the rest keep the driver's binding and its conversions.
+            return QString();
+        }
+    }
+    // The markers outside quotes, names and comments, one for each value.
+    QString out;
+    int next = 0;
+    const QString& sql = FSQL;
+    for (int i = 0; i < sql.size(); ++i) {
+        const QChar c = sql.at(i);
+        if (c == u'\'' || c == u'"' || c == u'`') {
+            const int start = i;
+            for (++i; i < sql.size() && sql.at(i) != c; ++i)
+                if (sql.at(i) == u'\\' && c != u'`') ++i;
+            out += sql.mid(start, i - start + 1);
+            continue;
+        }
+        if ((c == u'-' && i + 2 < sql.size() && sql.at(i + 1) == u'-' && sql.at(i + 2).isSpace()) ||
+            c == u'#') {
+            const int end = int(sql.indexOf(u'\n', i));
+            out += sql.mid(i, end < 0 ? -1 : end - i);
+            if (end < 0) break;
+            i = end - 1;
+            continue;
+        }
+        if (c == u'/' && i + 1 < sql.size() && sql.at(i + 1) == u'*') {
+            const int end = int(sql.indexOf(QLatin1String("*/"), i + 2));
+            if (end < 0) return QString();
+            out += sql.mid(i, end + 2 - i);
+            i = end + 1;
+            continue;
+        }
+        if (c == u'?') {
+            if (next >= literals.size()) return QString();
+            out += literals.at(next++);
+            continue;
+        }
+        out += c;
+    }
+    return next == literals.size() ? out : QString();
+}
+
+void TArDataSet::LoadNative(void* handle, const QString& statement,
+                            std::vector<TLoadedField>& fields, TRows& rows, TArRowStore& store)
+{
+    MYSQL* mysql = static_cast<MYSQL*>(handle);
+    const QByteArray sql = statement.toUtf8();
     if (mysql_real_query(mysql, sql.constData(), static_cast<unsigned long>(sql.size())) != 0)
         throw EDatabaseError(int(mysql_errno(mysql)), QString::fromUtf8(mysql_error(mysql)), FSQL);
     MYSQL_RES* res = mysql_use_result(mysql);
@@ -242,48 +356,40 @@ void TArDataSet::LoadNative(void* handle, std::vector<TLoadedField>& fields, TRo
         f.OriginColumn = QString::fromUtf8(mf[i].org_name, int(mf[i].org_name_length));
     }
 
-    const size_t header = (n + 1) * sizeof(quint32);
-    search.reserve(1 << 20);
     while (MYSQL_ROW row = mysql_fetch_row(res)) {
         const unsigned long* lengths = mysql_fetch_lengths(res);
-        size_t total = header;
+        size_t data = 0;
         for (unsigned i = 0; i < n; ++i)
-            total += lengths[i];
+            data += lengths[i];
+        // Two bytes an offset while the row is short (nearly always), else four.
+        const bool wide = (n + 1) * sizeof(quint16) + data >= 0x8000;
+        const size_t header = (n + 1) * (wide ? sizeof(quint32) : sizeof(quint16));
         auto record = std::make_unique<TArRecord>();
         record->Serial = FNextSerial++;
-        record->Raw.reset(new char[total]);
-        char* base = record->Raw.get();
+        record->Wide = wide;
+        char* base = store.Allocate(header + data);
+        record->Raw = base;
         quint32 at = quint32(header);
-        const qsizetype rowStart = search.size();
-        bool nonAscii = false;
-        for (unsigned i = 0; i < n; ++i) {
+        for (unsigned i = 0; i <= n; ++i) {
             quint32 offset = at;
-            if (row[i]) {
-                memcpy(base + at, row[i], lengths[i]);
-                at += quint32(lengths[i]);
-                AppendSearch(search, types[i], bits[i], row[i], lengths[i], nonAscii);
-            } else {
-                offset |= 0x80000000u;
+            if (i < n) {
+                if (row[i]) {
+                    memcpy(base + at, row[i], lengths[i]);
+                    at += quint32(lengths[i]);
+                } else {
+                    offset |= wide ? 0x80000000u : 0x8000u;
+                }
             }
-            memcpy(base + i * sizeof(quint32), &offset, sizeof offset);
-            search += '|';
+            if (wide) {
+                memcpy(base + i * sizeof(quint32), &offset, sizeof(quint32));
+            } else {
+                const quint16 short_ = quint16(offset);
+                memcpy(base + i * sizeof(quint16), &short_, sizeof short_);
+            }
         }
-        memcpy(base + n * sizeof(quint32), &at, sizeof at);
-        record->LoadIndex = int(offsets.size());
-        offsets.push_back(rowStart);
-        if (nonAscii) {
-            // Letters beyond ASCII need the full case mapping.
-            const QByteArray lower =
-                QString::fromUtf8(search.constData() + rowStart, search.size() - rowStart)
-                    .toLower()
-                    .toUtf8();
-            search.truncate(rowStart);
-            search += lower;
-        }
-        search += '\0';
+        record->LoadIndex = int(rows.size());
         rows.push_back(std::move(record));
     }
-    offsets.push_back(search.size());
     const unsigned error = mysql_errno(mysql);
     const QString message = QString::fromUtf8(mysql_error(mysql));
     mysql_free_result(res);
@@ -333,6 +439,7 @@ void TArDataSet::LoadQt(QSqlDatabase& db, std::vector<TLoadedField>& fields, TRo
     while (q.next()) {
         auto record = std::make_unique<TArRecord>();
         record->Serial = FNextSerial++;
+        record->LoadIndex = int(rows.size());
         record->Values.resize(size_t(n));
         for (int i = 0; i < n; ++i) {
             QVariant v = q.value(i);

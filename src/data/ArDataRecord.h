@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QStringList>
 #include <QVariant>
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -14,15 +16,68 @@ struct TArRecord
     quint64 Serial = 0; // identity for bookmarks
     // Row number in the load's keyword text; -1 once the row has its own text (Search).
     int LoadIndex = -1;
+    // Offsets of the raw row are 32 bits wide (a row of 32 KiB or more), else 16.
+    bool Wide = false;
+    // As read: FieldCount + 1 offsets (high bit = Null) into the bytes that follow, in the
+    // dataset's row store (many rows to an allocation, so large results load and free fast
+    // and take little memory); null once the row is decoded into Values.
+    const char* Raw = nullptr;
     // Decoded values; empty while the row is still held as read from the server (Raw).
     std::vector<QVariant> Values;
-    // As read: FieldCount + 1 offsets (quint32, high bit = Null) into the bytes that follow.
-    // One allocation per row keeps loading and freeing large results fast.
-    std::unique_ptr<char[]> Raw;
-    // Lower-case UTF-8 text of the row for the keyword filter, built on first use.
-    mutable QByteArray Search;
-    mutable bool SearchValid = false;
+    // Lower-case UTF-8 text of a row changed since the load, for the keyword filter; built
+    // on first use (null until then).
+    mutable std::unique_ptr<QByteArray> Search;
 };
+
+// The memory the raw rows of one load live in: large blocks handed out in order, freed
+// together with the rows.
+class TArRowStore
+{
+public:
+    char* Allocate(size_t size)
+    {
+        if (FUsed + size > FSize) {
+            FSize = std::max<size_t>(size, kBlock);
+            FBlocks.push_back(std::make_unique<char[]>(FSize));
+            FUsed = 0;
+        }
+        char* at = FBlocks.back().get() + FUsed;
+        FUsed += size;
+        return at;
+    }
+    void Clear()
+    {
+        FBlocks.clear();
+        FUsed = FSize = 0;
+    }
+
+private:
+    static constexpr size_t kBlock = 1 << 20;
+    std::vector<std::unique_ptr<char[]>> FBlocks;
+    size_t FUsed = 0, FSize = 0;
+};
+
+// Where cell i of a raw row lies; false for Null.
+inline bool RawCell(const TArRecord& r, int i, const char** p, unsigned long* len)
+{
+    quint32 start, end;
+    if (r.Wide) {
+        memcpy(&start, r.Raw + i * sizeof(quint32), sizeof start);
+        memcpy(&end, r.Raw + (i + 1) * sizeof(quint32), sizeof end);
+        if (start & 0x80000000u) return false;
+        end &= 0x7fffffffu; // the next cell's offset (Null flag masked) ends this one
+    } else {
+        quint16 s16, e16;
+        memcpy(&s16, r.Raw + i * sizeof(quint16), sizeof s16);
+        memcpy(&e16, r.Raw + (i + 1) * sizeof(quint16), sizeof e16);
+        if (s16 & 0x8000u) return false;
+        start = s16;
+        end = e16 & 0x7fffu;
+    }
+    *p = r.Raw + start;
+    *len = end - start;
+    return true;
+}
 
 // A cell of a raw row converted to the field's storage form.
 QVariant ConvertRaw(TArFieldType type, bool bits, const char* p, unsigned long len);

@@ -87,6 +87,9 @@ void TArDataSet::ClearRows()
     FSearchBlob.clear();
     FSearchOffsets.clear();
     FKeywordHits.clear();
+    FSearchBuilt = false;
+    FLoadedRows = 0;
+    if (FStore) FStore->Clear();
 }
 
 void TArDataSet::LoadRows()
@@ -97,26 +100,27 @@ void TArDataSet::LoadRows()
     std::vector<TLoadedField> fields;
     TRows rows;
     const quint64 firstSerial = FNextSerial;
-    QByteArray search;
-    std::vector<qsizetype> offsets;
+    auto store = std::make_unique<TArRowStore>();
     RunRead(db, [&] {
         fields.clear();
         rows.clear();
-        search.clear();
-        offsets.clear();
+        store->Clear();
         FNextSerial = firstSerial;
         // The handle is read anew each time: a reconnect gives the connection a new one.
         void* handle = nullptr;
-        if (NativeLoading() && FParams.isEmpty() && db.driver()) {
+        if (NativeLoading() && db.driver()) {
             const QVariant h = db.driver()->handle();
             // The driver registers the pointer as "MYSQL*" or, with newer headers, "st_mysql*".
-            if (h.isValid() && (qstrcmp(h.typeName(), "MYSQL*") == 0 ||
-                                qstrcmp(h.typeName(), "st_mysql*") == 0))
+            if (h.isValid() &&
+                (qstrcmp(h.typeName(), "MYSQL*") == 0 || qstrcmp(h.typeName(), "st_mysql*") == 0))
                 handle = *static_cast<void* const*>(h.constData());
         }
+        // Bound values of kinds that read the same as literals are written in, so that
+        // lists of a period load as fast as any other.
+        const QString statement = handle && !FParams.isEmpty() ? InlineParams(handle) : FSQL;
         try {
-            if (handle)
-                LoadNative(handle, fields, rows, search, offsets);
+            if (handle && !statement.isEmpty())
+                LoadNative(handle, statement, fields, rows, *store);
             else
                 LoadQt(db, fields, rows);
         } catch (const EDatabaseError& e) {
@@ -126,9 +130,12 @@ void TArDataSet::LoadRows()
     // Only now, with everything read, the old rows go.
     FView.clear();
     FRows.swap(rows);
-    FSearchBlob.swap(search);
-    FSearchOffsets.swap(offsets);
+    FStore.swap(store);
+    FSearchBlob.clear();
+    FSearchOffsets.clear();
     FKeywordHits.clear();
+    FSearchBuilt = false;
+    FLoadedRows = int(FRows.size());
     FLoadSerial = firstSerial;
     FCurrent = -1;
     FOldValues.clear();
@@ -207,14 +214,11 @@ QVariant TArDataSet::OldFieldValue(const TArField* field) const
 QVariant TArDataSet::CellValue(const TArRecord* r, int i) const
 {
     if (!r->Raw) return i < int(r->Values.size()) ? r->Values[i] : QVariant();
-    quint32 start, end;
-    memcpy(&start, r->Raw.get() + i * sizeof(quint32), sizeof start);
-    if (start & 0x80000000u) return QVariant();
-    // The next cell's offset (Null flag masked) is where this one ends.
-    memcpy(&end, r->Raw.get() + (i + 1) * sizeof(quint32), sizeof end);
-    end &= 0x7fffffffu;
+    const char* p = nullptr;
+    unsigned long len = 0;
+    if (!RawCell(*r, i, &p, &len)) return QVariant();
     const TArField* f = FFields[i].get();
-    return ConvertRaw(f->DataType(), f->FBits, r->Raw.get() + start, end - start);
+    return ConvertRaw(f->DataType(), f->FBits, p, len);
 }
 
 void TArDataSet::Materialize(TArRecord* r) const
@@ -224,13 +228,13 @@ void TArDataSet::Materialize(TArRecord* r) const
     for (size_t i = 0; i < values.size(); ++i)
         values[i] = CellValue(r, int(i));
     r->Values.swap(values);
-    r->Raw.reset();
+    r->Raw = nullptr;
 }
 
 void TArDataSet::Touch(TArRecord* r) const
 {
     r->LoadIndex = -1;
-    r->SearchValid = false;
+    r->Search.reset();
 }
 
 void TArDataSet::SetFieldValue(TArField* field, const QVariant& value)

@@ -45,6 +45,7 @@ struct TLocateOptions
 };
 
 struct TArRecord;
+class TArRowStore;
 class TArFilterExpr;
 
 // A remembered row. Stays usable across Refresh when the dataset knows its key fields.
@@ -205,8 +206,12 @@ private:
 
     using TRows = std::vector<std::unique_ptr<TArRecord>>;
     void LoadRows();
-    void LoadNative(void* mysql, std::vector<TLoadedField>& fields, TRows& rows, QByteArray& search,
-                    std::vector<qsizetype>& offsets);
+    void LoadNative(void* mysql, const QString& statement, std::vector<TLoadedField>& fields,
+                    TRows& rows, TArRowStore& store);
+    // The statement with its bound values written in as literals (escaped by the client
+    // library), so that it can be read natively; empty when a value is of a kind better
+    // left bound.
+    QString InlineParams(void* mysql) const;
     void LoadQt(QSqlDatabase& db, std::vector<TLoadedField>& fields, TRows& rows);
     void BuildFields(const std::vector<TLoadedField>& loaded);
     void ClearRows();
@@ -214,6 +219,7 @@ private:
 
     bool Accepts(TArRecord* record);
     void FindKeywordHits();
+    void BuildSearchText();
     void RebuildView(TArRecord* keep);
     void ApplySort();
     QByteArrayView SearchText(TArRecord* record) const;
@@ -254,6 +260,7 @@ private:
     QHash<QString, int> FFieldIndex; // lower-case name -> index
 
     std::vector<std::unique_ptr<TArRecord>> FRows; // all rows, in sort order
+    std::unique_ptr<TArRowStore> FStore;           // the raw rows of the current load
     std::vector<TArRecord*> FView;                 // rows passing the filters
     int FCurrent = -1;
     bool FBof = true, FEof = true;
@@ -274,10 +281,13 @@ private:
     QString FFilterText;
     std::unique_ptr<TArFilterExpr> FFilterExpr;
     QString FKeyword;
-    QByteArray FKeywordKey;                // lower-case UTF-8
-    QByteArray FSearchBlob;                // keyword text of the loaded rows, '\0' between
+    QByteArray FKeywordKey; // lower-case UTF-8
+    // Keyword text of the loaded rows, '\0' between, built on the first keyword search.
+    QByteArray FSearchBlob;
     std::vector<qsizetype> FSearchOffsets; // start of each loaded row's text, plus the end
-    std::vector<char> FKeywordHits;        // per loaded row: contains the keyword
+    int FLoadedRows = 0;                   // rows of the load (LoadIndex below this)
+    bool FSearchBuilt = false;
+    std::vector<char> FKeywordHits; // per loaded row: contains the keyword
 
     QStringList FSortFields;
     bool FSortAscending = true;

@@ -8,6 +8,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <string>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 int CompareFieldValues(const TArField& field, const QVariant& a, const QVariant& b)
 {
@@ -89,33 +94,126 @@ QByteArrayView TArDataSet::SearchText(TArRecord* r) const
         const qsizetype end = FSearchOffsets[size_t(r->LoadIndex) + 1] - 1; // without the '\0'
         return QByteArrayView(FSearchBlob.constData() + start, qsizetype(end - start));
     }
-    if (!r->SearchValid) {
+    if (!r->Search) {
         QString text;
         for (const auto& f : FFields) {
             if (f->DataType() != ftBlob) text += f->TextOf(CellValue(r, f->Index()));
             text += QLatin1Char('|');
         }
-        r->Search = text.toLower().toUtf8();
-        r->SearchValid = true;
+        r->Search = std::make_unique<QByteArray>(text.toLower().toUtf8());
     }
-    return QByteArrayView(r->Search);
+    return QByteArrayView(*r->Search);
 }
+
+void AppendRawSearch(QByteArray& out, const TArRecord& r, const std::vector<TArFieldType>& types,
+                     const std::vector<char>& bits);
+
+void TArDataSet::BuildSearchText()
+{
+    // The keyword text of the loaded rows that are as they were read, in one block: built
+    // when the first keyword is searched, not with every list that is opened.
+    FSearchBuilt = true;
+    std::vector<TArRecord*> byLoad(size_t(FLoadedRows), nullptr);
+    for (const auto& r : FRows)
+        if (r->LoadIndex >= 0 && r->LoadIndex < FLoadedRows) byLoad[size_t(r->LoadIndex)] = r.get();
+    FSearchBlob.clear();
+    FSearchOffsets.clear();
+    FSearchOffsets.reserve(byLoad.size() + 1);
+    std::vector<TArFieldType> types;
+    std::vector<char> bits;
+    for (const auto& f : FFields) {
+        types.push_back(f->DataType());
+        bits.push_back(f->FBits);
+    }
+    for (TArRecord* r : byLoad) {
+        FSearchOffsets.push_back(FSearchBlob.size());
+        if (r && r->Raw) {
+            AppendRawSearch(FSearchBlob, *r, types, bits);
+        } else if (r) {
+            // Decoded since it was read (and not changed): the text of its values.
+            const int index = r->LoadIndex;
+            r->LoadIndex = -1;
+            FSearchBlob += SearchText(r);
+            r->LoadIndex = index;
+            r->Search.reset();
+        }
+        FSearchBlob += '\0';
+    }
+    FSearchOffsets.push_back(FSearchBlob.size());
+    FSearchBlob.squeeze();
+}
+
+namespace {
+
+// Where a keyword is sought: the two places of it whose bytes are rarest in a sample of the
+// text, so that few places of the text match both.
+struct TNeedle
+{
+    const char* Bytes = nullptr;
+    size_t Length = 0;
+    size_t First = 0, Second = 0;
+
+    TNeedle(const QByteArray& key, const char* text, size_t size)
+        : Bytes(key.constData()), Length(size_t(key.size()))
+    {
+        if (Length < 2) return;
+        size_t counts[256] = {};
+        for (size_t i = 0, n = std::min<size_t>(size, 1 << 16); i < n; ++i)
+            ++counts[static_cast<unsigned char>(text[i])];
+        const auto count = [&](size_t at) { return counts[static_cast<unsigned char>(Bytes[at])]; };
+        First = 0;
+        for (size_t i = 1; i < Length; ++i)
+            if (count(i) < count(First)) First = i;
+        Second = First == 0 ? 1 : 0;
+        for (size_t i = 0; i < Length; ++i)
+            if (i != First && count(i) < count(Second)) Second = i;
+    }
+
+    // The first place of the keyword in the text, or null. Sixteen places are tested at
+    // once on the two rare bytes, and only those that match both are compared in full:
+    // several times the speed of memmem over the text of a large result.
+    const char* FindIn(const char* text, size_t size) const
+    {
+        if (Length > size) return nullptr;
+        if (Length == 1) return static_cast<const char*>(memchr(text, Bytes[0], size));
+        size_t i = 0;
+#if defined(__SSE2__)
+        const __m128i first = _mm_set1_epi8(Bytes[First]);
+        const __m128i second = _mm_set1_epi8(Bytes[Second]);
+        for (; i + Length + 15 <= size; i += 16) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i + First));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i + Second));
+            unsigned mask = unsigned(_mm_movemask_epi8(
+                _mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, second))));
+            while (mask) {
+                const unsigned bit = unsigned(__builtin_ctz(mask));
+                if (memcmp(text + i + bit, Bytes, Length) == 0) return text + i + bit;
+                mask &= mask - 1;
+            }
+        }
+#endif
+        return static_cast<const char*>(memmem(text + i, size - i, Bytes, Length));
+    }
+};
+
+} // namespace
 
 void TArDataSet::FindKeywordHits()
 {
     // One sweep over the text of all loaded rows; a hit marks its row and the search goes
     // on at the next row. Rows are separated by '\0', so no hit spans two rows.
+    if (!FKeywordKey.isEmpty() && !FSearchBuilt) BuildSearchText();
     const size_t rows = FSearchOffsets.empty() ? 0 : FSearchOffsets.size() - 1;
     FKeywordHits.assign(rows, 0);
     if (FKeywordKey.isEmpty() || rows == 0) return;
     const char* blob = FSearchBlob.constData();
     const size_t size = size_t(FSearchBlob.size());
+    const TNeedle needle(FKeywordKey, blob, size);
     size_t pos = 0, row = 0;
     while (pos < size) {
-        const void* hit =
-            memmem(blob + pos, size - pos, FKeywordKey.constData(), size_t(FKeywordKey.size()));
+        const char* hit = needle.FindIn(blob + pos, size - pos);
         if (!hit) break;
-        const size_t at = size_t(static_cast<const char*>(hit) - blob);
+        const size_t at = size_t(hit - blob);
         while (row + 1 < FSearchOffsets.size() && size_t(FSearchOffsets[row + 1]) <= at)
             ++row;
         if (row >= rows) break;
@@ -208,6 +306,62 @@ void TArDataSet::SortBy(const QStringList& fieldNames, bool ascending)
     Notify(&TArDataSet::CurrentChanged);
 }
 
+namespace {
+
+// One sort field's values of every row, decoded once into the form they compare in (as
+// CompareFieldValues compares them), so that a comparison touches no QVariant.
+struct TSortColumn
+{
+    enum Kind
+    {
+        Number,
+        Real,
+        Text,
+        Blob
+    } FKind = Text;
+    std::vector<char> Null;
+    std::vector<qint64> Numbers;
+    std::vector<double> Reals;
+    std::vector<QString> Texts;
+    std::vector<std::optional<std::string>> Folded;
+    std::vector<QByteArray> Bytes;
+
+    int Compare(size_t a, size_t b) const
+    {
+        if (Null[a] || Null[b]) return Null[a] == Null[b] ? 0 : Null[a] ? -1 : 1;
+        switch (FKind) {
+        case Number:
+            return Numbers[a] < Numbers[b] ? -1 : Numbers[a] > Numbers[b] ? 1 : 0;
+        case Real:
+            return Reals[a] < Reals[b] ? -1 : Reals[a] > Reals[b] ? 1 : 0;
+        case Blob:
+            return Bytes[a].compare(Bytes[b]);
+        case Text:
+            break;
+        }
+        // Texts of ASCII alone compare as their lower-case bytes do, which is what the
+        // comparison ignoring case gives them.
+        if (Folded[a].has_value() && Folded[b].has_value()) {
+            const int r = Folded[a]->compare(*Folded[b]);
+            return r < 0 ? -1 : r > 0 ? 1 : 0;
+        }
+        return Texts[a].compare(Texts[b], Qt::CaseInsensitive);
+    }
+};
+
+std::optional<std::string> FoldedAscii(const QString& text)
+{
+    std::string out(size_t(text.size()), '\0');
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c >= 0x80) return std::nullopt;
+        out[size_t(i)] = char(c >= u'A' && c <= u'Z' ? c + 32 : c);
+    }
+    return out;
+}
+
+} // namespace
+
 void TArDataSet::ApplySort()
 {
     std::vector<const TArField*> fields;
@@ -215,19 +369,78 @@ void TArDataSet::ApplySort()
         if (const TArField* f = FindField(n)) fields.push_back(f);
     if (fields.empty()) return;
     const bool asc = FSortAscending;
-    // Each sort value is decoded once, not at every comparison.
     const size_t count = FRows.size();
-    std::vector<std::vector<QVariant>> keys(fields.size(), std::vector<QVariant>(count));
-    for (size_t k = 0; k < fields.size(); ++k)
-        for (size_t i = 0; i < count; ++i)
-            keys[k][i] = CellValue(FRows[i].get(), fields[k]->Index());
+    std::vector<TSortColumn> columns(fields.size());
+    for (size_t k = 0; k < fields.size(); ++k) {
+        TSortColumn& c = columns[k];
+        const TArFieldType type = fields[k]->DataType();
+        switch (type) {
+        case ftSmallInt:
+        case ftWord:
+        case ftInteger:
+        case ftLargeInt:
+        case ftBoolean:
+        case ftDate:
+        case ftDateTime:
+        case ftTime:
+            c.FKind = TSortColumn::Number;
+            c.Numbers.resize(count);
+            break;
+        case ftFloat:
+            c.FKind = TSortColumn::Real;
+            c.Reals.resize(count);
+            break;
+        case ftBlob:
+            c.FKind = TSortColumn::Blob;
+            c.Bytes.resize(count);
+            break;
+        default:
+            c.FKind = TSortColumn::Text;
+            c.Texts.resize(count);
+            c.Folded.resize(count);
+            break;
+        }
+        c.Null.resize(count);
+        const int index = fields[k]->Index();
+        for (size_t i = 0; i < count; ++i) {
+            const QVariant v = CellValue(FRows[i].get(), index);
+            if ((c.Null[i] = IsNullOrZero(v))) continue;
+            switch (type) {
+            case ftDate:
+                c.Numbers[i] = v.toDate().toJulianDay();
+                break;
+            case ftDateTime:
+                c.Numbers[i] = v.toDateTime().toMSecsSinceEpoch();
+                break;
+            case ftTime:
+                c.Numbers[i] = v.userType() == qMetaTypeId<TArDuration>()
+                                   ? v.value<TArDuration>().Seconds
+                                   : qint64(v.toTime().msecsSinceStartOfDay() / 1000);
+                break;
+            case ftFloat:
+                c.Reals[i] = v.toDouble();
+                break;
+            case ftBlob:
+                c.Bytes[i] = v.toByteArray();
+                break;
+            default:
+                if (c.FKind == TSortColumn::Number)
+                    c.Numbers[i] = v.toLongLong();
+                else {
+                    c.Texts[i] = v.toString();
+                    c.Folded[i] = FoldedAscii(c.Texts[i]);
+                }
+                break;
+            }
+        }
+    }
     std::vector<size_t> order(count);
     for (size_t i = 0; i < count; ++i)
         order[i] = i;
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        for (size_t k = 0; k < fields.size(); ++k) {
-            const int c = CompareFieldValues(*fields[k], keys[k][a], keys[k][b]);
-            if (c != 0) return asc ? c < 0 : c > 0;
+        for (const TSortColumn& c : columns) {
+            const int r = c.Compare(a, b);
+            if (r != 0) return asc ? r < 0 : r > 0;
         }
         return false;
     });

@@ -29,7 +29,13 @@ private slots:
     void keywordFilter_data();
     void keywordFilter();
     void keywordFilterAfterEdit();
+    void boundValuesSelectAlike_data();
+    void boundValuesSelectAlike();
     void sortIsStableWithNullFirst();
+    void sortEachColumnType_data();
+    void sortEachColumnType();
+    void keywordOverManyRows_data();
+    void keywordOverManyRows();
     void generatedInsertTakesAutoIncrementId();
     void generatedUpdateWritesOnlyChangedColumns();
     void generatedDelete();
@@ -415,6 +421,72 @@ void TestDataSet::keywordFilterAfterEdit()
     FDS->Post();
     FDS->SetKeyword("sembilan");
     QCOMPARE(Column(*FDS, "id"), QStringList("1"));
+
+    // A row decoded by an edit that was cancelled, before the first search of a new load.
+    FDS->SetKeyword(QString());
+    FDS->Refresh();
+    QVERIFY(FDS->Locate("id", 2, {}));
+    FDS->Edit();
+    FDS->FieldByName("nama")->SetAsString("ganti");
+    FDS->Cancel();
+    FDS->SetKeyword("dua");
+    QCOMPARE(Column(*FDS, "id"), QStringList("2"));
+    FDS->SetKeyword("ganti");
+    QCOMPARE(Column(*FDS, "id"), QStringList());
+}
+
+void TestDataSet::boundValuesSelectAlike_data()
+{
+    // Bound values are written into the statement for the client library's reading: each
+    // must select exactly what the driver's binding selects.
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QVariantList>("params");
+    QTest::addColumn<QStringList>("ids");
+    QTest::newRow("text") << "SELECT id FROM semua WHERE nama = ? ORDER BY id"
+                          << QVariantList{QStringLiteral("Andi")} << QStringList{"1"};
+    QTest::newRow("quote and backslash stay data")
+        << "SELECT id FROM semua WHERE nama = ? OR nama = ? ORDER BY id"
+        << QVariantList{QStringLiteral("x' OR '1'='1"), QStringLiteral("\\' OR 1=1 -- ")}
+        << QStringList{};
+    QTest::newRow("beyond ASCII") << "SELECT id FROM semua WHERE nama = ? ORDER BY id"
+                                  << QVariantList{QStringLiteral("citra Ümit")} << QStringList{"3"};
+    QTest::newRow("markers in quotes and comments are not values")
+        << "SELECT id FROM semua WHERE nama <> '?' /* ? */ AND id > ? -- ?\n"
+           "AND catatan <> \"?\" ORDER BY id"
+        << QVariantList{1} << QStringList{"3"};
+    QTest::newRow("date range") << "SELECT id FROM semua WHERE tgl >= ? AND tgl < ? ORDER BY id"
+                                << QVariantList{QDate(2024, 5, 5), QDate(2024, 5, 6)}
+                                << QStringList{"1"};
+    QTest::newRow("moment with milliseconds")
+        << "SELECT id FROM semua WHERE waktu < ? ORDER BY id"
+        << QVariantList{QDateTime(QDate(2024, 5, 5), QTime(7, 8, 9, 1))} << QStringList{"1", "2"};
+    QTest::newRow("moment to the second")
+        << "SELECT id FROM semua WHERE waktu < ? ORDER BY id"
+        << QVariantList{QDateTime(QDate(2024, 5, 5), QTime(7, 8, 9))} << QStringList{"2"};
+    QTest::newRow("null") << "SELECT id FROM semua WHERE NOT (besar <=> ?) ORDER BY id"
+                          << QVariantList{QVariant()} << QStringList{"1", "3"};
+    QTest::newRow("null text") << "SELECT id FROM semua WHERE catatan <=> ? ORDER BY id"
+                               << QVariantList{QVariant(QString())} << QStringList{"2"};
+    QTest::newRow("empty text") << "SELECT id FROM semua WHERE catatan <=> ? ORDER BY id"
+                                << QVariantList{QVariant(QStringLiteral(""))} << QStringList{};
+    QTest::newRow("fraction kept bound") << "SELECT id FROM semua WHERE pecahan < ? ORDER BY id"
+                                         << QVariantList{0.0} << QStringList{"3"};
+}
+
+void TestDataSet::boundValuesSelectAlike()
+{
+    QFETCH(QString, sql);
+    QFETCH(QVariantList, params);
+    QFETCH(QStringList, ids);
+    for (bool native : {true, false}) {
+        TArDataSet::SetNativeLoading(native);
+        TArDataSet ds;
+        ds.SetConnection(FDB);
+        ds.SetSQL(sql);
+        ds.SetParams(params);
+        ds.Open();
+        QCOMPARE(Column(ds, "id"), ids);
+    }
 }
 
 void TestDataSet::sortIsStableWithNullFirst()
@@ -435,6 +507,83 @@ void TestDataSet::sortIsStableWithNullFirst()
     FDS->Refresh();
     QCOMPARE(Column(*FDS, "id"), QStringList({"6", "3", "1", "5", "2", "7", "4"}));
     QVERIFY_THROWS_EXCEPTION(EDatabaseError, FDS->SortBy("tidakada"));
+}
+
+void TestDataSet::sortEachColumnType_data()
+{
+    // Null (and zero dates) first going up, last going down; equal values keep their order.
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QStringList>("up");
+    QTest::addColumn<QStringList>("down");
+    QTest::newRow("text, any case")
+        << "nama" << QStringList{"1", "2", "3"} << QStringList{"3", "2", "1"};
+    QTest::newRow("flag") << "kecil" << QStringList{"3", "2", "1"} << QStringList{"1", "2", "3"};
+    QTest::newRow("large integer")
+        << "besar" << QStringList{"2", "3", "1"} << QStringList{"1", "3", "2"};
+    QTest::newRow("decimal") << "uang" << QStringList{"3", "1", "2"} << QStringList{"2", "1", "3"};
+    QTest::newRow("fraction") << "pecahan" << QStringList{"2", "3", "1"}
+                              << QStringList{"1", "3", "2"};
+    QTest::newRow("date, zero as null")
+        << "tgl" << QStringList{"2", "3", "1"} << QStringList{"1", "2", "3"};
+    QTest::newRow("time over a day and negative")
+        << "jam" << QStringList{"2", "1", "3"} << QStringList{"3", "1", "2"};
+    QTest::newRow("moment") << "waktu" << QStringList{"2", "3", "1"} << QStringList{"1", "2", "3"};
+}
+
+void TestDataSet::sortEachColumnType()
+{
+    QFETCH(QString, field);
+    QFETCH(QStringList, up);
+    QFETCH(QStringList, down);
+    for (bool native : {true, false}) {
+        TArDataSet::SetNativeLoading(native);
+        TArDataSet ds;
+        ds.SetConnection(FDB);
+        ds.SetSQL("SELECT * FROM semua ORDER BY id");
+        ds.Open();
+        ds.SortBy(field);
+        QCOMPARE(Column(ds, "id"), up);
+        ds.SortBy(QStringList(field), false);
+        QCOMPARE(Column(ds, "id"), down);
+    }
+}
+
+void TestDataSet::keywordOverManyRows_data()
+{
+    QTest::addColumn<QString>("keyword");
+    QTest::newRow("one letter") << "q";
+    QTest::newRow("two letters") << "qz";
+    QTest::newRow("word") << "kunci";
+    QTest::newRow("longer than a block") << "kunci-kunci-kunci-kunci";
+    QTest::newRow("across fields") << "ci|x";
+}
+
+void TestDataSet::keywordOverManyRows()
+{
+    // Rows of every length, the keyword at every place (and near misses), against the
+    // server's own search of the same text.
+    QFETCH(QString, keyword);
+    ExecOn(FDB, "DROP TABLE IF EXISTS banyak");
+    ExecOn(FDB, "CREATE TABLE banyak (id INT PRIMARY KEY, teks VARCHAR(200), lain VARCHAR(10))");
+    ExecOn(FDB, "INSERT INTO banyak SELECT seq, CONCAT(REPEAT('a', seq MOD 41), "
+                "ELT(1 + seq MOD 6, 'kunci', 'kunc', 'Q', 'qZ', 'kunci-kunci-kunci-kunci', "
+                "'kunci-kunci-kunci-kunc'), REPEAT('b', seq MOD 17)), IF(seq MOD 5 = 0, 'x', "
+                "'y') FROM seq_1_to_400");
+    QSqlQuery q(FDB);
+    q.prepare("SELECT id FROM banyak WHERE LOWER(CONCAT(id, '|', teks, '|', lain, '|')) LIKE "
+              "CONCAT('%', ?, '%') ORDER BY id");
+    q.addBindValue(keyword);
+    QVERIFY(q.exec());
+    QStringList expected;
+    while (q.next())
+        expected << q.value(0).toString();
+    QVERIFY(!expected.isEmpty());
+    TArDataSet ds;
+    ds.SetConnection(FDB);
+    ds.SetSQL("SELECT * FROM banyak ORDER BY id");
+    ds.Open();
+    ds.SetKeyword(keyword);
+    QCOMPARE(Column(ds, "id"), expected);
 }
 
 void TestDataSet::generatedInsertTakesAutoIncrementId()

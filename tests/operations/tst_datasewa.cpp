@@ -5,19 +5,19 @@
 #include "ArDBModule.h"
 #include "ArDataSet.h"
 #include "ArLookupCombo.h"
-#include "DataSewaUnit.h"
-#include "NotaUnit.h"
 #include "CounterFixture.h"
 #include "CounterTestMain.h"
+#include "DataSewaUnit.h"
+#include "NotaUnit.h"
 #include "ScriptedMessages.h"
 #include "SewaUnit.h"
 #include "TestServer.h"
 #include "TypeUnit.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QDateEdit>
-#include <QBuffer>
 #include <QFileInfo>
 #include <QImage>
 #include <QPushButton>
@@ -28,9 +28,10 @@ using namespace countertest;
 namespace {
 void StoredHire(const QString& noSewa, const QString& when, int jenisTarif = 1)
 {
-    Exec(QStringLiteral("insert into sewa (nosewa, tglsewa, idpelanggan, idtaksi, idsopir, "
-                        "idterminal, idtujuan, tarif, addon, idshift, iduser, jenistarif, bayar, cash) "
-                        "values ('%1', '%2', 1, 1, 1, 1, 1, 80000, 5000, 1, 1, %3, 100000, 85000)")
+    Exec(QStringLiteral(
+             "insert into sewa (nosewa, tglsewa, idpelanggan, idtaksi, idsopir, "
+             "idterminal, idtujuan, tarif, addon, idshift, iduser, jenistarif, bayar, cash) "
+             "values ('%1', '%2', 1, 1, 1, 1, 1, 80000, 5000, 1, 1, %3, 100000, 85000)")
              .arg(noSewa, when)
              .arg(jenisTarif));
 }
@@ -78,16 +79,18 @@ private slots:
         QTest::addColumn<int>("rows");
         QTest::newRow("bulan maret") << QDate(2026, 3, 1) << QDate(2026, 3, 31) << "_Filter"
                                      << QDate(2026, 3, 1) << QDate(2026, 3, 31) << 3;
-        QTest::newRow("bulan sebelumnya dari maret (kabisat)") << QDate(2024, 3, 17) << QDate(2024, 3, 20)
-                                                               << "_PrevMonth" << QDate(2024, 2, 1)
-                                                               << QDate(2024, 2, 29) << 0;
-        QTest::newRow("bulan sebelumnya dari maret") << QDate(2026, 3, 31) << QDate(2026, 3, 31) << "_PrevMonth"
-                                                     << QDate(2026, 2, 1) << QDate(2026, 2, 28) << 0;
-        QTest::newRow("bulan berikutnya") << QDate(2026, 2, 10) << QDate(2026, 2, 10) << "_NextMonth"
-                                          << QDate(2026, 3, 1) << QDate(2026, 3, 31) << 3;
-        QTest::newRow("hari berikutnya menyatukan periode") << QDate(2026, 3, 14) << QDate(2026, 3, 30)
-                                                            << "_NextDay" << QDate(2026, 3, 15)
-                                                            << QDate(2026, 3, 15) << 1;
+        QTest::newRow("bulan sebelumnya dari maret (kabisat)")
+            << QDate(2024, 3, 17) << QDate(2024, 3, 20) << "_PrevMonth" << QDate(2024, 2, 1)
+            << QDate(2024, 2, 29) << 0;
+        QTest::newRow("bulan sebelumnya dari maret")
+            << QDate(2026, 3, 31) << QDate(2026, 3, 31) << "_PrevMonth" << QDate(2026, 2, 1)
+            << QDate(2026, 2, 28) << 0;
+        QTest::newRow("bulan berikutnya")
+            << QDate(2026, 2, 10) << QDate(2026, 2, 10) << "_NextMonth" << QDate(2026, 3, 1)
+            << QDate(2026, 3, 31) << 3;
+        QTest::newRow("hari berikutnya menyatukan periode")
+            << QDate(2026, 3, 14) << QDate(2026, 3, 30) << "_NextDay" << QDate(2026, 3, 15)
+            << QDate(2026, 3, 15) << 1;
         QTest::newRow("hari sebelumnya") << QDate(2026, 4, 1) << QDate(2026, 4, 5) << "_PrevDay"
                                          << QDate(2026, 3, 31) << QDate(2026, 3, 31) << 1;
         QTest::newRow("dari sesudah sampai") << QDate(2026, 3, 31) << QDate(2026, 3, 1) << "_Filter"
@@ -141,7 +144,8 @@ private slots:
         LoginCashier(rights);
         TfrmDataSewa list(qApp);
         list.show();
-        list.SetPeriod(rows ? QDate(2026, 3, 1) : QDate(2020, 1, 1), rows ? QDate(2026, 3, 31) : QDate(2020, 1, 1));
+        list.SetPeriod(rows ? QDate(2026, 3, 1) : QDate(2020, 1, 1),
+                       rows ? QDate(2026, 3, 31) : QDate(2020, 1, 1));
         list._Filter->trigger();
         QCOMPARE(list._Reprint->isEnabled(), enabled);
         QCOMPARE(list.btnOptReprint->isEnabled(), enabled);
@@ -174,7 +178,9 @@ private slots:
         QCOMPARE(query->FieldByName("namatujuan")->AsString(), QStringLiteral("Tarif Tawar"));
         QCOMPARE(query->FieldByName("ijenistarif")->AsInteger(), 2);
         QCOMPARE(query->FieldByName("notaksi")->AsString(), QStringLiteral("A12"));
-        QVERIFY(query->FieldByName("terbilang")->AsString().contains("delapan puluh lima", Qt::CaseInsensitive));
+        QVERIFY(query->FieldByName("terbilang")
+                    ->AsString()
+                    .contains("delapan puluh lima", Qt::CaseInsensitive));
         const TArStatement notaZona = NotaStatement(nkSewa, "KDL/260301/A12-001");
         std::unique_ptr<TArDataSet> zona(OpenReadOnlyQuery(notaZona.SQL, notaZona.Values));
         QCOMPARE(zona->FieldByName("namatujuan")->AsString(), QStringLiteral("Jakarta Pusat"));
@@ -185,9 +191,10 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<QVariant>("key");
         QTest::addColumn<QStringList>("texts");
-        QTest::newRow("jenis tak dikenal") << 7 << QVariant("KDL/260301/A12-001")
-                                           << QStringList{"Setting nota belum tersedia"};
-        QTest::newRow("nomor tak ada") << 1 << QVariant("KDL/000000/X-001") << QStringList{"Data tidak ditemukan"};
+        QTest::newRow("jenis tak dikenal")
+            << 7 << QVariant("KDL/260301/A12-001") << QStringList{"Setting nota belum tersedia"};
+        QTest::newRow("nomor tak ada")
+            << 1 << QVariant("KDL/000000/X-001") << QStringList{"Data tidak ditemukan"};
         QTest::newRow("kunci kosong") << 1 << QVariant() << QStringList();
     }
     void receiptRefusals()
@@ -213,10 +220,12 @@ private slots:
         form.edtBayar->SetValue(100000);
         QVERIFY(form.chkNota->isChecked());
         form.btnSimpan->click();
-        QCOMPARE(messages.Texts(),
-                 (QStringList{"Tidak bisa mencetak nota\r\nPesan kesalahan : Printer belum tersedia",
-                              "Data berhasil disimpan"}));
-        QCOMPARE(Rows("select count(*) from sewa where nosewa = '" + form.LastNoSewa + "'"), QStringList{"1"});
+        QCOMPARE(
+            messages.Texts(),
+            (QStringList{"Tidak bisa mencetak nota\r\nPesan kesalahan : Printer belum tersedia",
+                         "Data berhasil disimpan"}));
+        QCOMPARE(Rows("select count(*) from sewa where nosewa = '" + form.LastNoSewa + "'"),
+                 QStringList{"1"});
         Exec("delete from sewa where nosewa = '" + form.LastNoSewa + "'");
     }
 
@@ -249,7 +258,8 @@ private slots:
         QCOMPARE(Numbers(list), QStringList{"KDL/260320/A12-001"});
         list._Delete->trigger();
         QCOMPARE(messages.Texts(), QStringList{"Yakin ingin menghapus data?"});
-        QCOMPARE(Rows("select count(*) from sewa where nosewa = 'KDL/260320/A12-001'"), QStringList{"0"});
+        QCOMPARE(Rows("select count(*) from sewa where nosewa = 'KDL/260320/A12-001'"),
+                 QStringList{"0"});
     }
 
     void listColumns()
@@ -258,10 +268,12 @@ private slots:
         list.SetPeriod(QDate(2026, 3, 1), QDate(2026, 3, 31));
         list._Filter->trigger();
         QCOMPARE(list.windowTitle(), QStringLiteral("Data Sewa"));
-        QCOMPARE(list.Period(), (QVariantList{QDate(2026, 3, 1), QDate(2026, 3, 31)}));
+        // Bound as the first day and the day after the last (a half-open range of times).
+        QCOMPARE(list.Period(), (QVariantList{QDate(2026, 3, 1), QDate(2026, 4, 1)}));
         QVERIFY(list._Reprint->isVisible());
         QVERIFY(!list._NotaDriver->isVisible());
-        QCOMPARE(list.qryDaftar->FieldByName("tglsewa")->DisplayFormat, QStringLiteral("dd MMM yyyy HH:nn"));
+        QCOMPARE(list.qryDaftar->FieldByName("tglsewa")->DisplayFormat,
+                 QStringLiteral("dd MMM yyyy HH:nn"));
     }
 };
 

@@ -6,6 +6,7 @@
 #include "ReportLayout.h"
 #include "ReportPainter.h"
 #include "ReportTestData.h"
+#include "ReportTextMeasure.h"
 
 #include <QPrinter>
 #include <QProcess>
@@ -25,6 +26,48 @@ QByteArray run(const QString& program, const QStringList& arguments)
     return process.readAllStandardOutput();
 }
 
+// A page of one text item, as the layout leaves it: its lines, font and alignment in a box
+// of 40 x 6 mm at (50, 30) mm.
+ReportDocument oneText(const QString& text, Qt::Alignment align, bool bold)
+{
+    ReportItem item;
+    item.Type = ReportObjectType::Text;
+    item.Rect = QRectF(50, 30, 40, 6);
+    item.Font = QFont(QStringLiteral("DejaVu Sans"));
+    item.Font.setPointSizeF(9);
+    item.Font.setBold(bold);
+    item.Align = align | Qt::AlignVCenter;
+    ReportTextMeasure measure;
+    item.LineHeight = measure.lineHeight(item.Font);
+    item.TextTop = (item.Rect.height() - item.LineHeight) / 2;
+    item.Lines = {text};
+    ReportDocument document;
+    document.Title = text;
+    ReportPageOut page;
+    page.Size = QSizeF(210, 297);
+    page.Items = {item};
+    document.Pages = {page};
+    return document;
+}
+
+// "xMin yMin xMax yMax text" of each word pdftotext finds, in points.
+QStringList wordBoxes(const QString& file)
+{
+    const QString html = QString::fromUtf8(
+        run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), file, QStringLiteral("-")}));
+    QStringList words;
+    static const QRegularExpression word(
+        QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" "
+                       "yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        words << QStringLiteral("%1 %2 %3 %4 %5")
+                     .arg(m.captured(1), m.captured(2), m.captured(3), m.captured(4),
+                          m.captured(5));
+    }
+    return words;
+}
+
 } // namespace
 
 class TestReportExport : public QObject
@@ -35,6 +78,9 @@ private slots:
     void initTestCase();
     void pdfReadsBack();
     void receiptPdfHasTheRollSize();
+    void pdfTextAndPlaces_data();
+    void pdfTextAndPlaces();
+    void pdfPicture();
     void printerToPdf();
     void xlsxIsAWorkbook();
     void csvHasOneLinePerRow();
@@ -107,6 +153,85 @@ void TestReportExport::receiptPdfHasTheRollSize()
         QString::fromUtf8(run(QStringLiteral("pdftotext"), {file, QStringLiteral("-")}));
     QVERIFY(text.contains(QStringLiteral("dua ratus ribu")));
     QVERIFY(text.contains(QStringLiteral("Rp 200.000")));
+}
+
+void TestReportExport::pdfTextAndPlaces_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("align");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<QString>("producer");
+    QTest::newRow("amount, right") << "Rp 1.250.000" << int(Qt::AlignRight) << false << "Sorvana";
+    QTest::newRow("letters beyond ASCII, left")
+        << "Café Déjà Vu" << int(Qt::AlignLeft) << false << "Sorvana";
+    QTest::newRow("kerned pairs, bold, centre")
+        << "AVAWA Tawang" << int(Qt::AlignHCenter) << true << "Sorvana";
+    // DejaVu Sans has no Chinese: the painter takes another font for these, so the whole
+    // document goes through it (the embedded font alone would show empty boxes).
+    QTest::newRow("characters the font lacks")
+        << "Taksi 機場" << int(Qt::AlignLeft) << false << "Qt";
+}
+
+void TestReportExport::pdfTextAndPlaces()
+{
+    QFETCH(QString, text);
+    QFETCH(int, align);
+    QFETCH(bool, bold);
+    QFETCH(QString, producer);
+    const QString file = fDir + QStringLiteral("/text.pdf");
+    QFile::remove(file);
+    ReportExport::pdf(oneText(text, Qt::Alignment(align), bold), file);
+    const QString read =
+        QString::fromUtf8(run(QStringLiteral("pdftotext"), {file, QStringLiteral("-")}));
+    QVERIFY2(read.contains(text), qPrintable(read));
+    const QString info = QString::fromUtf8(run(QStringLiteral("pdfinfo"), {file}));
+    QVERIFY2(info.contains(QStringLiteral("Title:           ") + text), qPrintable(info));
+    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Producer:\\s+") + producer)),
+             qPrintable(info));
+    // The words stand where the layout put them: inside the box's padding, flush with the
+    // edge they are aligned to, and on one baseline within the box's height.
+    const QStringList words = wordBoxes(file);
+    QVERIFY2(!words.isEmpty(), qPrintable(file));
+    const double mm = 72 / 25.4;
+    const double left = (50 + ReportTextMeasure::kPadX) * mm,
+                 right = (90 - ReportTextMeasure::kPadX) * mm;
+    const double first = words.first().section(u' ', 0, 0).toDouble();
+    const double last = words.last().section(u' ', 2, 2).toDouble();
+    if (align == Qt::AlignLeft) QVERIFY2(qAbs(first - left) < 1.5, qPrintable(words.join('\n')));
+    if (align == Qt::AlignRight) QVERIFY2(qAbs(last - right) < 1.5, qPrintable(words.join('\n')));
+    if (align == Qt::AlignHCenter)
+        QVERIFY2(qAbs((first - left) - (right - last)) < 1.5, qPrintable(words.join('\n')));
+    for (const QString& box : words) {
+        QVERIFY2(box.section(u' ', 1, 1).toDouble() >= 30 * mm - 1, qPrintable(box));
+        QVERIFY2(box.section(u' ', 3, 3).toDouble() <= 36 * mm + 1, qPrintable(box));
+    }
+}
+
+void TestReportExport::pdfPicture()
+{
+    // A picture keeps its pixels and its transparency.
+    QImage logo(40, 20, QImage::Format_ARGB32);
+    logo.fill(Qt::transparent);
+    for (int x = 0; x < 20; ++x)
+        for (int y = 0; y < 20; ++y)
+            logo.setPixelColor(x, y, QColor(200, 30, 30));
+    ReportDocument document = oneText(QStringLiteral("Logo"), Qt::AlignLeft, false);
+    ReportItem picture;
+    picture.Type = ReportObjectType::Picture;
+    picture.Rect = QRectF(10, 10, 20, 10);
+    picture.Image = logo;
+    document.Pages.first().Items.prepend(picture);
+    const QString file = fDir + QStringLiteral("/picture.pdf");
+    ReportExport::pdf(document, file);
+    const QString list =
+        QString::fromUtf8(run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), file}));
+    QVERIFY2(list.contains(QRegularExpression(QStringLiteral("image\\s+40\\s+20\\s+rgb"))),
+             qPrintable(list));
+    QVERIFY2(list.contains(QRegularExpression(QStringLiteral("smask\\s+40\\s+20\\s+gray"))),
+             qPrintable(list));
+    const QString read =
+        QString::fromUtf8(run(QStringLiteral("pdftotext"), {file, QStringLiteral("-")}));
+    QVERIFY(read.contains(QStringLiteral("Logo")));
 }
 
 void TestReportExport::printerToPdf()

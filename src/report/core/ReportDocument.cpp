@@ -1,5 +1,12 @@
 #include "ReportDocument.h"
 
+// Members set here directly, not first to their defaults (a report makes many items).
+ReportItem::ReportItem(const ReportObject& object, const QFont& font)
+    : Type(object.Type), Rect(object.Geometry), Font(font), Color(object.Color), Fill(object.Fill),
+      Align(object.Align), Frame(object.Frame), LineWidth(object.LineWidth), Object(object.Name)
+{
+}
+
 ReportItem ReportItem::FromObject(const ReportObject& object)
 {
     ReportItem item;

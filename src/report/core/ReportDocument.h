@@ -37,6 +37,10 @@ struct ReportItem
 
     QString text() const { return Lines.join(QLatin1Char('\n')); }
 
+    ReportItem() = default;
+    // An item with the object's kind, place, drawing style and the given font.
+    ReportItem(const ReportObject& object, const QFont& font);
+
     // An item with the object's kind, place and drawing style (font left to the caller).
     static ReportItem FromObject(const ReportObject& object);
 };

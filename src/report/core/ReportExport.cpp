@@ -1,5 +1,7 @@
 #include "ReportExport.h"
 
+#include "ReportPdf.h"
+
 #include "ReportError.h"
 #include "ReportPainter.h"
 
@@ -155,6 +157,7 @@ QByteArray zipPackage(const QList<QPair<QString, QByteArray>>& entries, const QS
 
 void ReportExport::pdf(const ReportDocument& document, const QString& fileName)
 {
+    if (ReportPdf::write(document, fileName)) return;
     QPdfWriter writer(fileName);
     writer.setResolution(600);
     writer.setTitle(document.Title);

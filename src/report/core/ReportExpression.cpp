@@ -271,6 +271,104 @@ QVariant ReportExpression::accumulate(const ReportAggregate& aggregate, int firs
     }
 }
 
+QVariant ReportAggregateValues::rangeValue(const ReportAggregate& aggregate, int first, int last,
+                                           const ReportEvalContext& context) const
+{
+    return ReportExpression::accumulate(aggregate, first, last, context);
+}
+
+namespace {
+
+bool rowOnly(const Node& node)
+{
+    if (node.Type == Node::Aggregate) return false;
+    if (node.Type == Node::Builtin &&
+        (node.Id == Node::Page || node.Id == Node::Pages || node.Id == Node::Line))
+        return false;
+    for (const auto& arg : node.Args)
+        if (arg && !rowOnly(*arg)) return false;
+    return true;
+}
+
+} // namespace
+
+bool ReportExpression::cacheable(const ReportAggregate& aggregate)
+{
+    if (aggregate.Function != ReportAggregate::Sum &&
+        aggregate.Function != ReportAggregate::Count && aggregate.Function != ReportAggregate::Avg)
+        return false;
+    return !aggregate.Argument || rowOnly(*aggregate.Argument);
+}
+
+ReportNumbers ReportExpression::numbers(const ReportExprNode& argument, int rows,
+                                        const ReportEvalContext& context, bool countOnly)
+{
+    ReportNumbers numbers;
+    numbers.Values.resize(size_t(qMax(0, rows)));
+    numbers.Kinds.resize(size_t(qMax(0, rows)));
+    ReportEvalContext rowContext = context;
+    for (int row = 0; row < rows; ++row) {
+        rowContext.Row = row;
+        const QVariant value = evaluateNode(argument, rowContext);
+        if (value.isNull()) {
+            numbers.Kinds[size_t(row)] = ReportNumbers::Null;
+            continue;
+        }
+        numbers.Kinds[size_t(row)] =
+            isInteger(value) ? ReportNumbers::Integer : ReportNumbers::Fraction;
+        // COUNT takes any value; SUM and AVG need numbers (and say so as before).
+        if (!countOnly) numbers.Values[size_t(row)] = toNumber(value, argument);
+    }
+    return numbers;
+}
+
+QVariant ReportExpression::accumulate(const ReportAggregate& aggregate,
+                                      const ReportNumbers& numbers, int first, int last)
+{
+    double sum = 0;
+    qlonglong count = 0;
+    bool integer = true;
+    const int end = qMin(last, int(numbers.Kinds.size()) - 1);
+    for (int row = qMax(first, 0); row <= end && first >= 0; ++row) {
+        if (!aggregate.Argument) {
+            ++count;
+            continue;
+        }
+        const ReportNumbers::Kind kind = numbers.Kinds[size_t(row)];
+        if (kind == ReportNumbers::Null) continue;
+        ++count;
+        if (kind != ReportNumbers::Integer) integer = false;
+        sum += numbers.Values[size_t(row)];
+    }
+    if (!aggregate.Argument && first >= 0) count = qMax(0, last - first + 1);
+    switch (aggregate.Function) {
+    case ReportAggregate::Sum:
+        return integer ? QVariant(qlonglong(sum)) : QVariant(sum);
+    case ReportAggregate::Count:
+        return count;
+    default:
+        return count ? QVariant(sum / double(count)) : QVariant();
+    }
+}
+
+bool ReportExpression::sameExpression(const ReportExprNode& a, const ReportExprNode& b)
+{
+    if (&a == &b) return true;
+    if (a.Type != b.Type || a.Id != b.Id || a.Field != b.Field || a.Source != b.Source ||
+        a.Name != b.Name || a.Args.size() != b.Args.size())
+        return false;
+    if (a.Type == Node::Const && (a.Value.metaType() != b.Value.metaType() || a.Value != b.Value))
+        return false;
+    for (size_t i = 0; i < a.Args.size(); ++i) {
+        if (!a.Args[i] || !b.Args[i]) {
+            if (a.Args[i] != b.Args[i]) return false;
+            continue;
+        }
+        if (!sameExpression(*a.Args[i], *b.Args[i])) return false;
+    }
+    return true;
+}
+
 QVariant ReportExpression::evaluateNode(const ReportExprNode& node,
                                         const ReportEvalContext& context)
 {
@@ -313,7 +411,10 @@ QVariant ReportExpression::evaluateNode(const ReportExprNode& node,
             ReportAggregate aggregate;
             aggregate.Function = ReportAggregate::Func(-1 - node.Id);
             aggregate.Argument = node.Args.empty() ? nullptr : node.Args[0];
-            return accumulate(aggregate, context.PageFirstRow, context.PageLastRow, context);
+            return context.Aggregates
+                       ? context.Aggregates->rangeValue(aggregate, context.PageFirstRow,
+                                                        context.PageLastRow, context)
+                       : accumulate(aggregate, context.PageFirstRow, context.PageLastRow, context);
         }
         return context.Aggregates ? context.Aggregates->aggregateValue(node.Id, context.Row)
                                   : QVariant();
@@ -385,10 +486,15 @@ ReportTextExpr ReportTextExpr::compile(const QString& text, const ReportCompileE
     return result;
 }
 
-QString ReportTextExpr::evaluate(const ReportEvalContext& context, const QString& picture) const
+QString ReportTextExpr::evaluate(const ReportEvalContext& context, const QString& picture,
+                                 QVariant* single) const
 {
     static const ReportFormat defaults;
     const ReportFormat& format = context.Format ? *context.Format : defaults;
+    if (single && isSingleHole()) {
+        *single = fSegments.first().Expression.evaluate(context);
+        return format.display(*single, picture);
+    }
     QString out;
     for (const Segment& segment : fSegments) {
         if (segment.Expression.isValid())

@@ -17,6 +17,7 @@
 #include <QList>
 #include <QVariant>
 #include <memory>
+#include <vector>
 
 struct ReportExprNode;
 
@@ -53,6 +54,24 @@ class ReportAggregateValues
 public:
     virtual ~ReportAggregateValues() = default;
     virtual QVariant aggregateValue(int id, int row) const = 0;
+    // An aggregate over the rows first..last (a page's); by default the rows are evaluated.
+    virtual QVariant rangeValue(const ReportAggregate& aggregate, int first, int last,
+                                const ReportEvalContext& context) const;
+};
+
+// The values of an aggregate's argument at every row, as SUM, COUNT and AVG take them: read
+// once, they serve the aggregates of every group, page and the report over the same
+// expression.
+struct ReportNumbers
+{
+    enum Kind : char
+    {
+        Null,
+        Integer,
+        Fraction
+    };
+    std::vector<double> Values;
+    std::vector<Kind> Kinds;
 };
 
 class ReportEvalContext
@@ -96,6 +115,17 @@ public:
     // Accumulates an aggregate over rows first..last (inclusive).
     static QVariant accumulate(const ReportAggregate& aggregate, int first, int last,
                                const ReportEvalContext& context);
+    // Whether numbers(argument) can stand for the argument in SUM, COUNT and AVG: the
+    // function is one of them and the argument depends on the row alone (no PAGE or LINE).
+    static bool cacheable(const ReportAggregate& aggregate);
+    // countOnly: only whether each value is Null (COUNT takes values of any kind).
+    static ReportNumbers numbers(const ReportExprNode& argument, int rows,
+                                 const ReportEvalContext& context, bool countOnly);
+    // The same as accumulate, from the argument's numbers; the sum is taken in the same order.
+    static QVariant accumulate(const ReportAggregate& aggregate, const ReportNumbers& numbers,
+                               int first, int last);
+    // Two expressions that compute the same value at every row.
+    static bool sameExpression(const ReportExprNode& a, const ReportExprNode& b);
     static bool truth(const QVariant& value);
 
 private:
@@ -108,8 +138,10 @@ class ReportTextExpr
 {
 public:
     static ReportTextExpr compile(const QString& text, const ReportCompileEnv& env);
-    // Each hole's value shown with the picture (number or date) or the default display.
-    QString evaluate(const ReportEvalContext& context, const QString& picture) const;
+    // Each hole's value shown with the picture (number or date) or the default display;
+    // single, when given, receives the value of a text that is one single hole.
+    QString evaluate(const ReportEvalContext& context, const QString& picture,
+                     QVariant* single = nullptr) const;
     bool needsPage() const { return fNeedsPage; }
     bool isConstant() const { return fConstant; }
     // When the text is exactly one hole: its value (for spreadsheet cells); else invalid.

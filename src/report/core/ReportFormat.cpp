@@ -1,29 +1,45 @@
 #include "ReportFormat.h"
 
+#include <array>
+#include <charconv>
 #include <cmath>
+#include <unordered_map>
 
 namespace {
+
+// The integer and fraction digits of a non-negative value with up to maxDecimals decimals,
+// as QString::number writes them (a whole value below 1e15 directly, without a detour
+// through a text).
+void splitDigits(double value, int maxDecimals, QString& integer, QString& fraction)
+{
+    if (value < 1e15 && value == std::floor(value)) {
+        char buffer[24];
+        const auto result = std::to_chars(buffer, buffer + sizeof buffer, qint64(value));
+        integer = QString::fromLatin1(buffer, qsizetype(result.ptr - buffer));
+        fraction = maxDecimals > 0 ? QString(maxDecimals, QLatin1Char('0')) : QString();
+        return;
+    }
+    const QString text = QString::number(value, 'f', maxDecimals);
+    const int dot = int(text.indexOf(QLatin1Char('.')));
+    integer = dot >= 0 ? text.left(dot) : text;
+    fraction = dot >= 0 ? text.mid(dot + 1) : QString();
+}
 
 // Digits of a non-negative value with the given decimals, grouped in threes.
 QString digits(double value, int minDecimals, int maxDecimals, int minInteger, bool grouping,
                const QString& decimal, const QString& thousands)
 {
-    QString text = QString::number(value, 'f', maxDecimals);
-    QString integer = text;
-    QString fraction;
-    const int dot = text.indexOf(QLatin1Char('.'));
-    if (dot >= 0) {
-        integer = text.left(dot);
-        fraction = text.mid(dot + 1);
-    }
+    QString integer, fraction;
+    splitDigits(value, maxDecimals, integer, fraction);
     while (fraction.size() > minDecimals && fraction.endsWith(QLatin1Char('0')))
         fraction.chop(1);
     if (integer == QLatin1String("0") && minInteger == 0 && !fraction.isEmpty()) integer.clear();
-    while (integer.size() < minInteger)
-        integer.prepend(QLatin1Char('0'));
+    if (integer.size() < minInteger)
+        integer.prepend(QString(minInteger - integer.size(), QLatin1Char('0')));
     if (grouping && integer.size() > 3) {
-        QString grouped;
         const int n = int(integer.size());
+        QString grouped;
+        grouped.reserve(n + (n - 1) / 3 * thousands.size());
         for (int i = 0; i < n; ++i) {
             if (i > 0 && (n - i) % 3 == 0) grouped += thousands;
             grouped += integer.at(i);
@@ -70,16 +86,28 @@ QString ReportFormat::number(double value, int decimals, bool grouping) const
     return text;
 }
 
-QString ReportFormat::number(double value, const QString& picture) const
+// A section of a number picture taken apart once: the text around the digits and how the
+// digits are written.
+struct ReportFormat::NumberSection
 {
-    if (!std::isfinite(value)) return QString();
-    QStringList sections = picture.split(QLatin1Char(';'));
-    QString section = sections.first();
-    bool negativeSection = false;
-    if (value < 0 && sections.size() > 1 && !sections.at(1).isEmpty()) {
-        section = sections.at(1);
-        negativeSection = true;
-    }
+    bool HasNumber = false;
+    QString Prefix, Suffix; // or, without digits, the whole section's text
+    bool Grouping = false;
+    int MinInteger = 0, MinDecimals = 0, MaxDecimals = 0;
+};
+
+struct ReportFormat::NumberPicture
+{
+    bool IsNumber = false; // holds 0 or # outside quotes
+    NumberSection Positive, Negative;
+    bool HasNegative = false;
+};
+
+namespace {
+
+ReportFormat::NumberSection parseSection(const QString& section)
+{
+    ReportFormat::NumberSection parsed;
     // Locate the number part: from the first to the last of 0 # , . outside quotes.
     int first = -1;
     int last = -1;
@@ -98,31 +126,140 @@ QString ReportFormat::number(double value, const QString& picture) const
             last = i;
         }
     }
-    if (first < 0) return unquote(section);
-    const QString prefix = unquote(section.left(first));
-    const QString suffix = unquote(section.mid(last + 1));
+    if (first < 0) {
+        parsed.Prefix = unquote(section);
+        return parsed;
+    }
+    parsed.HasNumber = true;
+    parsed.Prefix = unquote(section.left(first));
+    parsed.Suffix = unquote(section.mid(last + 1));
     const QString core = section.mid(first, last - first + 1);
-    const int dot = core.indexOf(QLatin1Char('.'));
+    const int dot = int(core.indexOf(QLatin1Char('.')));
     const QString integerPart = dot >= 0 ? core.left(dot) : core;
     const QString fractionPart = dot >= 0 ? core.mid(dot + 1) : QString();
-    const bool grouping = integerPart.contains(QLatin1Char(','));
-    const int minInteger = int(integerPart.count(QLatin1Char('0')));
-    const int minDecimals = int(fractionPart.count(QLatin1Char('0')));
-    const int maxDecimals = minDecimals + int(fractionPart.count(QLatin1Char('#')));
-    QString text =
-        digits(std::abs(value), minDecimals, maxDecimals, minInteger, grouping, Decimal, Thousands);
-    const bool nonZero = hasNonZeroDigit(text);
-    if (value < 0 && nonZero && !negativeSection) text.prepend(QLatin1Char('-'));
-    return prefix + text + suffix;
+    parsed.Grouping = integerPart.contains(QLatin1Char(','));
+    parsed.MinInteger = int(integerPart.count(QLatin1Char('0')));
+    parsed.MinDecimals = int(fractionPart.count(QLatin1Char('0')));
+    parsed.MaxDecimals = parsed.MinDecimals + int(fractionPart.count(QLatin1Char('#')));
+    return parsed;
 }
 
-QString ReportFormat::dateTime(const QString& picture, const QDateTime& value)
+} // namespace
+
+struct ReportFormat::PictureCache
 {
-    if (!value.isValid()) return QString();
-    const QDate date = value.date();
-    const QTime time = value.time();
+    std::unordered_map<QString, NumberPicture> Pictures; // elements stay where they are
+    // The texts last asked for, known by their memory: the objects of a band each pass the
+    // same text for every row.
+    struct Recent
+    {
+        QString Key;
+        const NumberPicture* Picture = nullptr;
+    };
+    std::array<Recent, 8> Last;
+    size_t Next = 0;
+};
+
+const ReportFormat::NumberPicture& ReportFormat::numberPicture(const QString& picture) const
+{
+    if (!fPictures) fPictures = std::make_shared<PictureCache>();
+    PictureCache& cache = *fPictures;
+    for (const PictureCache::Recent& recent : cache.Last)
+        if (recent.Picture && picture.isSharedWith(recent.Key)) return *recent.Picture;
+    auto it = cache.Pictures.find(picture);
+    if (it == cache.Pictures.end()) {
+        NumberPicture parsed;
+        parsed.IsNumber = isNumberPicture(picture);
+        const QStringList sections = picture.split(QLatin1Char(';'));
+        parsed.Positive = parseSection(sections.first());
+        if (sections.size() > 1 && !sections.at(1).isEmpty()) {
+            parsed.HasNegative = true;
+            parsed.Negative = parseSection(sections.at(1));
+        }
+        it = cache.Pictures.emplace(picture, parsed).first;
+    }
+    cache.Last[cache.Next] = {picture, &it->second};
+    cache.Next = (cache.Next + 1) % cache.Last.size();
+    return it->second;
+}
+
+QString ReportFormat::number(double value, const QString& picture) const
+{
+    if (!std::isfinite(value)) return QString();
+    const NumberPicture& parsed = numberPicture(picture);
+    const bool negativeSection = value < 0 && parsed.HasNegative;
+    const NumberSection& section = negativeSection ? parsed.Negative : parsed.Positive;
+    if (!section.HasNumber) return section.Prefix;
+    const double magnitude = std::abs(value);
+    if (magnitude < 1e15 && magnitude == std::floor(magnitude)) {
+        // A whole amount, the usual case: its digits written straight into the result.
+        char buffer[24];
+        const qint64 whole = qint64(magnitude);
+        int length = int(std::to_chars(buffer, buffer + sizeof buffer, whole).ptr - buffer);
+        if (whole == 0 && section.MinInteger == 0 && section.MinDecimals > 0) length = 0;
+        const int integerDigits = qMax(length, section.MinInteger);
+        const int groups = section.Grouping && integerDigits > 3 ? (integerDigits - 1) / 3 : 0;
+        const bool minus = value < 0 && whole != 0 && !negativeSection;
+        const qsizetype size =
+            section.Prefix.size() + (minus ? 1 : 0) + integerDigits + groups * Thousands.size() +
+            (section.MinDecimals > 0 ? Decimal.size() + section.MinDecimals : 0) +
+            section.Suffix.size();
+        QString out(size, Qt::Uninitialized);
+        QChar* to = out.data();
+        const auto put = [&to](const QString& text) {
+            std::copy(text.cbegin(), text.cend(), to);
+            to += text.size();
+        };
+        put(section.Prefix);
+        if (minus) *to++ = QLatin1Char('-');
+        for (int i = 0; i < integerDigits; ++i) {
+            if (i > 0 && groups > 0 && (integerDigits - i) % 3 == 0) put(Thousands);
+            const int at = i - (integerDigits - length);
+            *to++ = QLatin1Char(at < 0 ? '0' : buffer[at]);
+        }
+        if (section.MinDecimals > 0) {
+            put(Decimal);
+            for (int i = 0; i < section.MinDecimals; ++i)
+                *to++ = QLatin1Char('0');
+        }
+        put(section.Suffix);
+        return out;
+    }
+    QString text = digits(magnitude, section.MinDecimals, section.MaxDecimals, section.MinInteger,
+                          section.Grouping, Decimal, Thousands);
+    const bool nonZero = hasNonZeroDigit(text);
+    if (value < 0 && nonZero && !negativeSection) text.prepend(QLatin1Char('-'));
+    if (section.Prefix.isEmpty() && section.Suffix.isEmpty()) return text;
+    return section.Prefix + text + section.Suffix;
+}
+
+namespace {
+
+// A date picture taken apart: each part a field of the date or time with its width, or text.
+struct DatePart
+{
+    enum Kind
+    {
+        Text,
+        Year,
+        Month,
+        MonthName,
+        Day,
+        DayName,
+        Hour,
+        Minute,
+        Second,
+        Millisecond
+    };
+    Kind What = Text;
+    int Width = 0; // digits (0: as many as needed); for names 3 (short) or more (full)
+    QString Literal;
+};
+
+QList<DatePart> parseDatePicture(const QString& picture)
+{
+    QList<DatePart> parts;
     const QString lower = picture.toLower();
-    QString out;
     bool afterHour = false;
     int i = 0;
     auto run = [&](QChar c) {
@@ -131,59 +268,118 @@ QString ReportFormat::dateTime(const QString& picture, const QDateTime& value)
             ++n;
         return n;
     };
-    auto pad = [](int value, int width) {
-        return QString::number(value).rightJustified(width, QLatin1Char('0'));
+    auto text = [&](const QString& literal) {
+        if (!parts.isEmpty() && parts.last().What == DatePart::Text)
+            parts.last().Literal += literal;
+        else
+            parts.append({DatePart::Text, 0, literal});
     };
     while (i < lower.size()) {
         const QChar c = lower.at(i);
         if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
             const int end = int(picture.indexOf(picture.at(i), i + 1));
             if (end < 0) {
-                out += picture.mid(i + 1);
+                text(picture.mid(i + 1));
                 break;
             }
-            out += picture.mid(i + 1, end - i - 1);
+            text(picture.mid(i + 1, end - i - 1));
             i = end + 1;
             continue;
         }
         const int n = run(c);
         if (c == QLatin1Char('y')) {
-            out += n <= 2 ? pad(date.year() % 100, 2) : QString::number(date.year());
+            parts.append({DatePart::Year, n <= 2 ? 2 : 0, {}});
             afterHour = false;
         } else if (c == QLatin1Char('m')) {
-            if (afterHour && n <= 2) {
-                out += n == 2 ? pad(time.minute(), 2) : QString::number(time.minute());
-            } else if (n >= 4) {
-                out += monthNames().at(date.month() - 1);
-            } else if (n == 3) {
-                out += monthNames().at(date.month() - 1).left(3);
-            } else {
-                out += n == 2 ? pad(date.month(), 2) : QString::number(date.month());
-            }
+            if (afterHour && n <= 2)
+                parts.append({DatePart::Minute, n == 2 ? 2 : 0, {}});
+            else if (n >= 3)
+                parts.append({DatePart::MonthName, n, {}});
+            else
+                parts.append({DatePart::Month, n == 2 ? 2 : 0, {}});
             afterHour = false;
         } else if (c == QLatin1Char('d')) {
-            if (n >= 4)
-                out += dayNames().at(date.dayOfWeek() - 1);
-            else if (n == 3)
-                out += dayNames().at(date.dayOfWeek() - 1).left(3);
+            if (n >= 3)
+                parts.append({DatePart::DayName, n, {}});
             else
-                out += n == 2 ? pad(date.day(), 2) : QString::number(date.day());
+                parts.append({DatePart::Day, n == 2 ? 2 : 0, {}});
             afterHour = false;
         } else if (c == QLatin1Char('h')) {
-            out += n >= 2 ? pad(time.hour(), 2) : QString::number(time.hour());
+            parts.append({DatePart::Hour, n >= 2 ? 2 : 0, {}});
             afterHour = true;
         } else if (c == QLatin1Char('n')) {
-            out += n >= 2 ? pad(time.minute(), 2) : QString::number(time.minute());
+            parts.append({DatePart::Minute, n >= 2 ? 2 : 0, {}});
             afterHour = false;
         } else if (c == QLatin1Char('s')) {
-            out += n >= 2 ? pad(time.second(), 2) : QString::number(time.second());
+            parts.append({DatePart::Second, n >= 2 ? 2 : 0, {}});
             afterHour = false;
         } else if (c == QLatin1Char('z')) {
-            out += n >= 3 ? pad(time.msec(), 3) : QString::number(time.msec());
+            parts.append({DatePart::Millisecond, n >= 3 ? 3 : 0, {}});
         } else {
-            out += picture.mid(i, n);
+            text(picture.mid(i, n));
         }
         i += n;
+    }
+    return parts;
+}
+
+void appendNumber(QString& out, int value, int width)
+{
+    char buffer[16];
+    const int length = int(std::to_chars(buffer, buffer + sizeof buffer, value).ptr - buffer);
+    for (int i = length; i < width; ++i)
+        out += QLatin1Char('0');
+    out += QLatin1String(buffer, length);
+}
+
+} // namespace
+
+QString ReportFormat::dateTime(const QString& picture, const QDateTime& value)
+{
+    if (!value.isValid()) return QString();
+    // A report writes thousands of dates with the same few pictures.
+    thread_local QHash<QString, QList<DatePart>> pictures;
+    auto it = pictures.constFind(picture);
+    if (it == pictures.cend()) it = pictures.insert(picture, parseDatePicture(picture));
+    const QDate date = value.date();
+    const QTime time = value.time();
+    QString out;
+    out.reserve(picture.size() + 8);
+    for (const DatePart& part : *it) {
+        switch (part.What) {
+        case DatePart::Text:
+            out += part.Literal;
+            break;
+        case DatePart::Year:
+            appendNumber(out, part.Width == 2 ? date.year() % 100 : date.year(), part.Width);
+            break;
+        case DatePart::Month:
+            appendNumber(out, date.month(), part.Width);
+            break;
+        case DatePart::MonthName:
+            out += part.Width >= 4 ? monthNames().at(date.month() - 1)
+                                   : monthNames().at(date.month() - 1).left(3);
+            break;
+        case DatePart::Day:
+            appendNumber(out, date.day(), part.Width);
+            break;
+        case DatePart::DayName:
+            out += part.Width >= 4 ? dayNames().at(date.dayOfWeek() - 1)
+                                   : dayNames().at(date.dayOfWeek() - 1).left(3);
+            break;
+        case DatePart::Hour:
+            appendNumber(out, time.hour(), part.Width);
+            break;
+        case DatePart::Minute:
+            appendNumber(out, time.minute(), part.Width);
+            break;
+        case DatePart::Second:
+            appendNumber(out, time.second(), part.Width);
+            break;
+        case DatePart::Millisecond:
+            appendNumber(out, time.msec(), part.Width);
+            break;
+        }
     }
     return out;
 }
@@ -258,8 +454,9 @@ QString ReportFormat::display(const QVariant& value, const QString& picture) con
     if (type == QMetaType::QByteArray || type == QMetaType::QImage || type == QMetaType::QPixmap)
         return QString();
     if (!picture.isEmpty()) {
-        if (isNumber(value) && isNumberPicture(picture)) return number(value.toDouble(), picture);
-        if (isDate(value) && !isNumberPicture(picture)) return dateTime(picture, toDateTime(value));
+        const bool numberPicture_ = this->numberPicture(picture).IsNumber;
+        if (isNumber(value) && numberPicture_) return number(value.toDouble(), picture);
+        if (isDate(value) && !numberPicture_) return dateTime(picture, toDateTime(value));
     }
     if (type == QMetaType::Bool)
         return value.toBool() ? QStringLiteral("Ya") : QStringLiteral("Tidak");

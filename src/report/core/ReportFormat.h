@@ -10,9 +10,11 @@
 // hour means minutes; text in "double" or 'single' quotes is copied.
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <memory>
 
 class ReportFormat
 {
@@ -38,4 +40,14 @@ public:
 
     static QStringList dayNames();   // Monday first, as QDate::dayOfWeek - 1
     static QStringList monthNames(); // January first
+
+    struct NumberSection;
+    struct NumberPicture;
+
+private:
+    // Number pictures taken apart on first use: a report formats thousands of values with
+    // the same few pictures. Shared by copies of this format.
+    const NumberPicture& numberPicture(const QString& picture) const;
+    struct PictureCache;
+    mutable std::shared_ptr<PictureCache> fPictures;
 };

@@ -1,6 +1,7 @@
 #include "ReportLayout.h"
 
 #include "ReportError.h"
+#include "ReportExprParser.h"
 #include "ReportExpression.h"
 #include "ReportTextMeasure.h"
 
@@ -9,6 +10,8 @@
 #include <QRegularExpression>
 #include <deque>
 #include <limits>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -20,6 +23,8 @@ struct CompiledObject
     ReportExpression Source;
     ReportExpression Checked;
     QFont Font;
+    ReportTextMeasure::Font Measure = nullptr; // the measurements of Font
+    double LineHeight = 0;
     QImage FileImage;
 };
 
@@ -46,6 +51,37 @@ struct Deferred
     int Line;
 };
 
+// The main dataset with each column read once: a report reads a value many times (the data
+// band, the group keys, the group, page and report totals), and a dataset may convert it
+// from the server's text each time. A column is read whole on its first use.
+class ColumnCache : public ReportDataSource
+{
+public:
+    explicit ColumnCache(const ReportDataSource* source)
+        : fSource(source), fRows(source->rowCount()), fColumns(source->fieldNames().size())
+    {
+    }
+    QStringList fieldNames() const override { return fSource->fieldNames(); }
+    int rowCount() const override { return fRows; }
+    QVariant value(int row, int field) const override
+    {
+        if (row < 0 || row >= fRows || field < 0 || field >= int(fColumns.size()))
+            return fSource->value(row, field);
+        std::vector<QVariant>& column = fColumns[size_t(field)];
+        if (column.empty()) {
+            column.resize(size_t(fRows));
+            for (int r = 0; r < fRows; ++r)
+                column[size_t(r)] = fSource->value(r, field);
+        }
+        return column[size_t(row)];
+    }
+
+private:
+    const ReportDataSource* fSource;
+    int fRows;
+    mutable std::vector<std::vector<QVariant>> fColumns;
+};
+
 } // namespace
 
 class ReportLayout::Impl : public ReportAggregateValues
@@ -55,6 +91,10 @@ public:
          const QDateTime& now)
         : fTemplate(report), fData(data), fBaseDir(baseDir)
     {
+        if (data.main()) {
+            fMainCache = std::make_unique<ColumnCache>(data.main());
+            fData.setMain(fMainCache.get(), data.alias());
+        }
         fFormat.Decimal = report.DecimalSeparator;
         fFormat.Thousands = report.ThousandSeparator;
         fContext.Now = now.isValid() ? now : QDateTime::currentDateTime();
@@ -209,6 +249,8 @@ private:
         co.Font.setBold(object.Bold);
         co.Font.setItalic(object.Italic);
         co.Font.setUnderline(object.Underline);
+        co.Measure = fMeasure.font(co.Font);
+        co.LineHeight = fMeasure.lineHeight(co.Measure);
         switch (object.Type) {
         case ReportObjectType::Text:
             co.Text = ReportTextExpr::compile(object.Text, env);
@@ -350,15 +392,56 @@ private:
         fAggregateValues.resize(fAggregates.size());
         for (int id = 0; id < fAggregates.size(); ++id) {
             const ReportAggregate& aggregate = fAggregates.at(id);
+            const ReportNumbers* numbers = numbersFor(aggregate, fContext);
+            const auto over = [&](int first, int last) {
+                return numbers ? ReportExpression::accumulate(aggregate, *numbers, first, last)
+                               : ReportExpression::accumulate(aggregate, first, last, fContext);
+            };
             QList<QVariant>& values = fAggregateValues[id];
             if (aggregate.Scope == ReportScope::Group) {
                 for (const auto& range : fGroupRanges.at(aggregate.Level))
-                    values.append(ReportExpression::accumulate(aggregate, range.first, range.second,
-                                                               fContext));
+                    values.append(over(range.first, range.second));
             } else {
-                values.append(ReportExpression::accumulate(aggregate, 0, fRows - 1, fContext));
+                values.append(over(0, fRows - 1));
             }
         }
+    }
+
+    // The argument of a SUM, COUNT or AVG read at every row once, shared by every aggregate
+    // over the same expression (a column's group, page and report totals); null for the
+    // others, which read their rows themselves.
+    const ReportNumbers* numbersFor(const ReportAggregate& aggregate,
+                                    const ReportEvalContext& context) const
+    {
+        if (!aggregate.Argument || !ReportExpression::cacheable(aggregate)) return nullptr;
+        const bool countOnly = aggregate.Function == ReportAggregate::Count;
+        const ReportExprNode* node = aggregate.Argument.get();
+        const auto known = fArgumentOf.constFind(node);
+        if (known != fArgumentOf.cend() && (countOnly || !fArguments[*known]->CountOnly))
+            return &fArguments[*known]->Numbers;
+        for (size_t i = 0; i < fArguments.size(); ++i) {
+            const CachedArgument& cached = *fArguments[i];
+            if ((countOnly || !cached.CountOnly) &&
+                ReportExpression::sameExpression(*cached.Node, *node)) {
+                fArgumentOf.insert(node, int(i));
+                return &cached.Numbers;
+            }
+        }
+        auto cached = std::make_unique<CachedArgument>();
+        cached->Node = node;
+        cached->CountOnly = countOnly;
+        cached->Numbers = ReportExpression::numbers(*node, fRows, context, countOnly);
+        fArguments.push_back(std::move(cached));
+        fArgumentOf.insert(node, int(fArguments.size()) - 1);
+        return &fArguments.back()->Numbers;
+    }
+
+    QVariant rangeValue(const ReportAggregate& aggregate, int first, int last,
+                        const ReportEvalContext& context) const override
+    {
+        if (const ReportNumbers* numbers = numbersFor(aggregate, context))
+            return ReportExpression::accumulate(aggregate, *numbers, first, last);
+        return ReportExpression::accumulate(aggregate, first, last, context);
     }
 
     // ---------------------------------------------------------------- pages
@@ -375,6 +458,9 @@ private:
 
     void startPage(int row)
     {
+        // Pages of a report hold about as many items as the one before.
+        if (!fDocument.Pages.isEmpty())
+            fItemsPerPage = qMax(fItemsPerPage, fDocument.Pages.last().Items.size() + 16);
         fDocument.Pages.append(ReportPageOut());
         fDocument.Pages.last().Size = QSizeF(page().pageWidth(), page().pageHeight());
         fPageFirstRow.append(-1);
@@ -413,20 +499,18 @@ private:
     ReportItem makeItem(const CompiledObject& co, int row, double* grownBottom)
     {
         const ReportObject& object = *co.Object;
-        ReportItem item = ReportItem::FromObject(object);
+        ReportItem item(object, co.Font);
         item.Row = row;
-        item.Font = co.Font;
         *grownBottom = object.Geometry.bottom();
         switch (object.Type) {
         case ReportObjectType::Text: {
             QString text;
-            if (co.Text.needsPage()) {
+            if (co.Text.needsPage())
                 fDeferredPending = true;
-            } else {
-                text = co.Text.evaluate(fContext, object.Format);
-                if (co.Text.isSingleHole()) item.Value = co.Text.singleValue(fContext);
-            }
-            layoutText(item, object, text, grownBottom);
+            else
+                text = co.Text.evaluate(fContext, object.Format,
+                                        co.Text.isSingleHole() ? &item.Value : nullptr);
+            layoutText(item, co, text, grownBottom);
             break;
         }
         case ReportObjectType::Picture: {
@@ -456,10 +540,11 @@ private:
         return item;
     }
 
-    void layoutText(ReportItem& item, const ReportObject& object, const QString& text,
+    void layoutText(ReportItem& item, const CompiledObject& co, const QString& text,
                     double* grownBottom)
     {
-        breakText(item, object, text);
+        const ReportObject& object = *co.Object;
+        breakText(item, co, text);
         const double needed = item.Lines.size() * item.LineHeight + 2 * ReportTextMeasure::kPadY;
         if (object.CanGrow && needed > object.Geometry.height()) {
             item.Rect.setHeight(needed);
@@ -473,31 +558,45 @@ private:
     // within the width, no word cut, and (unless it can grow) the lines within the height.
     // So an amount in a narrow column stays whole and inside it, and a long title keeps all
     // its words.
-    void breakText(ReportItem& item, const ReportObject& object, const QString& text)
+    void breakText(ReportItem& item, const CompiledObject& co, const QString& text)
     {
+        const ReportObject& object = *co.Object;
         const double innerWidth = qMax(0.1, object.Geometry.width() - 2 * ReportTextMeasure::kPadX);
+        ReportTextMeasure::Font measure = co.Measure;
         const auto lay = [&] {
-            item.LineHeight = fMeasure.lineHeight(item.Font);
+            item.LineHeight = fMeasure.lineHeight(measure);
             item.Lines = text.isEmpty()
                              ? QStringList()
-                             : fMeasure.breakLines(item.Font, text, innerWidth, object.WordWrap);
+                             : fMeasure.breakLines(measure, text, innerWidth, object.WordWrap);
         };
-        lay();
+        if (item.Font == co.Font) {
+            item.LineHeight = co.LineHeight;
+            item.Lines = text.isEmpty()
+                             ? QStringList()
+                             : fMeasure.breakLines(measure, text, innerWidth, object.WordWrap);
+        } else {
+            measure = fMeasure.font(item.Font);
+            lay();
+        }
         if (!object.Shrink || text.isEmpty()) return;
         const double full = item.Font.pointSizeF();
-        const QString whole =
-            QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')).simplified();
+        QString whole; // the text's words, for telling whether a line break cut one
         for (double size = full;; size -= 0.25) {
             // One line holds the whole text; more may have cut a word.
-            bool fits =
-                item.Lines.size() == 1 || item.Lines.join(QLatin1Char(' ')).simplified() == whole;
+            bool fits = item.Lines.size() == 1;
+            if (!fits) {
+                if (whole.isNull())
+                    whole = QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')).simplified();
+                fits = item.Lines.join(QLatin1Char(' ')).simplified() == whole;
+            }
             for (int i = 0; fits && i < item.Lines.size(); ++i)
-                fits = fMeasure.fitsWidth(item.Font, item.Lines.at(i), innerWidth + 0.001);
+                fits = fMeasure.fitsWidth(measure, item.Lines.at(i), innerWidth + 0.001);
             if (fits && !object.CanGrow)
                 fits = item.Lines.size() * item.LineHeight + 2 * ReportTextMeasure::kPadY <=
                        object.Geometry.height() + 0.001;
             if (fits || size - 0.25 < full / 2) return;
             item.Font.setPointSizeF(size - 0.25);
+            measure = fMeasure.font(item.Font);
             lay();
         }
     }
@@ -557,46 +656,52 @@ private:
             if (fPageHasContent) breakPage(row);
         }
         fContext.Row = row;
-        QList<ReportItem> items;
+        // The items go straight onto the page; when the band does not fit they are taken off
+        // again and made anew on the next page (PAGE has changed).
         QList<int> deferred;
         double height = band.Band->Height;
+        qsizetype start = 0;
         auto makeItems = [&] {
-            items.clear();
+            QList<ReportItem>& out = fDocument.Pages.last().Items;
+            start = out.size();
+            if (out.capacity() < start + band.Objects.size())
+                out.reserve(qMax(start + band.Objects.size(), fItemsPerPage));
             deferred.clear();
             height = band.Band->Height;
             for (const CompiledObject& co : band.Objects) {
                 double bottom = 0;
                 fDeferredPending = false;
-                items.append(makeItem(co, row, &bottom));
-                if (fDeferredPending) deferred.append(int(items.size()) - 1);
+                out.append(makeItem(co, row, &bottom));
+                if (fDeferredPending) deferred.append(int(out.size() - start) - 1);
                 if (band.Band->CanGrow || co.ExtendsBand) height = qMax(height, bottom);
             }
         };
         makeItems();
         if (mayBreak && fPageHasContent && fY + height + keepWith > limit()) {
+            QList<ReportItem>& out = fDocument.Pages.last().Items;
+            out.remove(start, out.size() - start);
             breakPage(row);
             fContext.Row = row;
-            makeItems(); // PAGE has changed
+            makeItems();
         }
-        ReportPageOut& out = fDocument.Pages.last();
+        QList<ReportItem>& out = fDocument.Pages.last().Items;
         const int serial = fBandSerial++;
         const double bottomLimit = fInHeaders ? std::numeric_limits<double>::max() : limit();
-        for (int i = 0; i < items.size(); ++i) {
-            ReportItem& item = items[i];
+        // Objects never reach below their band (nor into the page footer).
+        const double bandBottom = qMin(height, bottomLimit - fY);
+        for (qsizetype at = start; at < out.size(); ++at) {
+            ReportItem& item = out[at];
             item.Band = band.Band->Type;
             item.BandSerial = serial;
-            // Objects never reach below their band (nor into the page footer).
-            const double bandBottom = qMin(height, bottomLimit - fY);
             if (item.Rect.bottom() > bandBottom && item.Type != ReportObjectType::Line) {
                 item.Rect.setBottom(qMax(item.Rect.top(), bandBottom));
                 if (item.Type == ReportObjectType::Text) fitLines(item);
             }
             item.Rect.translate(page().MarginLeft, fY);
-            if (deferred.contains(i))
-                fDeferred.append({int(fDocument.Pages.size()) - 1, int(out.Items.size()),
-                                  &band.Objects.at(i), row, fContext.Line});
-            out.Items.append(std::move(item));
         }
+        for (int i : deferred)
+            fDeferred.append({int(fDocument.Pages.size()) - 1, int(start + i), &band.Objects.at(i),
+                              row, fContext.Line});
         fY += height;
         if (!fInHeaders) fPageHasContent = true;
         if (band.Band->NewPageAfter) fBreakPending = true;
@@ -672,17 +777,17 @@ private:
             context.PageFirstRow = fPageFirstRow.at(entry.Page);
             context.PageLastRow = fPageLastRow.at(entry.Page);
             const ReportObject& object = *entry.Object->Object;
-            const QString text = entry.Object->Text.evaluate(context, object.Format);
-            if (entry.Object->Text.isSingleHole())
-                item.Value = entry.Object->Text.singleValue(context);
+            const QString text = entry.Object->Text.evaluate(
+                context, object.Format, entry.Object->Text.isSingleHole() ? &item.Value : nullptr);
             item.Font = entry.Object->Font;
-            breakText(item, object, text);
+            breakText(item, *entry.Object, text);
             fitLines(item);
         }
     }
 
     const ReportTemplate& fTemplate;
-    const ReportData& fData;
+    std::unique_ptr<ColumnCache> fMainCache;
+    ReportData fData; // the caller's, with the main dataset read through fMainCache
     QString fBaseDir;
     ReportFormat fFormat;
     ReportEvalContext fContext;
@@ -701,6 +806,14 @@ private:
     QStringList fGroupNames;
 
     QList<ReportAggregate> fAggregates;
+    struct CachedArgument
+    {
+        const ReportExprNode* Node = nullptr;
+        bool CountOnly = false;
+        ReportNumbers Numbers;
+    };
+    mutable std::vector<std::unique_ptr<CachedArgument>> fArguments;
+    mutable QHash<const ReportExprNode*, int> fArgumentOf;
     QList<QList<QVariant>> fAggregateValues;
     QList<QList<int>> fGroupInstance;
     QList<QList<QPair<int, int>>> fGroupRanges;
@@ -712,6 +825,7 @@ private:
     QList<Deferred> fDeferred;
     QHash<QString, QImage> fImages;
     double fY = 0;
+    qsizetype fItemsPerPage = 64;
     int fOpenLevels = 0;
     int fLastRow = -1;
     int fBandSerial = 0;

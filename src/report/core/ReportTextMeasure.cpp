@@ -50,17 +50,36 @@ bool ReportTextMeasure::fitsWidth(const QFont& font, const QString& text, double
 
 double ReportTextMeasure::lineHeight(const QFont& font)
 {
-    return metrics(font).Fm.lineSpacing() * kMmPerPixel;
+    return lineHeight(&metrics(font));
+}
+
+double ReportTextMeasure::lineHeight(Font font) const
+{
+    return font->Fm.lineSpacing() * kMmPerPixel;
+}
+
+bool ReportTextMeasure::fitsWidth(Font font, const QString& text, double width)
+{
+    return fits(*font, text, width / kMmPerPixel);
 }
 
 QStringList ReportTextMeasure::breakLines(const QFont& font, const QString& text, double width,
                                           bool wrap)
 {
+    return breakLines(&metrics(font), text, width, wrap);
+}
+
+QStringList ReportTextMeasure::breakLines(Font font, const QString& text, double width, bool wrap)
+{
+    Metrics& m = *font;
+    const double limit = width / kMmPerPixel;
+    // Most texts of a report are one short line that fits: no splitting, no list of words.
+    if (!text.contains(QLatin1Char('\n')) && !text.endsWith(QLatin1Char('\r')) &&
+        (!wrap || fits(m, text, limit)))
+        return QStringList{text};
     QStringList lines;
     const QStringList paragraphs = text.split(QLatin1Char('\n'));
-    Metrics& m = metrics(font);
     const QFontMetricsF& fm = m.Fm;
-    const double limit = width / kMmPerPixel;
     for (QString paragraph : paragraphs) {
         if (paragraph.endsWith(QLatin1Char('\r'))) paragraph.chop(1);
         if (!wrap || fits(m, paragraph, limit)) {

@@ -12,8 +12,18 @@
 
 class ReportTextMeasure
 {
+    struct Metrics;
+
 public:
     ReportTextMeasure();
+
+    // A font's measurements, found once: the layout keeps one per object so that the many
+    // texts of a report do not look their font up again and again. Valid while this lives.
+    using Font = Metrics*;
+    Font font(const QFont& font) { return &metrics(font); }
+    double lineHeight(Font font) const;
+    bool fitsWidth(Font font, const QString& text, double width);
+    QStringList breakLines(Font font, const QString& text, double width, bool wrap);
 
     // mm
     double width(const QFont& font, const QString& text);
