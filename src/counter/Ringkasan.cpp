@@ -107,14 +107,15 @@ QList<TPendapatan> PendapatanPerTerminal(const QDate& day, QSqlDatabase* db)
 QList<TPendapatan> TujuanTeratas(const QDate& day, int count, QSqlDatabase* db)
 {
     const QDate first(day.year(), day.month(), 1);
-    return Sums(
-        Open(QStringLiteral("select s.idtujuan, tj.namatujuan, sum(s.%1) as jumlah, count(*) "
-                            "from sewa s join tujuan tj on tj.idtujuan = s.idtujuan "
-                            "where s.tglsewa >= ? and s.tglsewa < ? "
-                            "group by s.idtujuan, tj.namatujuan "
-                            "order by jumlah desc, tj.namatujuan limit ?")
-                 .arg(QStringLiteral("tarif + ifnull(s.addon, 0)")),
-             {AwalHari(first), AwalHari(first.addMonths(1)), qMax(count, 0)}, db));
+    // The month's hires are summed per destination first, then named: joined before the
+    // grouping, the server may walk the destinations and read every hire of each.
+    return Sums(Open(
+        QStringLiteral("select x.idtujuan, tj.namatujuan, x.jumlah, x.sewa from (select idtujuan, "
+                       "sum(%1) as jumlah, count(*) as sewa from sewa where tglsewa >= ? and "
+                       "tglsewa < ? group by idtujuan) x join tujuan tj on tj.idtujuan = "
+                       "x.idtujuan order by x.jumlah desc, tj.namatujuan limit ?")
+            .arg(kPendapatan),
+        {AwalHari(first), AwalHari(first.addMonths(1)), qMax(count, 0)}, db));
 }
 
 TKasTransfer KasTransfer(const QDate& day, QSqlDatabase* db)
