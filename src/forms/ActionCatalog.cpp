@@ -76,6 +76,7 @@ const QList<TActionDef>& ActionDefs()
         {"_DataSewa", "Data Sewa", {"financial-list", "accessories-text-editor"}, enRight, mnSewa, {haStatus}, {"grpSewa", 20, "btnDataSetoran"}, Qt::Key_F7},
         {"_GantiShift", "Ganti Shift", {"financial-schedule", "system-switch-user"}, enRight, mnSewa, {haStatus}, {"grpLaporan", 10, "btnGantiShift"}, Qt::Key_F8},
         {"_LapOperasional", "Laporan", {"financial-report", "office-report"}, enRight, mnLapOperasional, {haStatus}, {"grpLaporan", 20, "btnLapOperasional"}},
+        {"_Ringkasan", "Ringkasan", {"office-chart-bar", "dashboard-show", "view-statistics"}, enRight, mnRingkasan, {haStatus}, {"grpLaporan", 30, "btnRingkasan"}},
         {"_About", "Tentang Program", {"help-about"}, enAlways, 0, {}, {"grpPanduan", 10, "btnAbout"}, Qt::Key_F1},
         // Opened from the employees screen only; no button.
         {"_Jabatan", "Jabatan", {"view-list-tree"}, enRight, mnJabatan, {haStatus}, {}, 0, false},

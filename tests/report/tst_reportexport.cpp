@@ -3,11 +3,15 @@
 
 #include "ReportError.h"
 #include "ReportExport.h"
+#include "ReportFormat.h"
 #include "ReportLayout.h"
 #include "ReportPainter.h"
 #include "ReportTestData.h"
 #include "ReportTextMeasure.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPrinter>
 #include <QProcess>
 #include <QtTest>
@@ -68,6 +72,47 @@ QStringList wordBoxes(const QString& file)
     return words;
 }
 
+// Debian's Python with openpyxl, the reader the spreadsheet cells are checked with; empty
+// when it is missing (tools/install-deps installs python3-openpyxl).
+QString openpyxlPython()
+{
+    for (const QString& python : {QStringLiteral("/usr/bin/python3"), QStringLiteral("python3")}) {
+        QProcess process;
+        process.start(python, {QStringLiteral("-c"), QStringLiteral("import openpyxl")});
+        if (process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit &&
+            process.exitCode() == 0)
+            return python;
+    }
+    return QString();
+}
+
+// The workbook's non-empty cells as openpyxl reads them: coordinate, Python type, value
+// (dates in ISO form), number format and whether openpyxl takes the cell for a date.
+QJsonArray readCells(const QString& python, const QString& file)
+{
+    static const QString script = QStringLiteral(R"(
+import json, sys, openpyxl
+sheet = openpyxl.load_workbook(sys.argv[1]).active
+cells = []
+for row in sheet.iter_rows():
+    for c in row:
+        if c.value is None:
+            continue
+        v = c.value
+        cells.append({"cell": c.coordinate, "type": type(v).__name__,
+                      "value": v.isoformat() if hasattr(v, "isoformat") else v,
+                      "format": c.number_format, "date": c.is_date, "bold": bool(c.font.b)})
+print(json.dumps(cells))
+)");
+    const QByteArray out = run(python, {QStringLiteral("-c"), script, file});
+    return QJsonDocument::fromJson(out).array();
+}
+
+QString cellText(const QJsonObject& cell)
+{
+    return QString::fromUtf8(QJsonDocument(cell).toJson(QJsonDocument::Compact));
+}
+
 } // namespace
 
 class TestReportExport : public QObject
@@ -83,6 +128,9 @@ private slots:
     void pdfPicture();
     void printerToPdf();
     void xlsxIsAWorkbook();
+    void xlsxCellTypes_data();
+    void xlsxCellTypes();
+    void xlsxReportDatesAreDates();
     void csvHasOneLinePerRow();
     void odtIsATextDocument();
     void imagesPerPage();
@@ -266,6 +314,146 @@ void TestReportExport::xlsxIsAWorkbook()
                                                         QStringLiteral("xl/sharedStrings.xml")}));
     QVERIFY(strings.contains(QStringLiteral("KDL/260101/101-001")));
     QVERIFY(strings.contains(QStringLiteral("TOTAL KESELURUHAN: 150 sewa")));
+}
+
+void TestReportExport::xlsxCellTypes_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("picture");
+    QTest::addColumn<QString>("type"); // Python's type of the value openpyxl reads
+    QTest::addColumn<QString>("read"); // the value read, dates in ISO form
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<bool>("date");
+
+    const QDateTime morning(QDate(2026, 1, 1), QTime(6, 5, 9));
+    QTest::newRow("date-time picture") << QVariant(morning) << "dd/mm/yy hh:nn"
+                                       << "datetime"
+                                       << "2026-01-01T06:05:09"
+                                       << "dd/mm/yy hh:mm" << true;
+    QTest::newRow("month name picture") << QVariant(QDate(2026, 3, 9)) << "dd mmmm yyyy"
+                                        << "datetime"
+                                        << "2026-03-09T00:00:00"
+                                        << "[$-421]dd mmmm yyyy" << true;
+    QTest::newRow("quoted text in a date picture") << QVariant(morning) << "'Jam' hh:nn"
+                                                   << "datetime"
+                                                   << "2026-01-01T06:05:09"
+                                                   << "\"Jam\" hh:mm" << true;
+    QTest::newRow("date without picture") << QVariant(QDate(2026, 2, 28)) << ""
+                                          << "datetime"
+                                          << "2026-02-28T00:00:00"
+                                          << "dd/mm/yyyy" << true;
+    QTest::newRow("date-time without picture") << QVariant(morning) << ""
+                                               << "datetime"
+                                               << "2026-01-01T06:05:09"
+                                               << "dd/mm/yyyy hh:mm:ss" << true;
+    QTest::newRow("time of day") << QVariant(QTime(14, 30, 5)) << ""
+                                 << "time"
+                                 << "14:30:05"
+                                 << "hh:mm:ss" << true;
+    QTest::newRow("amount") << QVariant(qlonglong(1250000)) << "#,##0"
+                            << "int"
+                            << "1250000"
+                            << "#,##0" << false;
+    QTest::newRow("amount with decimals and text")
+        << QVariant(-1500.5) << "Rp #,##0.00;(Rp #,##0.00)"
+        << "float"
+        << "-1500.5"
+        << "\"Rp \"#,##0.00;\"(Rp \"#,##0.00\")\"" << false;
+    QTest::newRow("count") << QVariant(42) << ""
+                           << "int"
+                           << "42"
+                           << "General" << false;
+    QTest::newRow("year") << QVariant(2026) << "0"
+                          << "int"
+                          << "2026"
+                          << "General" << false;
+    // Digits held as text (telephone numbers, plate numbers) keep their leading zeros.
+    QTest::newRow("digits as text") << QVariant(QStringLiteral("0812")) << ""
+                                    << "str"
+                                    << "0812"
+                                    << "General" << false;
+}
+
+void TestReportExport::xlsxCellTypes()
+{
+    QFETCH(QVariant, value);
+    QFETCH(QString, picture);
+    QFETCH(QString, type);
+    QFETCH(QString, read);
+    QFETCH(QString, format);
+    QFETCH(bool, date);
+    const QString python = openpyxlPython();
+    if (python.isEmpty()) QSKIP("python3-openpyxl is not installed");
+
+    ReportItem item;
+    item.Rect = QRectF(10, 10, 40, 5);
+    item.Value = value;
+    item.Format = picture;
+    item.Lines = {ReportFormat().display(value, picture)};
+    ReportDocument document;
+    document.Pages.append({QSizeF(210, 297), {item}});
+    const QString file = fDir + QStringLiteral("/cell-%1.xlsx").arg(QTest::currentDataTag());
+    ReportExport::xlsx(document, file);
+
+    const QJsonArray cells = readCells(python, file);
+    QCOMPARE(cells.size(), 1);
+    const QJsonObject cell = cells.first().toObject();
+    QCOMPARE(cell.value(QStringLiteral("type")).toString(), type);
+    QCOMPARE(cell.value(QStringLiteral("value")).toVariant().toString(), read);
+    QCOMPARE(cell.value(QStringLiteral("format")).toString(), format);
+    QCOMPARE(cell.value(QStringLiteral("date")).toBool(), date);
+}
+
+// Through a real template: the hire's date is a date cell, its amounts are numbers with the
+// thousands format, the report's titles stay text.
+void TestReportExport::xlsxReportDatesAreDates()
+{
+    const QString python = openpyxlPython();
+    if (python.isEmpty()) QSKIP("python3-openpyxl is not installed");
+    const QString file = fDir + QStringLiteral("/rekap-types.xlsx");
+    ReportExport::xlsx(fReport, file);
+    const QJsonArray cells = readCells(python, file);
+    QString hireRow;
+    for (const QJsonValue& value : cells)
+        if (value.toObject().value(QStringLiteral("value")).toString() ==
+            QLatin1String("KDL/260101/101-001"))
+            hireRow = value.toObject()
+                          .value(QStringLiteral("cell"))
+                          .toString()
+                          .remove(QRegularExpression(QStringLiteral("^[A-Z]+")));
+    QVERIFY2(!hireRow.isEmpty(), "the first hire's row is missing");
+    QStringList rowTypes;
+    int dates = 0;
+    int amounts = 0;
+    for (const QJsonValue& value : cells) {
+        const QJsonObject cell = value.toObject();
+        const QString ref = cell.value(QStringLiteral("cell")).toString();
+        if (ref.mid(int(ref.indexOf(QRegularExpression(QStringLiteral("[0-9]"))))) != hireRow)
+            continue;
+        rowTypes << cellText(cell);
+        if (cell.value(QStringLiteral("date")).toBool()) {
+            ++dates;
+            QCOMPARE(cell.value(QStringLiteral("value")).toString(),
+                     QStringLiteral("2026-01-01T06:00:00"));
+            QCOMPARE(cell.value(QStringLiteral("format")).toString(),
+                     QStringLiteral("dd/mm/yy hh:mm"));
+        } else if (cell.value(QStringLiteral("value")).toVariant().toDouble() == 75000) {
+            ++amounts;
+            QCOMPARE(cell.value(QStringLiteral("type")).toString(), QStringLiteral("int"));
+            QCOMPARE(cell.value(QStringLiteral("format")).toString(), QStringLiteral("#,##0"));
+        }
+    }
+    QVERIFY2(dates == 1, qPrintable(rowTypes.join(u'\n')));
+    QVERIFY2(amounts == 2, qPrintable(rowTypes.join(u'\n'))); // the fare and the total
+    bool title = false;
+    for (const QJsonValue& value : cells) {
+        const QJsonObject cell = value.toObject();
+        if (cell.value(QStringLiteral("value")).toString().startsWith(QStringLiteral("Periode "))) {
+            title = true;
+            QCOMPARE(cell.value(QStringLiteral("type")).toString(), QStringLiteral("str"));
+        }
+    }
+    QVERIFY(title);
 }
 
 void TestReportExport::csvHasOneLinePerRow()

@@ -32,6 +32,36 @@ struct TRun
     QString Out, Err;
 };
 
+// The workbook's cells as Debian's openpyxl reads them, one line each: "date|text" for date
+// cells, "str|text" for text cells, "num|number format" for numbers. Empty when
+// python3-openpyxl is missing (tools/install-deps installs it).
+QStringList OpenpyxlCells(const QString& file)
+{
+    static const char* script = R"(
+import sys, openpyxl
+sheet = openpyxl.load_workbook(sys.argv[1]).active
+for row in sheet.iter_rows():
+    for c in row:
+        if c.value is None:
+            continue
+        if c.is_date:
+            print("date|" + str(c.value))
+        elif isinstance(c.value, str):
+            print("str|" + c.value.replace("\n", " "))
+        else:
+            print("num|" + c.number_format)
+)";
+    for (const QString& python : {QStringLiteral("/usr/bin/python3"), QStringLiteral("python3")}) {
+        QProcess process;
+        process.start(python, {QStringLiteral("-c"), QString::fromLatin1(script), file});
+        if (process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit &&
+            process.exitCode() == 0)
+            return QString::fromUtf8(process.readAllStandardOutput())
+                .split(u'\n', Qt::SkipEmptyParts);
+    }
+    return {};
+}
+
 } // namespace
 
 class TestAdminReport : public QObject
@@ -237,6 +267,19 @@ void TestAdminReport::exports()
                              .toDouble();
     QVERIFY2(TakeNumber(numbers, total),
              qPrintable(QStringLiteral("grand total %1 not a number cell").arg(total)));
+
+    // Read as a spreadsheet reader reads it: no date or time left as text, and the amounts
+    // carry the thousands format.
+    const QStringList cells = OpenpyxlCells(xlsx);
+    if (cells.isEmpty()) QSKIP("python3-openpyxl is not installed");
+    const QRegularExpression dateText(
+        QStringLiteral("^\\d{1,2}[/-]\\d{1,2}[/-]\\d{2,4}( \\d{1,2}:\\d{2}(:\\d{2})?)?$|"
+                       "^\\d{1,2}:\\d{2}(:\\d{2})?$"));
+    for (const QString& cell : cells)
+        QVERIFY2(
+            !(cell.startsWith(QLatin1String("str|")) && dateText.match(cell.mid(4)).hasMatch()),
+            qPrintable(QStringLiteral("a date left as text: ") + cell));
+    QVERIFY2(cells.contains(QStringLiteral("num|#,##0")), qPrintable(cells.mid(0, 40).join(u'\n')));
 
     // The CSV has its rows, also for the recap without a line per hire, whose last line is
     // the grand total.

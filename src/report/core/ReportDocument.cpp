@@ -18,6 +18,7 @@ ReportItem ReportItem::FromObject(const ReportObject& object)
     item.Frame = object.Frame;
     item.LineWidth = object.LineWidth;
     item.Align = object.Align;
+    item.Format = object.Format;
     return item;
 }
 

@@ -34,6 +34,7 @@ struct ReportItem
     int Row = -1;
     int BandSerial = -1; // the band instance this item belongs to
     QVariant Value;      // the value when the text is one single expression
+    QString Format;      // the object's picture, for exports that keep the value's type
 
     QString text() const { return Lines.join(QLatin1Char('\n')); }
 

@@ -3,6 +3,7 @@
 #include "ReportPdf.h"
 
 #include "ReportError.h"
+#include "ReportFormat.h"
 #include "ReportPainter.h"
 
 #include <QFile>
@@ -13,6 +14,7 @@
 #include <xlsxwriter.h>
 #include <zip.h>
 
+#include <cmath>
 #include <tuple>
 
 namespace {
@@ -153,6 +155,133 @@ QByteArray zipPackage(const QList<QPair<QString, QByteArray>>& entries, const QS
     return bytes;
 }
 
+// Text copied as it is into a spreadsheet number format.
+QString excelLiteral(const QString& text)
+{
+    if (text.isEmpty()) return text;
+    QString plain = text;
+    plain.remove(QLatin1Char('"'));
+    return QLatin1Char('"') + plain + QLatin1Char('"');
+}
+
+// The spreadsheet's number format for one of our number pictures: the digit part reads the
+// same in both, the text around it is quoted. Empty when the picture groups no thousands
+// and has no decimals (the cell keeps the general format).
+QString excelNumberFormat(const QString& picture)
+{
+    QStringList out;
+    bool plain = true;
+    for (const QString& section : picture.split(QLatin1Char(';'))) {
+        int first = -1;
+        int last = -1;
+        QChar quote;
+        for (int i = 0; i < section.size(); ++i) {
+            const QChar c = section.at(i);
+            if (!quote.isNull()) {
+                if (c == quote) quote = QChar();
+                continue;
+            }
+            if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+                quote = c;
+            } else if (c == QLatin1Char('0') || c == QLatin1Char('#') || c == QLatin1Char(',') ||
+                       c == QLatin1Char('.')) {
+                if (first < 0) first = i;
+                last = i;
+            }
+        }
+        if (first < 0) {
+            out << excelLiteral(section);
+            continue;
+        }
+        const QString core = section.mid(first, last - first + 1);
+        const QString prefix = section.left(first);
+        const QString suffix = section.mid(last + 1);
+        if (core.contains(QLatin1Char(',')) || core.contains(QLatin1Char('.')) ||
+            !prefix.isEmpty() || !suffix.isEmpty())
+            plain = false;
+        const auto unquoted = [](QString text) {
+            text.remove(QLatin1Char('\''));
+            return text;
+        };
+        out << excelLiteral(unquoted(prefix)) + core + excelLiteral(unquoted(suffix));
+    }
+    return plain ? QString() : out.join(QLatin1Char(';'));
+}
+
+// The spreadsheet's date format for one of our date pictures. Both know yyyy, mm, dd, hh and
+// ss, and both read "m" right after an hour as minutes; our "n" minutes become "m". Names of
+// months and days are shown in Indonesian through the locale code.
+QString excelDateFormat(const QString& picture)
+{
+    const QString lower = picture.toLower();
+    QString out;
+    bool names = false;
+    int i = 0;
+    while (i < lower.size()) {
+        const QChar c = lower.at(i);
+        if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            int end = int(picture.indexOf(picture.at(i), i + 1));
+            if (end < 0) end = int(picture.size());
+            out += excelLiteral(picture.mid(i + 1, end - i - 1));
+            i = end + 1;
+            continue;
+        }
+        int n = 0;
+        while (i + n < lower.size() && lower.at(i + n) == c)
+            ++n;
+        if (c == QLatin1Char('y')) {
+            out += n <= 2 ? QStringLiteral("yy") : QStringLiteral("yyyy");
+        } else if (c == QLatin1Char('m') || c == QLatin1Char('d')) {
+            if (n >= 3) names = true;
+            out += QString(qMin(n, 4), c);
+        } else if (c == QLatin1Char('h') || c == QLatin1Char('s')) {
+            out += QString(qMin(n, 2), c);
+        } else if (c == QLatin1Char('n')) {
+            out += QString(qMin(n, 2), QLatin1Char('m'));
+        } else if (c == QLatin1Char('z')) {
+            out += QStringLiteral("000");
+        } else if (QStringLiteral(" /:-.,()").contains(c)) {
+            out += picture.mid(i, n);
+        } else {
+            out += excelLiteral(picture.mid(i, n));
+        }
+        i += n;
+    }
+    return names ? QStringLiteral("[$-421]") + out : out;
+}
+
+// A date cell's format: from the object's picture, or the one the default display uses.
+QString excelDateFormat(const QVariant& value, const QString& picture)
+{
+    if (!picture.isEmpty() && !ReportFormat::isNumberPicture(picture))
+        return excelDateFormat(picture);
+    switch (value.typeId()) {
+    case QMetaType::QDate:
+        return QStringLiteral("dd/mm/yyyy");
+    case QMetaType::QTime:
+        return QStringLiteral("hh:mm:ss");
+    default:
+        return value.toDateTime().time() == QTime(0, 0) ? QStringLiteral("dd/mm/yyyy")
+                                                        : QStringLiteral("dd/mm/yyyy hh:mm:ss");
+    }
+}
+
+lxw_datetime excelDateTime(const QVariant& value)
+{
+    const QDateTime when = ReportFormat::toDateTime(value);
+    lxw_datetime out{};
+    if (value.typeId() != QMetaType::QTime) {
+        out.year = when.date().year();
+        out.month = when.date().month();
+        out.day = when.date().day();
+    }
+    // A time alone is a time of day without a date (all zero), as the spreadsheet keeps it.
+    out.hour = when.time().hour();
+    out.min = when.time().minute();
+    out.sec = when.time().second() + when.time().msec() / 1000.0;
+    return out;
+}
+
 } // namespace
 
 void ReportExport::pdf(const ReportDocument& document, const QString& fileName)
@@ -193,10 +322,18 @@ void ReportExport::xlsx(const ReportDocument& document, const QString& fileName)
     lxw_worksheet* sheet = workbook_add_worksheet(workbook, "Laporan");
     lxw_format* bold = workbook_add_format(workbook);
     format_set_bold(bold);
-    lxw_format* integer = workbook_add_format(workbook);
-    format_set_num_format(integer, "#,##0");
-    lxw_format* decimal = workbook_add_format(workbook);
-    format_set_num_format(decimal, "#,##0.00");
+    // Formats by their format text and boldness; libxlsxwriter keeps them until the close.
+    QMap<QPair<QString, bool>, lxw_format*> formats;
+    const auto format = [&](const QString& numberFormat, bool isBold) -> lxw_format* {
+        if (numberFormat.isEmpty()) return isBold ? bold : nullptr;
+        lxw_format*& made = formats[qMakePair(numberFormat, isBold)];
+        if (!made) {
+            made = workbook_add_format(workbook);
+            format_set_num_format(made, numberFormat.toUtf8().constData());
+            if (isBold) format_set_bold(made);
+        }
+        return made;
+    };
     for (int c = 0; c < columns.size(); ++c) {
         const double next = c + 1 < columns.size() ? columns.at(c + 1) : columns.at(c) + 30;
         worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c),
@@ -210,19 +347,29 @@ void ReportExport::xlsx(const ReportDocument& document, const QString& fileName)
             lastColumn = column;
             const ReportItem& item = *cell.Item;
             const QVariant& value = item.Value;
-            const bool numeric =
-                value.isValid() && !value.isNull() && value.typeId() != QMetaType::QString &&
-                value.typeId() != QMetaType::Bool && value.canConvert<double>() &&
-                !value.toString().isEmpty() && value.typeId() != QMetaType::QDate &&
-                value.typeId() != QMetaType::QDateTime && value.typeId() != QMetaType::QTime;
-            if (numeric) {
-                const double number = value.toDouble();
-                worksheet_write_number(sheet, lxw_row_t(r), lxw_col_t(column), number,
-                                       number == std::floor(number) ? integer : decimal);
+            const bool isBold = item.Font.bold();
+            const bool present = value.isValid() && !value.isNull();
+            const bool date =
+                present && ReportFormat::isDate(value) && ReportFormat::toDateTime(value).isValid();
+            const bool numeric = present && !date && value.typeId() != QMetaType::QString &&
+                                 value.typeId() != QMetaType::Bool && value.canConvert<double>() &&
+                                 !value.toString().isEmpty() && std::isfinite(value.toDouble());
+            if (date) {
+                lxw_datetime when = excelDateTime(value);
+                worksheet_write_datetime(sheet, lxw_row_t(r), lxw_col_t(column), &when,
+                                         format(excelDateFormat(value, item.Format), isBold));
+            } else if (numeric) {
+                // Amounts keep the thousands grouping their picture shows; counts, years
+                // and numbers shown without a picture keep the general format.
+                const QString numberFormat = ReportFormat::isNumberPicture(item.Format)
+                                                 ? excelNumberFormat(item.Format)
+                                                 : QString();
+                worksheet_write_number(sheet, lxw_row_t(r), lxw_col_t(column), value.toDouble(),
+                                       format(numberFormat, isBold));
             } else {
                 const QByteArray text = item.Lines.join(QLatin1Char(' ')).toUtf8();
                 worksheet_write_string(sheet, lxw_row_t(r), lxw_col_t(column), text.constData(),
-                                       item.Font.bold() ? bold : nullptr);
+                                       isBold ? bold : nullptr);
             }
         }
     }

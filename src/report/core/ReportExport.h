@@ -1,8 +1,11 @@
 #pragma once
 // Exports of a laid-out document. PDF and images are drawn by ReportPainter; the
 // spreadsheet, CSV and text-document exports take the texts of the primitives:
-// - XLSX: one sheet, a row per line of a band, a column per distinct left edge; numbers
-//   stay numbers. Page headers, column headers and page footers only from the first page.
+// - XLSX: one sheet, a row per line of a band, a column per distinct left edge. A text of
+//   one single value keeps its type: dates and times are date cells in the format of the
+//   object's picture, numbers stay numbers, with the thousands format where the picture
+//   groups them (amounts). Page headers, column headers and page footers only from the
+//   first page.
 // - CSV: one line per row of the main dataset (the master data band), preceded by one
 //   line of the column header when the template has one; a recap template without a
 //   master data band gives one line per line of its group and summary bands instead.
