@@ -276,7 +276,8 @@ QStringList RoutineNames()
             "sp_lapsewa",         "sp_lapsewaperkasir",
             "sp_lapsewapersopir", "sp_lapsewapertaksi",
             "sp_lapsewaperunit",  "sp_laptarif",
-            "sp_notaendshift",    "sp_lapsewaperiode"};
+            "sp_notaendshift",    "sp_lapsewaperiode",
+            "jejak_teks"};
 }
 
 QString RoutineCreateSQL(const QString& name)

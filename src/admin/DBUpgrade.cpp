@@ -2,6 +2,7 @@
 
 #include "ArDBModule.h"
 #include "DBScript.h"
+#include "JejakAudit.h"
 #include "RightsUnit.h"
 
 #include <QSqlQuery>
@@ -273,6 +274,8 @@ const TRoutineRepair kRoutineRepairs[] = {
     {"sp_lapincomeowner", "LEFT JOIN tarif ta"},
     // The end-of-shift receipt shows the transfers and the cash expected in the drawer.
     {"sp_notaendshift", nullptr, "kasseharusnya2"},
+    // The audit journal's values as text, for its list and printout.
+    {"jejak_teks", nullptr},
 };
 
 QString Quoted(const QString& text)
@@ -480,6 +483,11 @@ TUpgradeResult UpgradeSchema(QSqlDatabase* con)
         }
     }
     CreateMissingTables(db, result);
+    // The audit journal's triggers follow the tables as they now are.
+    for (const QString& error : EnsureJejak(db)) {
+        ++result.Failed;
+        result.Errors += QStringLiteral("\r\n") + error;
+    }
     GrantAdministratorMenus(db, result);
     return result;
 }
@@ -491,7 +499,8 @@ void ApplyLoginPatches(QSqlDatabase* con)
         ExecSQL(QStringLiteral("Alter table pembagian add column rupiah decimal(19,4) NOT NULL "
                                "default 0"),
                 &db);
-    if (!ColumnsOf(db, QStringLiteral("tarif")).contains(QStringLiteral("idtujuan")))
+    const bool tarifKeyed = ColumnsOf(db, QStringLiteral("tarif")).contains(QStringLiteral("idtujuan"));
+    if (!tarifKeyed)
         ExecSQL(QStringLiteral("Alter table tarif add column idtujuan int(11) NOT NULL after "
                                "idjenistaksi, drop primary key, add primary key (idzona, "
                                "idjenistaksi, idtujuan)"),
@@ -504,4 +513,9 @@ void ApplyLoginPatches(QSqlDatabase* con)
     if (!sewa.contains(QStringLiteral("cash")))
         ExecSQL(QStringLiteral("Alter table sewa add column cash decimal(19,4) NOT NULL default 0"),
                 &db);
+    // The audit triggers of the hire and the tariff name these columns: they are made again
+    // now; what fails here the next start's upgrade puts right.
+    if (!tarifKeyed || !sewa.contains(QStringLiteral("transfer")) ||
+        !sewa.contains(QStringLiteral("cash")))
+        EnsureJejak(db);
 }

@@ -1,5 +1,7 @@
 #include "ArConnection.h"
 
+#include "ArJejak.h"
+
 #include <QRegularExpression>
 #include <QMutex>
 #include <QSet>
@@ -172,6 +174,8 @@ void OpenConnection(QSqlDatabase& db)
                                        "NO_ENGINE_SUBSTITUTION'"));
         // The report procedures build long statements with GROUP_CONCAT.
         ExecSession(db, QStringLiteral("SET SESSION group_concat_max_len = 16777216"));
+        // Who works here, for the audit journal's triggers.
+        ApplyJejakSession(db);
     } catch (...) {
         db.close();
         throw;

@@ -6,7 +6,9 @@
 #include "ArDataRecord.h"
 #include "ArDataSet.h"
 
+#include <QRandomGenerator>
 #include <QSqlQuery>
+#include <QThread>
 
 namespace {
 
@@ -39,13 +41,24 @@ QVariant BindValue(const TArField& field, const QVariant& v)
     return v;
 }
 
-// Writes are never retried: after a lost connection nobody knows whether they ran.
+// Writes are not retried after a lost connection: nobody knows whether they ran. A
+// deadlock or lock wait outside a transaction is different: the server rolled the one
+// statement back, so it runs again. Rows of the audited tables all meet at the journal's
+// chain, so two workstations saving at once can deadlock there; a MariaDB Galera cluster
+// reports its certification conflicts the same way.
 void Exec(QSqlDatabase& db, QSqlQuery& q, const QString& sql, const QVariantList& values)
 {
-    if (!q.prepare(sql)) RaiseDBError(q.lastError(), sql, db);
-    for (int i = 0; i < values.size(); ++i)
-        q.bindValue(i, values[i]);
-    if (!q.exec()) RaiseDBError(q.lastError(), sql, db);
+    for (int attempt = 1;; ++attempt) {
+        if (!q.prepare(sql)) RaiseDBError(q.lastError(), sql, db);
+        for (int i = 0; i < values.size(); ++i)
+            q.bindValue(i, values[i]);
+        if (q.exec()) return;
+        const int number = q.lastError().nativeErrorCode().toInt();
+        if ((number != 1213 && number != 1205) || InTransaction(db) || attempt >= 5)
+            RaiseDBError(q.lastError(), sql, db);
+        const double jitter = 0.5 + QRandomGenerator::global()->generateDouble();
+        QThread::msleep(static_cast<unsigned long>(10.0 * (1 << (attempt - 1)) * jitter));
+    }
 }
 
 } // namespace

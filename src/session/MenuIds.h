@@ -27,6 +27,7 @@ enum TMenuId
     mnSewa = 17,
     mnGantiShift = 18,
     mnLapOperasional = 19,
+    mnJejakAudit = 20,
 };
 
 struct TMenuDef
@@ -56,6 +57,7 @@ inline constexpr TMenuDef MenuDefs[] = {
     {mnSewa, "Sewa"},
     {mnGantiShift, "Ganti Shift"},
     {mnLapOperasional, "Laporan Operasional"},
+    {mnJejakAudit, "Jejak Audit"},
 };
 
 inline constexpr int MenuCount = int(std::size(MenuDefs));
