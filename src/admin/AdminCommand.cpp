@@ -273,8 +273,8 @@ int AuditVerify(const TConnectionFields& fields, const QString& fromText, const 
                 TStatusSink& sink, QTextStream& err)
 {
     QDate from, to;
-    for (const auto& [option, text, date] : {std::tuple{"--from", fromText, &from},
-                                             std::tuple{"--to", toText, &to}}) {
+    for (const auto& [option, text, date] :
+         {std::tuple{"--from", fromText, &from}, std::tuple{"--to", toText, &to}}) {
         if (text.isEmpty()) continue;
         *date = QDate::fromString(text.trimmed(), QStringLiteral("yyyy-MM-dd"));
         if (!date->isValid()) {
@@ -334,8 +334,8 @@ int RunAdminCommand(const QStringList& arguments, QTextStream& out, QTextStream&
         return kExitOk;
     }
     const QStringList positional = parser.positionalArguments();
-    const QStringList commands = {"create",  "upgrade",   "seed-master", "check",
-                                  "backup",  "restore",   "seed-demo",   "audit-verify"};
+    const QStringList commands = {"create", "upgrade", "seed-master", "check",
+                                  "backup", "restore", "seed-demo",   "audit-verify"};
     const QString first = positional.value(0);
     const bool fileCommand = first == QLatin1String("backup") || first == QLatin1String("restore");
     const qsizetype extra = positional.size() - 1;

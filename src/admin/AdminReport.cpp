@@ -81,10 +81,10 @@ int CheckReportRequest(const TReportRequest& request, QTextStream& err)
 {
     if (LapReportIndex(request.Name) < 0 && !IsJejakReport(request.Name)) {
         err << QStringLiteral("Laporan tidak dikenal: %1\nLaporan yang ada: %2")
-                   .arg(request.Name, (LapReportNames() << QFileInfo(QLatin1String(
-                                                                JejakReportTemplate))
-                                                               .completeBaseName())
-                                          .join(QStringLiteral(", ")))
+                   .arg(request.Name,
+                        (LapReportNames()
+                         << QFileInfo(QLatin1String(JejakReportTemplate)).completeBaseName())
+                            .join(QStringLiteral(", ")))
             << Qt::endl;
         return 2;
     }

@@ -240,7 +240,8 @@ void Journal(const TConnectionFields& fields, const TStatusSink& status, const T
     try {
         JournalTo(fields, entry, ensure);
     } catch (const Exception& e) {
-        Add(status.MessageSink(), QStringLiteral("Jejak audit tidak dapat dicatat: ") + e.Message());
+        Add(status.MessageSink(),
+            QStringLiteral("Jejak audit tidak dapat dicatat: ") + e.Message());
     }
 }
 

@@ -499,7 +499,8 @@ void ApplyLoginPatches(QSqlDatabase* con)
         ExecSQL(QStringLiteral("Alter table pembagian add column rupiah decimal(19,4) NOT NULL "
                                "default 0"),
                 &db);
-    const bool tarifKeyed = ColumnsOf(db, QStringLiteral("tarif")).contains(QStringLiteral("idtujuan"));
+    const bool tarifKeyed =
+        ColumnsOf(db, QStringLiteral("tarif")).contains(QStringLiteral("idtujuan"));
     if (!tarifKeyed)
         ExecSQL(QStringLiteral("Alter table tarif add column idtujuan int(11) NOT NULL after "
                                "idjenistaksi, drop primary key, add primary key (idzona, "

@@ -71,14 +71,13 @@ const QString kSkipped = QStringLiteral("tgledit");
 const QString kMasked = QStringLiteral("pwd");
 const QString kMaskText = QStringLiteral("'(disembunyikan)'");
 
-const char* const kHashColumns[] = {"urut",       "waktu",   "program", "iduser",
-                                    "uname",      "komputer", "idterminal", "akun",
-                                    "tabel",      "jenis",   "kunci",   "keterangan",
-                                    "sebelum",    "sesudah"};
+const char* const kHashColumns[] = {"urut",     "waktu",      "program", "iduser", "uname",
+                                    "komputer", "idterminal", "akun",    "tabel",  "jenis",
+                                    "kunci",    "keterangan", "sebelum", "sesudah"};
 
 QString Quoted(const QString& text)
 {
-    return QLatin1Char('\'') + QuoteSQL(text) + QLatin1Char('\'');
+    return QuoteSQL(text);
 }
 
 QString Name(const QString& column)
@@ -410,9 +409,10 @@ TJejakCheck CheckJejak(QSqlDatabase& db, const QDate& from, const QDate& to)
     }
     check.First = lowest.toULongLong();
     check.Last = highest.toULongLong();
-    check.Rows = ReadOne(db, QStringLiteral("select count(*) from jejak where urut between ? and ?"),
-                         {check.First, check.Last})
-                     .toLongLong();
+    check.Rows =
+        ReadOne(db, QStringLiteral("select count(*) from jejak where urut between ? and ?"),
+                {check.First, check.Last})
+            .toLongLong();
     check.LastHash =
         ReadOne(db, QStringLiteral("select hash from jejak where urut = ?"), {check.Last})
             .toString();
@@ -444,9 +444,10 @@ TJejakCheck CheckJejak(QSqlDatabase& db, const QDate& from, const QDate& to)
         check.Utuh = false;
         check.BadRow = urut;
         if (urut == 0 || urut > head)
-            check.Problem = QStringLiteral("disisipkan di luar urutan rantai (kepala rantai di urut "
-                                           "%1)")
-                                .arg(head);
+            check.Problem =
+                QStringLiteral("disisipkan di luar urutan rantai (kepala rantai di urut "
+                               "%1)")
+                    .arg(head);
         else if (!hashOk)
             check.Problem = QStringLiteral("diubah: isinya tidak cocok lagi dengan hash-nya");
         else if (before.isNull() && urut == 1)
@@ -470,10 +471,10 @@ TJejakCheck CheckJejak(QSqlDatabase& db, const QDate& from, const QDate& to)
         if (check.Last < head) {
             check.Utuh = false;
             check.BadRow = check.Last + 1;
-            check.Problem = check.Last + 1 == head
-                                ? QStringLiteral("hilang (dihapus dari akhir jejak)")
-                                : QStringLiteral("sampai urut %1 hilang (dihapus dari akhir jejak)")
-                                      .arg(head);
+            check.Problem =
+                check.Last + 1 == head
+                    ? QStringLiteral("hilang (dihapus dari akhir jejak)")
+                    : QStringLiteral("sampai urut %1 hilang (dihapus dari akhir jejak)").arg(head);
         } else if (check.LastHash != headHash) {
             check.Utuh = false;
             check.BadRow = check.Last;
@@ -489,7 +490,8 @@ QString JejakCheckText(const TJejakCheck& check)
         return QStringLiteral("Jejak audit TIDAK utuh: baris urut %1 %2.")
             .arg(check.BadRow)
             .arg(check.Problem);
-    if (check.Rows == 0) return QStringLiteral("Jejak audit utuh: tidak ada baris pada periode ini.");
+    if (check.Rows == 0)
+        return QStringLiteral("Jejak audit utuh: tidak ada baris pada periode ini.");
     return QStringLiteral("Jejak audit utuh: %1 baris diperiksa (urut %2 sampai %3).\nHash "
                           "terakhir: %4")
         .arg(check.Rows)
@@ -534,11 +536,13 @@ namespace {
 QString ListColumns()
 {
     return QStringLiteral(
-        "select j.urut, j.waktu, if(j.program is null, '%1', ifnull(j.uname, concat('(', "
-        "j.program, ')'))) pengguna, ifnull(j.komputer, j.akun) komputer, t.nama namaterminal, "
-        "j.jenis, j.kunci, j.keterangan, jejak_teks(j.sebelum) nilaisebelum, "
-        "jejak_teks(j.sesudah) nilaisesudah, j.sebelum, j.sesudah, j.akun, j.program, j.tabel "
-        "from jejak j left join terminal t on t.idterminal = j.idterminal ")
+               "select j.urut, j.waktu, if(j.program is null, '%1', ifnull(j.uname, concat('(', "
+               "j.program, ')'))) pengguna, ifnull(j.komputer, j.akun) komputer, t.nama "
+               "namaterminal, "
+               "j.jenis, j.kunci, j.keterangan, jejak_teks(j.sebelum) nilaisebelum, "
+               "jejak_teks(j.sesudah) nilaisesudah, j.sebelum, j.sesudah, j.akun, j.program, "
+               "j.tabel "
+               "from jejak j left join terminal t on t.idterminal = j.idterminal ")
         .arg(JejakLuarProgram);
 }
 } // namespace
@@ -573,7 +577,8 @@ TArStatement JejakListStatement(const TJejakFilter& filter)
 
 TArStatement JejakSewaStatement(const QString& noSewa)
 {
-    return {ListColumns() + QStringLiteral("where j.tabel = 'sewa' and j.kunci = ? order by j.urut"),
+    return {ListColumns() +
+                QStringLiteral("where j.tabel = 'sewa' and j.kunci = ? order by j.urut"),
             {noSewa}};
 }
 
@@ -590,8 +595,12 @@ int JournalReprint(int kind, const QVariant& key, QSqlDatabase* con)
         entry = {"sewa", "Nota driver dicetak ulang", key.toString(), "Nota driver", {}, {}};
         break;
     case nkEndShift:
-        entry = {"gantishift", "Nota shift dicetak ulang", QString::number(key.toLongLong()),
-                 "Nota akhir shift", {}, {}};
+        entry = {"gantishift",
+                 "Nota shift dicetak ulang",
+                 QString::number(key.toLongLong()),
+                 "Nota akhir shift",
+                 {},
+                 {}};
         break;
     default:
         return 0;
@@ -625,10 +634,13 @@ void JournalFailedLogin(const QString& userName)
     TArDB* module = ArDB();
     if (!module || !module->FDBCon.isOpen()) return;
     try {
-        WriteJejak(module->FDBCon, {QStringLiteral("login"), QStringLiteral("Login gagal"),
-                                    userName.left(100), QStringLiteral("Username atau password "
-                                                                       "salah"),
-                                    {}, {}});
+        WriteJejak(module->FDBCon, {QStringLiteral("login"),
+                                    QStringLiteral("Login gagal"),
+                                    userName.left(100),
+                                    QStringLiteral("Username atau password "
+                                                   "salah"),
+                                    {},
+                                    {}});
     } catch (const EDatabaseError&) {
         // A database without the journal (not yet upgraded) still refuses the login.
     }

@@ -57,13 +57,13 @@ QStringList EnsureJejak(QSqlDatabase& db);
 
 struct TJejakCheck
 {
-    bool Utuh = true;      // nothing found wrong
-    qint64 Rows = 0;       // rows checked
-    quint64 First = 0;     // first and last place checked (0 when none)
+    bool Utuh = true;  // nothing found wrong
+    qint64 Rows = 0;   // rows checked
+    quint64 First = 0; // first and last place checked (0 when none)
     quint64 Last = 0;
-    QString LastHash;      // the hash of the last row checked
-    quint64 BadRow = 0;    // the first row found wrong (its place)
-    QString Problem;       // what is wrong there, in words
+    QString LastHash;   // the hash of the last row checked
+    quint64 BadRow = 0; // the first row found wrong (its place)
+    QString Problem;    // what is wrong there, in words
 };
 
 // Recomputes the chain: every row's hash, the link to the row before and the places without

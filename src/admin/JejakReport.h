@@ -21,8 +21,7 @@ bool IsJejakReport(const QString& name);
 
 // The variables of the printout, as the screen's period printouts have them.
 QStringList JejakReportVariableNames();
-QVariantList JejakReportVariableValues(const QDate& from, const QDate& to,
-                                       const QString& namaUser);
+QVariantList JejakReportVariableValues(const QDate& from, const QDate& to, const QString& namaUser);
 
 // One headless run on the main connection. Throws Exception ("Data tidak ditemukan" for an
 // empty period, a missing template names its file) and EDatabaseError.

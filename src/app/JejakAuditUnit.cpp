@@ -90,7 +90,8 @@ void TfrmJejakAudit::BuildFilterPanel()
     static_cast<QVBoxLayout*>(pnlOptContent->layout())->insertWidget(1, pnlOptJejak);
     LoadUsers();
     for (QComboBox* combo : {cbxOptPengguna, cbxOptJenis})
-        connect(combo, &QComboBox::activated, this, GuardedSlot(this, [this] { _Filter->trigger(); }));
+        connect(combo, &QComboBox::activated, this,
+                GuardedSlot(this, [this] { _Filter->trigger(); }));
     connect(edtOptKunci, &QLineEdit::returnPressed, this,
             GuardedSlot(this, [this] { _Filter->trigger(); }));
 }

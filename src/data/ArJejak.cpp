@@ -18,8 +18,8 @@ bool gSet = false;
 
 QString ThisProgram()
 {
-    const QString path = QCoreApplication::instance() ? QCoreApplication::applicationFilePath()
-                                                      : QString();
+    const QString path =
+        QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : QString();
     const QString name = QFileInfo(path).completeBaseName();
     return name.isEmpty() ? QStringLiteral("sorvana") : name;
 }
@@ -34,7 +34,7 @@ TJejakIdentity Completed(TJejakIdentity identity)
 QString Literal(const QVariant& value)
 {
     if (value.isNull() || !value.isValid()) return QStringLiteral("NULL");
-    return QLatin1Char('\'') + QuoteSQL(value.toString()) + QLatin1Char('\'');
+    return QuoteSQL(value.toString());
 }
 
 QString Number(const QVariant& value)

@@ -144,9 +144,9 @@ void TJejakRiwayat::LoadSewa(const QString& noSewa)
         auto value = [&](const char* field) {
             return FEvents->RowValue(row, FEvents->FieldByName(QLatin1String(field))->Index());
         };
-        grdRiwayat->setItem(row, 0,
-                            Item(value("waktu").toDateTime().toString(
-                                QStringLiteral("dd-MM-yyyy HH:mm:ss"))));
+        grdRiwayat->setItem(
+            row, 0,
+            Item(value("waktu").toDateTime().toString(QStringLiteral("dd-MM-yyyy HH:mm:ss"))));
         grdRiwayat->setItem(row, 1, Item(value("pengguna").toString()));
         grdRiwayat->setItem(row, 2, Item(value("jenis").toString()));
     }
@@ -172,5 +172,6 @@ void TJejakRiwayat::ShowCurrent()
     }
     grdNilai->ShowValues(
         FEvents->RowValue(row, FEvents->FieldByName(QStringLiteral("sebelum"))->Index()).toString(),
-        FEvents->RowValue(row, FEvents->FieldByName(QStringLiteral("sesudah"))->Index()).toString());
+        FEvents->RowValue(row, FEvents->FieldByName(QStringLiteral("sesudah"))->Index())
+            .toString());
 }

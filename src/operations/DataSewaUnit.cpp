@@ -47,8 +47,7 @@ TfrmDataSewa::TfrmDataSewa(QObject* owner, QWidget* parent) : TfrmDataTrans(owne
     _Reprint->setVisible(true);
 
     _NotaDriver = AddAction("_NotaDriver", QStringLiteral("Cetak Nota Driver"), {}, 6, [this] {
-        if (!CurrentNoSewa().isNull())
-            PrintNotaSafely(nkDriver, CurrentNoSewa(), srPreview, true);
+        if (!CurrentNoSewa().isNull()) PrintNotaSafely(nkDriver, CurrentNoSewa(), srPreview, true);
     });
     _NotaDriver->setVisible(false);
     _LayoutDriver = AddAction("_LayoutDriver", QStringLiteral("_Layout Driver"),

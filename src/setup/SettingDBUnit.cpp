@@ -412,10 +412,10 @@ void JournalSettings(const QVariantMap& before, const QVariantMap& after)
     }
     if (now.isEmpty()) return;
     try {
-        WriteJejak(ArDB()->FDBCon, {QStringLiteral("database"),
-                                    QStringLiteral("Setting database diubah"),
-                                    after.value(QStringLiteral("databasename")).toString(),
-                                    ComputerName(), JejakJson(was), JejakJson(now)});
+        WriteJejak(ArDB()->FDBCon,
+                   {QStringLiteral("database"), QStringLiteral("Setting database diubah"),
+                    after.value(QStringLiteral("databasename")).toString(), ComputerName(),
+                    JejakJson(was), JejakJson(now)});
     } catch (const EDatabaseError&) {
     }
 }

@@ -31,33 +31,33 @@ const QString kHire = QStringLiteral("KDL/260105/A1-001");
 // The masters a hire, a shift and a tariff cell name, and one of each.
 void Seed(QSqlDatabase& db)
 {
-    for (const char* sql : {
-             "SET FOREIGN_KEY_CHECKS=0",
-             "insert into terminal (idterminal, nama) values (1, 'Terminal 1')",
-             "insert into shift (idshift, nama, masuk, lama) values (1, 'Pagi', '06:00', "
-             "'08:00')",
-             "insert into zona (idzona, nama, urutan) values (1, 'Zona A', 1)",
-             "insert into jenistaksi (idjenistaksi, nama) values (1, 'Sedan')",
-             "insert into tujuan (idtujuan, idzona, namatujuan) values (5, 1, 'Bandara')",
-             "insert into tarif (idzona, idjenistaksi, idtujuan, literbbm, tarif) values (1, 1, "
-             "5, 10, 80000)",
-             "insert into sewa (nosewa, tglsewa, idpelanggan, idtaksi, idsopir, idterminal, "
-             "idtujuan, tarif, idshift, iduser, literbbm, hargaperliter, addon, bayar, "
-             "jenistarif, idgantishift, transfer, cash) values ('KDL/260105/A1-001', "
-             "'2026-01-05 08:00:00', 1, 1, 1, 1, 5, 150000, 1, 1, 10, 6450, 0, 150000, 'Zona', "
-             "1, 0, 150000)",
-             "insert into gantishift (idgantishift, iduser, idshift, idterminal, tglawal, "
-             "jamawal, saldoawal) values (1, 1, 1, 1, '2026-01-05', '06:00:00', 50000)",
-             "insert into sopir (idsopir, nosopir, nosim, nama) values (1, 'S01', 'SIM1', "
-             "'Andi')",
-             "insert into pemilik (idpemilik, nama, noktp) values (1, 'Pak Budi', 'KTP1')",
-             "insert into taksi (idtaksi, notaksi, idpemilik, nopolisi, idjenistaksi, idsopir) "
-             "values (1, 'A1', 1, 'B 1 A', 1, 1)",
-             "insert into user_level (idlevel, namalevel) values (2, 'Kasir')",
-             "insert into user (iduser, uname, nama, pwd, idlevel, aktif) values (2, 'budi', "
-             "'budi', md5('rahasia'), 2, 1)",
-             "insert into user_hakakses (idlevel, idmenu, status) values (2, 17, 1)",
-             "SET FOREIGN_KEY_CHECKS=1"})
+    for (const char* sql :
+         {"SET FOREIGN_KEY_CHECKS=0",
+          "insert into terminal (idterminal, nama) values (1, 'Terminal 1')",
+          "insert into shift (idshift, nama, masuk, lama) values (1, 'Pagi', '06:00', "
+          "'08:00')",
+          "insert into zona (idzona, nama, urutan) values (1, 'Zona A', 1)",
+          "insert into jenistaksi (idjenistaksi, nama) values (1, 'Sedan')",
+          "insert into tujuan (idtujuan, idzona, namatujuan) values (5, 1, 'Bandara')",
+          "insert into tarif (idzona, idjenistaksi, idtujuan, literbbm, tarif) values (1, 1, "
+          "5, 10, 80000)",
+          "insert into sewa (nosewa, tglsewa, idpelanggan, idtaksi, idsopir, idterminal, "
+          "idtujuan, tarif, idshift, iduser, literbbm, hargaperliter, addon, bayar, "
+          "jenistarif, idgantishift, transfer, cash) values ('KDL/260105/A1-001', "
+          "'2026-01-05 08:00:00', 1, 1, 1, 1, 5, 150000, 1, 1, 10, 6450, 0, 150000, 'Zona', "
+          "1, 0, 150000)",
+          "insert into gantishift (idgantishift, iduser, idshift, idterminal, tglawal, "
+          "jamawal, saldoawal) values (1, 1, 1, 1, '2026-01-05', '06:00:00', 50000)",
+          "insert into sopir (idsopir, nosopir, nosim, nama) values (1, 'S01', 'SIM1', "
+          "'Andi')",
+          "insert into pemilik (idpemilik, nama, noktp) values (1, 'Pak Budi', 'KTP1')",
+          "insert into taksi (idtaksi, notaksi, idpemilik, nopolisi, idjenistaksi, idsopir) "
+          "values (1, 'A1', 1, 'B 1 A', 1, 1)",
+          "insert into user_level (idlevel, namalevel) values (2, 'Kasir')",
+          "insert into user (iduser, uname, nama, pwd, idlevel, aktif) values (2, 'budi', "
+          "'budi', md5('rahasia'), 2, 1)",
+          "insert into user_hakakses (idlevel, idmenu, status) values (2, 17, 1)",
+          "SET FOREIGN_KEY_CHECKS=1"})
         Exec(db, QString::fromLatin1(sql));
 }
 
@@ -81,10 +81,15 @@ QList<TRow> RowsAfter(QSqlDatabase& db, quint64 urut)
     if (!query.exec()) qFatal("%s", qPrintable(query.lastError().text()));
     QList<TRow> rows;
     while (query.next())
-        rows << TRow{query.value(0).toString(), query.value(1).toString(),
-                     query.value(2).toString(), query.value(3).toString(),
-                     query.value(4).toString(), query.value(5).toString(),
-                     query.value(8).toString(), query.value(6), query.value(7)};
+        rows << TRow{query.value(0).toString(),
+                     query.value(1).toString(),
+                     query.value(2).toString(),
+                     query.value(3).toString(),
+                     query.value(4).toString(),
+                     query.value(5).toString(),
+                     query.value(8).toString(),
+                     query.value(6),
+                     query.value(7)};
     return rows;
 }
 
@@ -120,9 +125,8 @@ TAdminRun AuditVerify(const QStringList& extra = {})
     process.setProcessEnvironment(env);
     process.start(QStringLiteral(SORVANA_BINARY_DIR "/sorvana-admin"),
                   QStringList{"--host", server.Host, "--port", QString::number(server.Port),
-                              "--user", server.User, "--password", server.Password,
-                              "--database", testsupport::DatabaseNameForThisProgram(),
-                              "audit-verify"} +
+                              "--user", server.User, "--password", server.Password, "--database",
+                              testsupport::DatabaseNameForThisProgram(), "audit-verify"} +
                       extra);
     TAdminRun run;
     if (!process.waitForFinished(60000)) return run;
@@ -190,122 +194,189 @@ void TestJejak::tableChangesAreJournaled_data()
     QTest::addColumn<bool>("exact");
 
     const QString hire = "update sewa set %1 where nosewa = 'KDL/260105/A1-001'";
-    QTest::newRow("hire edited down")
-        << QStringList() << hire.arg("tarif = 120000, cash = 120000") << "Sewa diubah" << kHire
-        << "" << R"({"tarif": 150000, "cash": 150000})" << R"({"tarif": 120000, "cash": 120000})"
-        << true;
+    QTest::newRow("hire edited down") << QStringList() << hire.arg("tarif = 120000, cash = 120000")
+                                      << "Sewa diubah" << kHire << ""
+                                      << R"j({"tarif": 150000, "cash": 150000})j"
+                                      << R"j({"tarif": 120000, "cash": 120000})j" << true;
     QTest::newRow("hire saved unchanged") << QStringList() << hire.arg("tarif = 150000") << ""
-                                          << "" << "" << "" << "" << true;
+                                          << ""
+                                          << ""
+                                          << ""
+                                          << "" << true;
     QTest::newRow("hire moved to another day")
         << QStringList() << hire.arg("tglsewa = '2026-01-04 23:00:00'") << "Sewa diubah" << kHire
-        << "" << R"({"tglsewa": "2026-01-05 08:00:00"})" << R"({"tglsewa": "2026-01-04 23:00:00"})"
-        << true;
+        << ""
+        << R"j({"tglsewa": "2026-01-05 08:00:00"})j"
+        << R"j({"tglsewa": "2026-01-04 23:00:00"})j" << true;
     QTest::newRow("hire deleted")
-        << QStringList() << "delete from sewa where nosewa = 'KDL/260105/A1-001'" << "Sewa dihapus"
-        << kHire << "" << R"({"nosewa": "KDL/260105/A1-001", "tarif": 150000, "bayar": 150000})"
+        << QStringList() << "delete from sewa where nosewa = 'KDL/260105/A1-001'"
+        << "Sewa dihapus" << kHire << ""
+        << R"j({"nosewa": "KDL/260105/A1-001", "tarif": 150000, "bayar": 150000})j"
         << "" << false;
     QTest::newRow("shift opened")
         << QStringList()
         << "insert into gantishift (idgantishift, iduser, idshift, idterminal, tglawal, jamawal, "
            "saldoawal) values (2, 2, 1, 1, '2026-01-06', '06:00:00', 75000)"
-        << "Shift dibuka" << "2" << "Terminal 1 / Pagi / 2026-01-06" << ""
-        << R"({"idgantishift": 2, "saldoawal": 75000, "shiftopen": 1, "jamawal": "06:00:00"})"
+        << "Shift dibuka"
+        << "2"
+        << "Terminal 1 / Pagi / 2026-01-06"
+        << ""
+        << R"j({"idgantishift": 2, "saldoawal": 75000, "shiftopen": 1, "jamawal": "06:00:00"})j"
         << false;
     QTest::newRow("shift closed with a shortfall")
         << QStringList()
         << "update gantishift set shiftopen = 0, saldoakhir = 370000, jumlahkas = 350000, "
            "catatan = 'kurang 20rb', nextshift_nama = 'Dewi' where idgantishift = 1"
-        << "Shift ditutup" << "1" << "Terminal 1 / Pagi / 2026-01-05"
-        << R"({"shiftopen": 1, "saldoakhir": 0, "jumlahkas": 0, "catatan": null,
-               "nextshift_nama": null})"
-        << R"({"shiftopen": 0, "saldoakhir": 370000, "jumlahkas": 350000,
-               "catatan": "kurang 20rb", "nextshift_nama": "Dewi", "selisih": -20000})"
+        << "Shift ditutup"
+        << "1"
+        << "Terminal 1 / Pagi / 2026-01-05"
+        << R"j({"shiftopen": 1, "saldoakhir": 0, "jumlahkas": 0, "catatan": null,
+               "nextshift_nama": null})j"
+        << R"j({"shiftopen": 0, "saldoakhir": 370000, "jumlahkas": 350000,
+               "catatan": "kurang 20rb", "nextshift_nama": "Dewi", "selisih": -20000})j"
         << true;
     QTest::newRow("closed shift edited")
         << QStringList{"update gantishift set shiftopen = 0, jumlahkas = 350000 where "
                        "idgantishift = 1"}
         << "update gantishift set jumlahkas = 370000 where idgantishift = 1"
-        << "Shift tertutup diubah" << "1" << "Terminal 1 / Pagi / 2026-01-05"
-        << R"({"jumlahkas": 350000})" << R"({"jumlahkas": 370000})" << true;
-    QTest::newRow("shift deleted") << QStringList()
-                                   << "delete from gantishift where idgantishift = 1"
-                                   << "Shift dihapus" << "1" << "Terminal 1 / Pagi / 2026-01-05"
-                                   << R"({"saldoawal": 50000})" << "" << false;
+        << "Shift tertutup diubah"
+        << "1"
+        << "Terminal 1 / Pagi / 2026-01-05"
+        << R"j({"jumlahkas": 350000})j"
+        << R"j({"jumlahkas": 370000})j" << true;
+    QTest::newRow("shift deleted")
+        << QStringList() << "delete from gantishift where idgantishift = 1"
+        << "Shift dihapus"
+        << "1"
+        << "Terminal 1 / Pagi / 2026-01-05"
+        << R"j({"saldoawal": 50000})j"
+        << "" << false;
     QTest::newRow("fare changed")
         << QStringList()
         << "update tarif set tarif = 90000 where idzona = 1 and idjenistaksi = 1 and idtujuan = 5"
-        << "Tarif diubah" << "1/1/5" << "Zona A / Sedan / Bandara"
-        << R"({"tarif": 80000, "literbbm": 10})" << R"({"tarif": 90000, "literbbm": 10})" << true;
+        << "Tarif diubah"
+        << "1/1/5"
+        << "Zona A / Sedan / Bandara"
+        << R"j({"tarif": 80000, "literbbm": 10})j"
+        << R"j({"tarif": 90000, "literbbm": 10})j" << true;
     QTest::newRow("tariff editor rewrites a cell unchanged")
         << QStringList()
         << "insert into tarif (idzona, idjenistaksi, literbbm, tarif, idtujuan) values (1, 1, 10, "
            "80000, 5) on duplicate key update literbbm = values(literbbm), tarif = values(tarif)"
-        << "" << "" << "" << "" << "" << true;
+        << ""
+        << ""
+        << ""
+        << ""
+        << "" << true;
     QTest::newRow("tariff editor writes an empty cell")
         << QStringList()
         << "insert into tarif (idzona, idjenistaksi, literbbm, tarif, idtujuan) values (1, 1, 0, "
            "0, 6)"
-        << "" << "" << "" << "" << "" << true;
+        << ""
+        << ""
+        << ""
+        << ""
+        << "" << true;
     QTest::newRow("fare added")
         << QStringList()
         << "insert into tarif (idzona, idjenistaksi, literbbm, tarif, idtujuan) values (1, 1, 9, "
            "75000, 7)"
-        << "Tarif ditambah" << "1/1/7" << "Zona A / Sedan" << ""
-        << R"({"idzona": 1, "idjenistaksi": 1, "idtujuan": 7, "literbbm": 9, "tarif": 75000})"
+        << "Tarif ditambah"
+        << "1/1/7"
+        << "Zona A / Sedan"
+        << ""
+        << R"j({"idzona": 1, "idjenistaksi": 1, "idtujuan": 7, "literbbm": 9, "tarif": 75000})j"
         << true;
     QTest::newRow("fare deleted")
         << QStringList()
         << "delete from tarif where idzona = 1 and idjenistaksi = 1 and idtujuan = 5"
-        << "Tarif dihapus" << "1/1/5" << "Zona A / Sedan / Bandara"
-        << R"({"tarif": 80000, "literbbm": 10})" << "" << false;
+        << "Tarif dihapus"
+        << "1/1/5"
+        << "Zona A / Sedan / Bandara"
+        << R"j({"tarif": 80000, "literbbm": 10})j"
+        << "" << false;
     QTest::newRow("user added")
         << QStringList()
         << "insert into user (iduser, uname, nama, pwd, idlevel, aktif) values (3, 'sari', "
            "'Sari', md5('x'), 2, 1)"
-        << "User ditambah" << "3" << "sari" << ""
-        << R"({"uname": "sari", "idlevel": 2, "pwd": "(disembunyikan)"})" << false;
+        << "User ditambah"
+        << "3"
+        << "sari"
+        << ""
+        << R"j({"uname": "sari", "idlevel": 2, "pwd": "(disembunyikan)"})j" << false;
     QTest::newRow("name changed in letter case only")
-        << QStringList() << "update user set nama = 'Budi' where iduser = 2" << "User diubah" << "2"
-        << "budi" << R"({"nama": "budi"})" << R"({"nama": "Budi"})" << true;
+        << QStringList() << "update user set nama = 'Budi' where iduser = 2"
+        << "User diubah"
+        << "2"
+        << "budi"
+        << R"j({"nama": "budi"})j"
+        << R"j({"nama": "Budi"})j" << true;
     QTest::newRow("password changed, never copied")
-        << QStringList() << "update user set pwd = md5('baru') where iduser = 2" << "User diubah"
-        << "2" << "budi" << R"({"pwd": "(disembunyikan)"})" << R"({"pwd": "(disembunyikan)"})"
-        << true;
+        << QStringList() << "update user set pwd = md5('baru') where iduser = 2"
+        << "User diubah"
+        << "2"
+        << "budi"
+        << R"j({"pwd": "(disembunyikan)"})j"
+        << R"j({"pwd": "(disembunyikan)"})j" << true;
     QTest::newRow("user given another level")
-        << QStringList() << "update user set idlevel = 1 where iduser = 2" << "User diubah" << "2"
-        << "budi" << R"({"idlevel": 2})" << R"({"idlevel": 1})" << true;
+        << QStringList() << "update user set idlevel = 1 where iduser = 2"
+        << "User diubah"
+        << "2"
+        << "budi"
+        << R"j({"idlevel": 2})j"
+        << R"j({"idlevel": 1})j" << true;
     QTest::newRow("user deleted") << QStringList() << "delete from user where iduser = 2"
-                                  << "User dihapus" << "2" << "budi"
-                                  << R"({"uname": "budi", "pwd": "(disembunyikan)"})" << ""
-                                  << false;
+                                  << "User dihapus"
+                                  << "2"
+                                  << "budi"
+                                  << R"j({"uname": "budi", "pwd": "(disembunyikan)"})j"
+                                  << "" << false;
     QTest::newRow("level added") << QStringList()
                                  << "insert into user_level (idlevel, namalevel) values (3, "
                                     "'Pemilik')"
-                                 << "Level ditambah" << "3" << "Pemilik" << ""
-                                 << R"({"idlevel": 3, "namalevel": "Pemilik"})" << true;
+                                 << "Level ditambah"
+                                 << "3"
+                                 << "Pemilik"
+                                 << ""
+                                 << R"j({"idlevel": 3, "namalevel": "Pemilik"})j" << true;
     QTest::newRow("level renamed")
         << QStringList() << "update user_level set namalevel = 'Kasir Malam' where idlevel = 2"
-        << "Level diubah" << "2" << "Kasir Malam" << R"({"namalevel": "Kasir"})"
-        << R"({"namalevel": "Kasir Malam"})" << true;
+        << "Level diubah"
+        << "2"
+        << "Kasir Malam"
+        << R"j({"namalevel": "Kasir"})j"
+        << R"j({"namalevel": "Kasir Malam"})j" << true;
     QTest::newRow("right granted")
         << QStringList() << "update user_hakakses set hapus = 1 where idlevel = 2 and idmenu = 17"
-        << "Hak akses diubah" << "2/17" << "Kasir" << R"({"hapus": 0})" << R"({"hapus": 1})"
-        << true;
+        << "Hak akses diubah"
+        << "2/17"
+        << "Kasir"
+        << R"j({"hapus": 0})j"
+        << R"j({"hapus": 1})j" << true;
     QTest::newRow("rights row without a right")
-        << QStringList()
-        << "insert into user_hakakses (idlevel, idmenu) values (2, 18)" << "" << "" << "" << ""
+        << QStringList() << "insert into user_hakakses (idlevel, idmenu) values (2, 18)"
+        << ""
+        << ""
+        << ""
+        << ""
         << "" << true;
     QTest::newRow("rights row with a right")
         << QStringList()
         << "insert into user_hakakses (idlevel, idmenu, status, cetak) values (2, 19, 1, 1)"
-        << "Hak akses diberikan" << "2/19" << "Kasir" << ""
-        << R"({"idlevel": 2, "idmenu": 19, "status": 1, "tambah": 0, "ubah": 0, "hapus": 0,
-               "cetak": 1})"
+        << "Hak akses diberikan"
+        << "2/19"
+        << "Kasir"
+        << ""
+        << R"j({"idlevel": 2, "idmenu": 19, "status": 1, "tambah": 0, "ubah": 0, "hapus": 0,
+               "cetak": 1})j"
         << true;
     QTest::newRow("rights taken") << QStringList()
                                   << "delete from user_hakakses where idlevel = 2 and idmenu = 17"
-                                  << "Hak akses dicabut" << "2/17" << "Kasir"
-                                  << R"({"idmenu": 17, "status": 1})" << "" << false;
+                                  << "Hak akses dicabut"
+                                  << "2/17"
+                                  << "Kasir"
+                                  << R"j({"idmenu": 17, "status": 1})j"
+                                  << "" << false;
 }
 
 void TestJejak::tableChangesAreJournaled()
@@ -593,9 +664,9 @@ void TestJejak::chainHoldsUnderConcurrentWriters()
     }
     QCOMPARE(failures.load(), 0);
     QCOMPARE(LastUrut(db), before + kWriters * kEach);
-    QCOMPARE(Value(db, QStringLiteral("select count(*) from jejak where urut > %1").arg(before))
-                 .toInt(),
-             kWriters * kEach);
+    QCOMPARE(
+        Value(db, QStringLiteral("select count(*) from jejak where urut > %1").arg(before)).toInt(),
+        kWriters * kEach);
     const TJejakCheck check = CheckJejak(db);
     QVERIFY2(check.Utuh, qPrintable(JejakCheckText(check)));
     QCOMPARE(Value(db, "select tarif from tarif where idtujuan = 5").toDouble(),
@@ -640,7 +711,7 @@ void TestJejak::triggersFollowTheColumns()
              "'KDL/260105/A1-001'");
     const QList<TRow> rows = RowsAfter(db, before);
     QCOMPARE(rows.size(), 1);
-    QVERIFY(Matches(rows[0].Sesudah, R"({"transfer": 50000, "cash": 100000})", true));
+    QVERIFY(Matches(rows[0].Sesudah, R"j({"transfer": 50000, "cash": 100000})j", true));
 }
 
 void TestJejak::secondEnsureChangesNothing()
@@ -694,9 +765,8 @@ void TestJejak::checkFindsTampering_data()
         << false << quint64(2) << "tidak menyambung";
     QTest::newRow("row deleted") << QStringList{"delete from jejak where urut = %1"} << false
                                  << quint64(1) << "hilang";
-    QTest::newRow("last row deleted")
-        << QStringList{"delete from jejak where urut = %2"} << false << quint64(2)
-        << "dihapus dari akhir";
+    QTest::newRow("last row deleted") << QStringList{"delete from jejak where urut = %2"} << false
+                                      << quint64(2) << "dihapus dari akhir";
     QTest::newRow("row inserted after the last")
         << QStringList{"insert into jejak (urut, waktu, tabel, jenis, kunci, hashprev, hash) "
                        "select %3, now(6), 'sewa', 'Sewa diubah', 'KDL/1', hash, repeat('a', 64) "
@@ -729,8 +799,10 @@ void TestJejak::checkFindsTampering()
     for (const char* trigger :
          {"jejak_rantai", "jejak_tolak_ubah", "jejak_tolak_hapus", "jejak_kepala_ubah"})
         Exec(db, QStringLiteral("DROP TRIGGER %1").arg(QLatin1String(trigger)));
-    for (const QString& sql : tampering)
-        Exec(db, QString(sql).arg(middle).arg(last).arg(last + 1));
+    for (QString sql : tampering)
+        Exec(db, sql.replace(QLatin1String("%1"), QString::number(middle))
+                     .replace(QLatin1String("%2"), QString::number(last))
+                     .replace(QLatin1String("%3"), QString::number(last + 1)));
     const TJejakCheck check = CheckJejak(db);
     QCOMPARE(check.Utuh, utuh);
     if (utuh) return;
