@@ -5,22 +5,22 @@
 #include "JenisSopirUnit.h"
 #include "JenisTaksiUnit.h"
 #include "KaryawanUnit.h"
-#include "PemilikUnit.h"
-#include "SopirUnit.h"
-#include "TaksiUnit.h"
 #include "PelangganUnit.h"
 #include "PembagianUnit.h"
+#include "PemilikUnit.h"
 #include "ShiftUnit.h"
+#include "SopirUnit.h"
+#include "TaksiUnit.h"
 #include "TerminalUnit.h"
 #include "TujuanUnit.h"
-#include "ZonaUnit.h"
 #include "UserLevelUnit.h"
 #include "UserUnit.h"
+#include "ZonaUnit.h"
 
 namespace {
 template <class TData>
 std::function<QVariant(const QString&)> PickKeyOf(bool (*pick)(const QString&, TData&),
-                                                 QVariant TData::*key)
+                                                  QVariant TData::*key)
 {
     return [pick, key](const QString& keyword) {
         TData data;
@@ -32,6 +32,8 @@ std::function<QVariant(const QString&)> PickKeyOf(bool (*pick)(const QString&, T
 
 const QList<TMasterScreen>& MasterScreens()
 {
+    // One row per screen, laid out by hand: a field per line would hide the rows.
+    // clang-format off
     static const QList<TMasterScreen> screens = {
         {"jabatan", "TfrmDataJabatan", mnJabatan, "_Jabatan", ShowDataJabatan,
          PickKeyOf(PilihJabatan, &TDataJabatan::IdJabatan),
@@ -117,5 +119,6 @@ const QList<TMasterScreen>& MasterScreens()
           "INSERT INTO user_level (idlevel, namalevel) VALUES (1, 'Administrator'), (2, 'Kasir')"},
          QString(), QVariant(), "Nama harus diisi"},
     };
+    // clang-format on
     return screens;
 }

@@ -1,5 +1,6 @@
 // The contract every master screen keeps, one row per screen (MasterScreens.cpp).
 #include "ArDataSet.h"
+#include "ArReports.h"
 #include "DataDtlForm.h"
 #include "GridUnit.h"
 #include "MasterFixture.h"
@@ -12,6 +13,7 @@
 
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QRegularExpression>
@@ -106,6 +108,8 @@ private slots:
     void escapeGivesNull();
     void newDataNeedsAddRight_data();
     void newDataNeedsAddRight();
+    void listPrintoutRuns_data() { AddRows(); }
+    void listPrintoutRuns();
 
 private:
     TScriptedMessages* FMessages = nullptr;
@@ -250,6 +254,26 @@ void TestMasterContract::newDataNeedsAddRight()
     });
     QVERIFY(screen.Pick(QStringLiteral("NewData")).isNull());
     QCOMPARE(state, mayAdd ? dsInsert : dsBrowse);
+}
+
+void TestMasterContract::listPrintoutRuns()
+{
+    const TMasterScreen& screen = Row();
+    if (!screen.Show) QSKIP("reached through its picker only");
+    Seed(screen);
+    LoginWithRights(screen.Menu, kAll);
+    screen.Show();
+    TfrmData* form = OpenScreenOf(screen.ClassName);
+    QVERIFY(form);
+    if (form->ReportFile().isEmpty()) QSKIP("no list printout");
+    QVERIFY2(QFileInfo::exists(form->ReportFile()), qPrintable(form->ReportFile()));
+    // The print action previews the list inside the screen; a misspelt alias or field in the
+    // template stops it with a message.
+    form->_Cetak->trigger();
+    QCOMPARE(FMessages->Texts(), QStringList());
+    QVERIFY(form->IsPreviewOpen());
+    QCOMPARE(form->Report->LastPageCount(), 1);
+    form->ClosePreview();
 }
 
 SORVANA_MASTER_TEST_MAIN(TestMasterContract)

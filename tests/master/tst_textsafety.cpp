@@ -7,8 +7,8 @@
 // writes, the key column and the key of a seeded row that is complete (every required field
 // filled) so that changing this one field is enough to save it.
 
-#include "ArDataSet.h"
 #include "ArDBModule.h"
+#include "ArDataSet.h"
 #include "DataDtlForm.h"
 #include "GridUnit.h"
 #include "MasterFixture.h"
@@ -51,6 +51,8 @@ struct TTextField
 
 const QList<TTextField>& Fields()
 {
+    // One row per field, laid out by hand: a field per line would hide the rows.
+    // clang-format off
     static const QList<TTextField> fields = {
         {"terminal.nama", [] { ShowDataTerminal(1); }, "TfrmDataTerminal", "edtNama", "terminal",
          "nama", "idterminal", 1, mnTerminal,
@@ -74,6 +76,7 @@ const QList<TTextField>& Fields()
          "alamat", "idpelanggan", 1, mnPelanggan,
          {"INSERT INTO pelanggan (idpelanggan, nama, alamat, jenis) VALUES (1, 'Umum', 'Jl. 1', 1)"}},
     };
+    // clang-format on
     return fields;
 }
 
