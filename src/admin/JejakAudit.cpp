@@ -294,6 +294,22 @@ QString JejakHashAwal()
     return QString(64, QLatin1Char('0'));
 }
 
+namespace {
+// Whether the table has every column its journal's expressions name (key, note, conditions).
+// A trigger naming a missing column would refuse every write to its table.
+bool HasNamedColumns(const TAudited& a, const QStringList& columns)
+{
+    static const QRegularExpression named(QStringLiteral("(?:%1|OLD|NEW)\\.(\\w+)"));
+    for (const char* expression :
+         {a.Key, a.Note, a.InsertWhen, a.UpdateKind, a.DeleteWhen, a.Extra}) {
+        if (!expression) continue;
+        for (auto it = named.globalMatch(QLatin1String(expression)); it.hasNext();)
+            if (!columns.contains(it.next().captured(1), Qt::CaseInsensitive)) return false;
+    }
+    return true;
+}
+} // namespace
+
 QList<TJejakTrigger> JejakTriggers(QSqlDatabase& db)
 {
     QList<TJejakTrigger> list = ChainTriggers();
@@ -301,6 +317,19 @@ QList<TJejakTrigger> JejakTriggers(QSqlDatabase& db)
         const QString table = QLatin1String(a.Table);
         const QStringList columns = ColumnsOf(db, table);
         if (columns.isEmpty()) continue; // a database without the table yet
+        // An older database the login patches have not reached yet: its triggers wait for
+        // them (ApplyLoginPatches makes them), and any left from before go.
+        if (!HasNamedColumns(a, columns)) {
+            for (const char* suffix : {"_jejak_tambah", "_jejak_ubah", "_jejak_hapus"}) {
+                TJejakTrigger drop;
+                drop.Name = table + QLatin1String(suffix);
+                drop.Table = table;
+                drop.Drop = true;
+                drop.SQL = QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(Name(drop.Name));
+                list << drop;
+            }
+            continue;
+        }
         if (a.InsertKind)
             list << Make(table + QStringLiteral("_jejak_tambah"), QStringLiteral("AFTER INSERT"),
                          table, InsertBody(a, columns));
@@ -354,6 +383,10 @@ QStringList EnsureJejak(QSqlDatabase& db)
     attempt([&] { wanted = JejakTriggers(db); });
     for (const TJejakTrigger& trigger : wanted) {
         const auto it = present.constFind(trigger.Name);
+        if (trigger.Drop) {
+            if (it != present.constEnd()) attempt([&] { ExecOn(db, trigger.SQL); });
+            continue;
+        }
         if (it != present.constEnd() && Normalized(it->first) == Normalized(trigger.Body)) {
             const QString& definer = it->second;
             if (!accounts.contains(definer)) accounts.insert(definer, AccountExists(db, definer));

@@ -43,8 +43,9 @@ struct TJejakTrigger
 {
     QString Name;
     QString Table;
-    QString Body; // from BEGIN to END
-    QString SQL;  // the whole CREATE OR REPLACE statement
+    QString Body;      // from BEGIN to END
+    QString SQL;       // the whole CREATE OR REPLACE statement
+    bool Drop = false; // the table cannot have it yet: SQL drops it where it exists
 };
 QList<TJejakTrigger> JejakTriggers(QSqlDatabase& db);
 
