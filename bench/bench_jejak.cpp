@@ -83,14 +83,16 @@ QSqlDatabase Counter(const QString& name, int port)
     BuildDatabase(db, name);
     ApplyLoginPatches(&db);
     for (const char* sql :
-         {"insert into zona (idzona, nama, urutan) values (1, 'Zona 1', 1)",
+         {"SET FOREIGN_KEY_CHECKS=0",
+          "insert ignore into jenistaksi (idjenistaksi, nama) values (1, 'Sedan')",
+          "insert into zona (idzona, nama, urutan) values (1, 'Zona 1', 1)",
           "insert into tujuan (idtujuan, idzona, namatujuan) values (1, 1, 'Bandara')",
           "insert into pemilik (idpemilik, nama, noktp) values (1, 'Pemilik', 'K1')",
           "insert into sopir (idsopir, nosopir, nosim, nama) values (1, 'S1', 'SIM1', 'Andi')",
           "insert into taksi (idtaksi, notaksi, idpemilik, nopolisi, idjenistaksi, idsopir) "
           "values (1, 'A12', 1, 'B 1 TX', 1, 1)",
           "insert into terminal (idterminal, nama) values (1, 'Terminal 1')",
-          "insert into shift (idshift, nama) values (1, 'Pagi')"})
+          "insert into shift (idshift, nama) values (1, 'Pagi')", "SET FOREIGN_KEY_CHECKS=1"})
         ExecOn(db, QString::fromLatin1(sql));
     return db;
 }
