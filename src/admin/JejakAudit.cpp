@@ -450,30 +450,31 @@ TJejakCheck CheckJejak(QSqlDatabase& db, const QDate& from, const QDate& to)
         ReadOne(db, QStringLiteral("select hash from jejak where urut = ?"), {check.Last})
             .toString();
 
-    // One pass inside the server: each row's hash again, and its link to the row before.
+    // One pass inside the server, in the order of the chain: each row's hash again, and its
+    // link to the row before it, looked up by its place (faster than a window over the rows).
+    const QString hash = JejakHashSQL(QStringLiteral("j"));
     const QString sql =
-        QStringLiteral(
-            "select urut, hash = hitung, urutsebelum, hashsebelum = hashprev, hashprev = ? from ("
-            "select urut, hash, hashprev, %1 hitung, lag(urut) over w urutsebelum, "
-            "lag(hash) over w hashsebelum from jejak j where urut between ? and ? "
-            "window w as (order by urut)) t "
-            "where urut >= ? and (hash <> hitung or urut > ? or (urutsebelum is null and not "
-            "(urut = 1 and hashprev = ?)) or urutsebelum <> urut - 1 or hashsebelum <> hashprev) "
-            "order by urut limit 1")
-            .arg(JejakHashSQL(QStringLiteral("j")));
+        QStringLiteral("select j.urut, j.hash = %1, p.urut, p.hash = j.hashprev from jejak j "
+                       "left join jejak p on p.urut = if(j.urut > 0, j.urut - 1, null) "
+                       "where j.urut between ? and ? and (j.hash <> %1 or j.urut > ? or "
+                       "(p.urut is null and not (j.urut = 1 and j.hashprev = ?)) or "
+                       "p.hash <> j.hashprev) order by j.urut limit 1")
+            .arg(hash);
     QSqlQuery query(db);
     query.setForwardOnly(true);
     if (!query.prepare(sql)) RaiseDBError(query.lastError(), sql, db);
-    for (const QVariant& value :
-         QVariantList{JejakHashAwal(), check.First > 0 ? check.First - 1 : 0, check.Last,
-                      check.First, head, JejakHashAwal()})
+    for (const QVariant& value : QVariantList{check.First, check.Last, head, JejakHashAwal()})
         query.addBindValue(value);
     if (!query.exec()) RaiseDBError(query.lastError(), sql, db);
     if (query.next()) {
         const quint64 urut = query.value(0).toULongLong();
         const bool hashOk = query.value(1).toInt() == 1;
-        const QVariant before = query.value(2);
         const bool linked = query.value(3).toInt() == 1;
+        // The row before it that is there, when the one right before is missing.
+        const QVariant before =
+            !query.value(2).isNull() || urut == 0
+                ? query.value(2)
+                : ReadOne(db, QStringLiteral("select max(urut) from jejak where urut < ?"), {urut});
         check.Utuh = false;
         check.BadRow = urut;
         if (urut == 0 || urut > head)
