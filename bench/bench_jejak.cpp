@@ -201,6 +201,17 @@ int main(int argc, char** argv)
             std::printf("sorvana-admin audit-verify: %.2f s, exit %d (goal < 10 s)\n%s", command,
                         admin.exitCode(), admin.readAll().constData());
             if (!check.Utuh || admin.exitCode() != 0) rc = 1;
+            // The check over parts still names the first row changed, in a later part too.
+            const quint64 changed = quint64(check.Rows) * 9 / 10;
+            ExecOn(with, QStringLiteral("DROP TRIGGER jejak_tolak_ubah"));
+            ExecOn(with, QStringLiteral("update jejak set kunci = 'diganti' where urut in (%1, %2)")
+                             .arg(changed)
+                             .arg(changed + 1000));
+            t.restart();
+            const TJejakCheck tampered = CheckJejak(with);
+            std::printf("after a row was changed: %.2f s, %s\n", t.nsecsElapsed() / 1e9,
+                        qPrintable(JejakCheckText(tampered)));
+            if (tampered.Utuh || tampered.BadRow != changed) rc = 1;
             ExecOn(with, QStringLiteral("DROP DATABASE bench_tanpa_jejak"));
             ExecOn(with, QStringLiteral("DROP DATABASE bench_jejak"));
         } catch (const Exception& e) {

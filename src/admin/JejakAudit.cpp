@@ -14,6 +14,11 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <algorithm>
+#include <exception>
+#include <thread>
+#include <vector>
+
 namespace {
 
 // ---------------------------------------------------------------- what is journaled
@@ -399,6 +404,94 @@ QStringList EnsureJejak(QSqlDatabase& db)
 
 // ---------------------------------------------------------------- the check of the chain
 
+namespace {
+
+// The first row of places [first, last] whose hash is wrong, whose place is beyond the head,
+// or that does not link to the row right before it.
+struct TBadRow
+{
+    bool Found = false;
+    quint64 Urut = 0;
+    bool HashOk = true;
+    QVariant Before; // the place of the row right before, Null when it is missing
+    bool Linked = true;
+};
+
+TBadRow FirstBadRow(QSqlDatabase& db, quint64 first, quint64 last, quint64 head)
+{
+    // In the order of the chain: each row's hash again, and its link to the row before it,
+    // looked up by its place (faster than a window over the rows).
+    const QString hash = JejakHashSQL(QStringLiteral("j"));
+    const QString sql =
+        QStringLiteral("select j.urut, j.hash = %1, p.urut, p.hash = j.hashprev from jejak j "
+                       "left join jejak p on p.urut = if(j.urut > 0, j.urut - 1, null) "
+                       "where j.urut between ? and ? and (j.hash <> %1 or j.urut > ? or "
+                       "(p.urut is null and not (j.urut = 1 and j.hashprev = ?)) or "
+                       "p.hash <> j.hashprev) order by j.urut limit 1")
+            .arg(hash);
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.prepare(sql)) RaiseDBError(query.lastError(), sql, db);
+    for (const QVariant& value : QVariantList{first, last, head, JejakHashAwal()})
+        query.addBindValue(value);
+    if (!query.exec()) RaiseDBError(query.lastError(), sql, db);
+    TBadRow bad;
+    if (!query.next()) return bad;
+    bad.Found = true;
+    bad.Urut = query.value(0).toULongLong();
+    bad.HashOk = query.value(1).toInt() == 1;
+    bad.Before = query.value(2);
+    bad.Linked = query.value(3).toInt() == 1;
+    return bad;
+}
+
+// FirstBadRow over a long journal, in parts checked side by side on connections of their own
+// (the server computes one part's hashes per core); the first part with a bad row names it.
+TBadRow FirstBadRowInParts(QSqlDatabase& db, quint64 first, quint64 last, quint64 head)
+{
+    constexpr quint64 kPartRows = 250000;
+    const int parts = int(std::clamp<quint64>((last - first + 1) / kPartRows, 1, 4));
+    if (parts == 1) return FirstBadRow(db, first, last, head);
+    const quint64 size = (last - first + 1 + parts - 1) / parts;
+    std::vector<TBadRow> found(parts);
+    std::vector<std::exception_ptr> errors(parts);
+    std::vector<std::thread> workers;
+    static QAtomicInt serial;
+    for (int part = 1; part < parts; ++part)
+        workers.emplace_back([&, part] {
+            const QString name =
+                QStringLiteral("sorvana_jejak_cek_%1").arg(serial.fetchAndAddRelaxed(1));
+            {
+                QSqlDatabase con = QSqlDatabase::cloneDatabase(db.connectionName(), name);
+                try {
+                    OpenConnection(con);
+                    const quint64 from = first + part * size;
+                    found[part] = FirstBadRow(con, from, std::min(last, from + size - 1), head);
+                } catch (...) {
+                    errors[part] = std::current_exception();
+                }
+                con.close();
+            }
+            QSqlDatabase::removeDatabase(name);
+        });
+    try {
+        found[0] = FirstBadRow(db, first, std::min(last, first + size - 1), head);
+    } catch (...) {
+        for (std::thread& worker : workers)
+            worker.join();
+        throw;
+    }
+    for (std::thread& worker : workers)
+        worker.join();
+    for (int part = 0; part < parts; ++part) {
+        if (found[part].Found) return found[part];
+        if (errors[part]) std::rethrow_exception(errors[part]);
+    }
+    return TBadRow();
+}
+
+} // namespace
+
 TJejakCheck CheckJejak(QSqlDatabase& db, const QDate& from, const QDate& to)
 {
     TJejakCheck check;
@@ -450,30 +543,15 @@ TJejakCheck CheckJejak(QSqlDatabase& db, const QDate& from, const QDate& to)
         ReadOne(db, QStringLiteral("select hash from jejak where urut = ?"), {check.Last})
             .toString();
 
-    // One pass inside the server, in the order of the chain: each row's hash again, and its
-    // link to the row before it, looked up by its place (faster than a window over the rows).
-    const QString hash = JejakHashSQL(QStringLiteral("j"));
-    const QString sql =
-        QStringLiteral("select j.urut, j.hash = %1, p.urut, p.hash = j.hashprev from jejak j "
-                       "left join jejak p on p.urut = if(j.urut > 0, j.urut - 1, null) "
-                       "where j.urut between ? and ? and (j.hash <> %1 or j.urut > ? or "
-                       "(p.urut is null and not (j.urut = 1 and j.hashprev = ?)) or "
-                       "p.hash <> j.hashprev) order by j.urut limit 1")
-            .arg(hash);
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    if (!query.prepare(sql)) RaiseDBError(query.lastError(), sql, db);
-    for (const QVariant& value : QVariantList{check.First, check.Last, head, JejakHashAwal()})
-        query.addBindValue(value);
-    if (!query.exec()) RaiseDBError(query.lastError(), sql, db);
-    if (query.next()) {
-        const quint64 urut = query.value(0).toULongLong();
-        const bool hashOk = query.value(1).toInt() == 1;
-        const bool linked = query.value(3).toInt() == 1;
+    const TBadRow bad = FirstBadRowInParts(db, check.First, check.Last, head);
+    if (bad.Found) {
+        const quint64 urut = bad.Urut;
+        const bool hashOk = bad.HashOk;
+        const bool linked = bad.Linked;
         // The row before it that is there, when the one right before is missing.
         const QVariant before =
-            !query.value(2).isNull() || urut == 0
-                ? query.value(2)
+            !bad.Before.isNull() || urut == 0
+                ? bad.Before
                 : ReadOne(db, QStringLiteral("select max(urut) from jejak where urut < ?"), {urut});
         check.Utuh = false;
         check.BadRow = urut;
