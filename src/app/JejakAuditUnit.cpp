@@ -30,15 +30,16 @@ TfrmJejakAudit::TfrmJejakAudit(QObject* owner, QWidget* parent) : TfrmDataTrans(
     setObjectName("frmJejakAudit");
     setWindowTitle(QStringLiteral("Jejak Audit"));
     SetListSQL(JejakListStatement({}).SQL);
-    SetColumns({{"waktu", "Waktu"},
-                {"pengguna", "Pengguna"},
-                {"komputer", "Komputer"},
-                {"namaterminal", "Terminal"},
-                {"jenis", "Jenis"},
-                {"kunci", "Kunci"},
-                {"keterangan", "Keterangan"},
-                {"nilaisebelum", "Sebelum"},
-                {"nilaisesudah", "Sesudah"}});
+    // Widths of their own: the values can be long, and the panel below shows them whole.
+    SetColumns({{"waktu", "Waktu", 115},
+                {"pengguna", "Pengguna", 75},
+                {"komputer", "Komputer", 75},
+                {"namaterminal", "Terminal", 65},
+                {"jenis", "Jenis", 115},
+                {"kunci", "Kunci", 105},
+                {"keterangan", "Keterangan", 105},
+                {"nilaisebelum", "Sebelum", 125},
+                {"nilaisesudah", "Sesudah", 125}});
     SetTitleFromAction(QStringLiteral("_JejakAudit"));
     SetRights(mnJejakAudit);
     SetReport(ReportDir + QLatin1String(JejakReportTemplate), QLatin1String(JejakAlias));
