@@ -4,9 +4,11 @@
 
 #include "ArDBModule.h"
 #include "BackupUnit.h"
+#include "ClusterCheck.h"
 #include "DBCreate.h"
 #include "DBScript.h"
 #include "DBUpgrade.h"
+#include "HireLoad.h"
 #include "IniFile.h"
 #include "JejakAudit.h"
 #include "RightsUnit.h"
@@ -86,7 +88,10 @@ private:
 
 QString Describe(const EDatabaseError& e, const TConnectionFields& fields)
 {
-    const QString server = fields.Host + QLatin1Char(':') + QString::number(fields.Port);
+    // A list of servers names its own ports.
+    const QString server = fields.Host.contains(QLatin1Char(','))
+                               ? fields.Host
+                               : fields.Host + QLatin1Char(':') + QString::number(fields.Port);
     const QString detail = QStringLiteral("\nPesan : ") + ForTerminal(e.Message()) +
                            QStringLiteral("\nKode : ") + QString::number(e.Number());
     switch (e.Number()) {
@@ -134,12 +139,24 @@ QString Usage()
         "               memeriksa rantai hash jejak audit (seluruhnya, atau baris yang\n"
         "               ditulis pada periode itu); menyebut baris pertama yang diubah,\n"
         "               dihapus atau disisipkan dan keluar dengan kode 1\n"
+        "  cluster-check\n"
+        "               untuk setiap server daftar: terjangkau atau tidak, status node,\n"
+        "               ukuran dan nama cluster, lalu kelayakan skema (tabel tanpa primary\n"
+        "               key, tabel bukan InnoDB); kode keluar 0 hanya bila semua node\n"
+        "               tersinkron dalam satu cluster\n"
+        "  hire-load --workstations N --hires M [--days D] [--pause MS]\n"
+        "               uji beban: N workstation sekaligus, masing-masing dengan terminal,\n"
+        "               kasir dan shift sendiri, mencatat M sewa lewat penyimpanan sewa,\n"
+        "               tersebar ke server daftar; kode keluar bukan 0 bila ada yang hilang.\n"
+        "               Menulis ke database: pakai database uji\n"
         "  report NAMA --from YYYY-MM-DD --to YYYY-MM-DD [--filter ID] --out FILE\n"
         "               mengekspor laporan operasional (NAMA = nama template tanpa .fr3,\n"
         "               misalnya LapIncomeOwner, atau LapJejakAudit dengan ID user);\n"
         "               format menurut ekstensi FILE:\n"
         "               .pdf .xlsx .csv .odt .png\n"
         "\n"
+        "--host boleh berisi daftar server satu cluster: H1,H2:PORT,H3 (port bawaan dari\n"
+        "--port); server dicoba berurutan.\n"
         "Opsi yang tidak diberikan diambil dari bagian [database] setting.ini (di samping\n"
         "program, atau ~/.config/sorvana/setting.ini lalu /etc/sorvana/setting.ini);\n"
         "password juga dari variabel lingkungan MYSQL_PWD. Tanpa setting.ini dipakai\n"
@@ -297,6 +314,25 @@ int AuditVerify(const TConnectionFields& fields, const QString& fromText, const 
     return check.Utuh ? kExitOk : kExitFailed;
 }
 
+// A whole number option within its bounds; the default stays when it is not given.
+bool ReadCount(const QCommandLineParser& parser, const QCommandLineOption& option, int lowest,
+               int highest, int& value, QTextStream& err)
+{
+    if (!parser.isSet(option)) return true;
+    bool ok = false;
+    const int number = parser.value(option).toInt(&ok);
+    if (!ok || number < lowest || number > highest) {
+        err << QStringLiteral("Nilai --%1 harus %2 sampai %3: ")
+                   .arg(option.names().first())
+                   .arg(lowest)
+                   .arg(highest)
+            << parser.value(option) << Qt::endl;
+        return false;
+    }
+    value = number;
+    return true;
+}
+
 } // namespace
 
 int RunAdminCommand(const QStringList& arguments, QTextStream& out, QTextStream& err)
@@ -317,8 +353,12 @@ int RunAdminCommand(const QStringList& arguments, QTextStream& out, QTextStream&
     const QCommandLineOption days(QStringLiteral("days"), QString(), QStringLiteral("N"));
     const QCommandLineOption version(QStringLiteral("version"));
     const QCommandLineOption system(QStringLiteral("system"));
+    const QCommandLineOption workstations(QStringLiteral("workstations"), QString(),
+                                          QStringLiteral("N"));
+    const QCommandLineOption hires(QStringLiteral("hires"), QString(), QStringLiteral("M"));
+    const QCommandLineOption pause(QStringLiteral("pause"), QString(), QStringLiteral("MS"));
     parser.addOptions({host, port, user, password, database, yes, help, from, to, filter, outFile,
-                       days, version, system});
+                       days, version, system, workstations, hires, pause});
     parser.addPositionalArgument(QStringLiteral("command"), QString());
 
     if (!parser.parse(arguments)) {
@@ -334,8 +374,9 @@ int RunAdminCommand(const QStringList& arguments, QTextStream& out, QTextStream&
         return kExitOk;
     }
     const QStringList positional = parser.positionalArguments();
-    const QStringList commands = {"create", "upgrade", "seed-master", "check",
-                                  "backup", "restore", "seed-demo",   "audit-verify"};
+    const QStringList commands = {"create",        "upgrade",  "seed-master", "check",
+                                  "backup",        "restore",  "seed-demo",   "audit-verify",
+                                  "cluster-check", "hire-load"};
     const QString first = positional.value(0);
     const bool fileCommand = first == QLatin1String("backup") || first == QLatin1String("restore");
     const qsizetype extra = positional.size() - 1;
@@ -435,6 +476,16 @@ int RunAdminCommand(const QStringList& arguments, QTextStream& out, QTextStream&
         }
         if (command == QLatin1String("audit-verify"))
             return AuditVerify(fields, parser.value(from), parser.value(to), sink, err);
+        if (command == QLatin1String("cluster-check")) return RunClusterCheck(fields, out);
+        if (command == QLatin1String("hire-load")) {
+            THireLoadOptions load;
+            if (!ReadCount(parser, workstations, 1, 64, load.Workstations, err) ||
+                !ReadCount(parser, hires, 1, 100000, load.Hires, err) ||
+                !ReadCount(parser, days, 1, 366, load.Days, err) ||
+                !ReadCount(parser, pause, 0, 60000, load.PauseMs, err))
+                return kExitUsage;
+            return RunHireLoad(fields, load, out).NoneLost() ? kExitOk : kExitFailed;
+        }
         if (command == QLatin1String("report")) {
             if (!ArDB()->ConnectTo(fields.Host, fields.User, fields.Password, fields.Database,
                                    fields.Port))

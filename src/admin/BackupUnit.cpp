@@ -1,5 +1,6 @@
 #include "BackupUnit.h"
 
+#include "ArConnection.h"
 #include "ArDBModule.h"
 #include "ArchiveUnit.h"
 #include "CommonUnit.h"
@@ -245,6 +246,38 @@ void Journal(const TConnectionFields& fields, const TStatusSink& status, const T
     }
 }
 
+// The server the tools talk to. Of a list (the nodes of one cluster) that is the first one
+// that answers and is ready: a backup reads one node, whose snapshot is the cluster's, and a
+// restore goes through one node, which passes every statement on to the others.
+TServer OneServer(const QString& hosts, int port, const QString& user, const QString& password)
+{
+    const QList<TServerNode> nodes = ParseServerList(hosts, port);
+    if (nodes.size() == 1 && nodes[0].Host == hosts.trimmed()) return {hosts, port, user, password};
+    if (nodes.isEmpty()) return {QStringLiteral("localhost"), port, user, password};
+    const QString name = QStringLiteral("sorvana_backup_server");
+    TServerNode chosen;
+    QString failure;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QLatin1String(kDriverName), name);
+        db.setHostName(hosts);
+        db.setPort(port);
+        db.setUserName(user);
+        db.setPassword(password);
+        try {
+            OpenConnection(db);
+            chosen = ParseServerList(NodeInUse(db), port).value(0);
+        } catch (const EDatabaseError& e) {
+            failure = e.Message();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    if (chosen.Host.isEmpty())
+        throw Exception(
+            QStringLiteral("Tidak ada server %1 yang dapat dihubungi: %2").arg(hosts, failure));
+    return {chosen.Host, chosen.Port, user, password};
+}
+
 } // namespace
 
 TDatabaseTools FindDatabaseTools()
@@ -278,9 +311,16 @@ void SetBackupFolder(const QString& folder)
     ini.UpdateFile();
 }
 
-QString BackupBaseName(const QString& folder, const QString& server, int port,
+QString BackupBaseName(const QString& folder, const QString& servers, int port,
                        const QString& database, const QDateTime& now)
 {
+    // A cluster's backup is named after the first server of its list.
+    QString server = servers;
+    const QList<TServerNode> nodes = ParseServerList(servers, port);
+    if (!nodes.isEmpty() && nodes[0].Host != servers.trimmed()) {
+        server = nodes[0].Host;
+        port = nodes[0].Port;
+    }
     QString prefix = folder;
     if (!prefix.isEmpty() && !prefix.endsWith(QLatin1Char('/')) &&
         !prefix.endsWith(QLatin1Char('\\')))
@@ -295,7 +335,7 @@ bool BackupDatabase(const QString& archiveBaseName, const QString& server, const
 {
     RequireDatabaseName(database);
     const TDatabaseTools tools = FindDatabaseTools();
-    const TServer connection{server, port, userName, password};
+    const TServer connection = OneServer(server, port, userName, password);
     const TWorkFolder work;
     const QString dump = work.DumpFile();
 
@@ -307,8 +347,11 @@ bool BackupDatabase(const QString& archiveBaseName, const QString& server, const
     const QStringList arguments =
         ConnectionArguments(connection)
         << QStringLiteral("--routines") << QStringLiteral("--triggers") << QStringLiteral("--quick")
-        << QStringLiteral("--single-transaction") << QStringLiteral("--skip-comments")
-        << QStringLiteral("--hex-blob") << QStringLiteral("--result-file=") + raw << database;
+        << QStringLiteral("--single-transaction")
+        << QStringLiteral("--skip-comments")
+        // A cluster does not take LOCK TABLES; a restore into a new database needs no locks.
+        << QStringLiteral("--skip-add-locks") << QStringLiteral("--hex-blob")
+        << QStringLiteral("--result-file=") + raw << database;
     RunTool(tools.Dump, arguments, connection);
     if (!QFileInfo(raw).isFile())
         throw Exception(QStringLiteral("%1 tidak menghasilkan file dump.")
@@ -349,7 +392,7 @@ bool RestoreDatabase(const QString& fileName, const QString& server, const QStri
     if (!archive && suffix != QLatin1String("sql")) return false;
     RequireDatabaseName(database);
     const TDatabaseTools tools = FindDatabaseTools();
-    const TServer connection{server, port, userName, password};
+    const TServer connection = OneServer(server, port, userName, password);
     const TWorkFolder work;
     const QString dump = work.DumpFile();
 
@@ -374,7 +417,7 @@ bool RestoreDatabase(const QString& fileName, const QString& server, const QStri
     if (DatabaseExists(tools, connection, database)) {
         const QString base = SafetyBackupBase(connection, database);
         try {
-            BackupDatabase(base, server, userName, password, database, port);
+            BackupDatabase(base, connection.Host, userName, password, database, connection.Port);
         } catch (const Exception& e) {
             throw Exception(QStringLiteral("Backup pengaman database %1 gagal, database tidak "
                                            "diubah: %2")

@@ -24,12 +24,14 @@ QString BackupFolder();
 void SetBackupFolder(const QString& folder);
 
 // folder + "/" + server + "_" + port + "_" + database + "_" + yyyymmdd_HHnn + ".sql": the base
-// name of a backup, to which the archive adds ".kwb".
+// name of a backup, to which the archive adds ".kwb". A list of servers (one cluster) names
+// its first server and that server's port.
 QString BackupBaseName(const QString& folder, const QString& server, int port,
                        const QString& database,
                        const QDateTime& now = QDateTime::currentDateTime());
 
-// Dumps the database and writes the archive base name + ".kwb". The dump names no database
+// Dumps the database and writes the archive base name + ".kwb". Of a list of servers (the
+// nodes of one cluster) the first that answers and is ready is read. The dump names no database
 // and begins with the database's character set, so it loads faithfully under any name
 // (routines included). The archive takes its name
 // only after it has been read back to its end and matched the dump; a failure of the tool
@@ -39,8 +41,9 @@ QString BackupBaseName(const QString& folder, const QString& server, int port,
 bool BackupDatabase(const QString& archiveBaseName, const QString& server, const QString& userName,
                     const QString& password, const QString& database, int port);
 
-// Loads a .kwb archive or a .sql dump into the database (created anew). Returns false, doing
-// nothing, when the extension is neither. An archive without a sound backupdatabase.sql is
+// Loads a .kwb archive or a .sql dump into the database (created anew), through the first
+// ready server of a list; a cluster passes every statement on to its other nodes. Returns false,
+// doing nothing, when the extension is neither. An archive without a sound backupdatabase.sql is
 // refused before the database is touched. An existing database is first backed up into the
 // backup folder (name ending in "_sebelum_restore.sql.kwb", reported through status.AddMessage);
 // when that fails nothing is dropped. Failures throw Exception with the tool's message, and

@@ -349,6 +349,30 @@ void CreateMissingTables(QSqlDatabase& db, TUpgradeResult& result)
     }
 }
 
+// A cluster replicates the rows of InnoDB tables only: a table of the program that an old
+// server made with another engine would hold different rows on every node.
+void ConvertTablesToInnoDB(QSqlDatabase& db, TUpgradeResult& result)
+{
+    try {
+        const QString sql = QStringLiteral(
+            "select table_name from information_schema.tables where table_schema = database() "
+            "and table_type = 'BASE TABLE' and engine <> 'InnoDB'");
+        EnsureOpen(db);
+        QSqlQuery query(db);
+        query.setForwardOnly(true);
+        if (!query.exec(sql)) RaiseDBError(query.lastError(), sql, db);
+        QStringList other;
+        while (query.next())
+            other << query.value(0).toString();
+        for (const QString& table : TableNames())
+            if (other.contains(table, Qt::CaseInsensitive))
+                ExecSQL(QStringLiteral("ALTER TABLE `%1` ENGINE=InnoDB").arg(table), &db);
+    } catch (const EDatabaseError& e) {
+        ++result.Failed;
+        result.Errors += QStringLiteral("\r\n") + e.Message();
+    }
+}
+
 void GrantAdministratorMenus(QSqlDatabase& db, TUpgradeResult& result)
 {
     try {
@@ -483,6 +507,7 @@ TUpgradeResult UpgradeSchema(QSqlDatabase* con)
         }
     }
     CreateMissingTables(db, result);
+    ConvertTablesToInnoDB(db, result);
     // The audit journal's triggers follow the tables as they now are.
     for (const QString& error : EnsureJejak(db)) {
         ++result.Failed;

@@ -1,6 +1,7 @@
 #include "NumberingUnit.h"
 
 #include "ArDBModule.h"
+#include "ArTransaction.h"
 #include "TypeUnit.h"
 
 void SetupNumbering(QSqlDatabase* db)
@@ -17,5 +18,6 @@ void SetupNumbering(QSqlDatabase* db)
         if (kind.Tabel.isEmpty()) continue;
         builder.AddValues({slot + 1, 0, kind.Prefix, kind.Tabel});
     }
-    ExecSQL(builder.BuildInsertStatement(), db);
+    const TArStatement statement = builder.BuildInsertStatement();
+    ExecSave(statement.SQL, statement.Values, db);
 }

@@ -1,6 +1,7 @@
 #include "GantiPasswordUnit.h"
 
 #include "ArDBModule.h"
+#include "ArTransaction.h"
 #include "CommonUnit.h"
 #include "TypeUnit.h"
 
@@ -66,9 +67,9 @@ void TfrmGantiPassword::btnOKClick()
     try {
         // Digested as typed (UTF-8), as the login and the users screen do; bound, so any
         // character is safe.
-        if (!ExecSQL(QStringLiteral("update `user` set pwd=md5(?) where iduser = ?"),
-                     {edtPwdBaru->text(), CurrentUser.IdUser}))
-            throw Exception(QStringLiteral("Tidak terhubung dengan database"));
+        if (!ArDB()) throw Exception(QStringLiteral("Tidak terhubung dengan database"));
+        ExecSave(QStringLiteral("update `user` set pwd=md5(?) where iduser = ?"),
+                 {edtPwdBaru->text(), CurrentUser.IdUser});
         CurrentUser.Password = edtPwdBaru->text();
         ShowInfo(QStringLiteral("Password berhasil diganti"));
         SetModalResult(mrOk);

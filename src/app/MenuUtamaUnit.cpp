@@ -93,6 +93,8 @@ TfrmMenuUtama::TfrmMenuUtama(QWidget* parent) : QMainWindow(parent)
         {136, {"view-calendar-day", "view-calendar", "office-calendar"}, QColor()},
         {60, {"chronometer", "clock", "appointment-new"}, QColor()},
         {160, {"user-identity", "im-user", "system-users"}, QColor(0, 0, 255)},
+        // The database server in use: with several servers, the one the program went on to.
+        {150, {"network-server", "server-database", "network-server-database"}, QColor(0, 0, 128)},
     };
     statusBar()->setObjectName("statMain");
     PaintBand(statusBar());
@@ -264,6 +266,7 @@ void TfrmMenuUtama::tmrMainTimer()
         return;
     }
     SetPanelText(0, QStringLiteral("Terhubung"));
+    SetPanelText(5, QStringLiteral("Server : ") + ArDB()->ServerInUse());
     CheckShiftEnd();
 }
 
@@ -311,6 +314,7 @@ bool TfrmMenuUtama::FirstShow()
     }
     SetPanelText(0, QStringLiteral("Terhubung"));
     SetPanelText(1, FormatDateTime("yyyy", ArDB()->ServerTime()));
+    SetPanelText(5, QStringLiteral("Server : ") + ArDB()->ServerInUse());
     if (AfterConnected) AfterConnected();
     return true;
 }
@@ -366,11 +370,10 @@ bool TfrmMenuUtama::CheckShiftEnd()
         return false;
     }
     // The shift ends at its start time plus its length, on the clock of the day.
-    const QString sql =
-        QStringLiteral(
-            "SELECT s.`masuk`, s.`nama`, "
-            " SEC_TO_TIME(MOD(TIME_TO_SEC(s.`masuk`) + TIME_TO_SEC(s.`lama`), 86400)) timer "
-            " FROM `shift` s WHERE s.`idshift`=?");
+    const QString sql = QStringLiteral(
+        "SELECT s.`masuk`, s.`nama`, "
+        " SEC_TO_TIME(MOD(TIME_TO_SEC(s.`masuk`) + TIME_TO_SEC(s.`lama`), 86400)) timer "
+        " FROM `shift` s WHERE s.`idshift`=?");
     std::unique_ptr<TArDataSet> query(OpenQuery(sql, {CurrentUser.IdShift}));
     const QDateTime now = ArDB()->ServerTime();
     const QDateTime last = FLastShiftCheck;

@@ -2,6 +2,7 @@
 
 #include "ArDBModule.h"
 #include "ArGuard.h"
+#include "ArTransaction.h"
 #include "CommonUnit.h"
 #include "PickerUnit.h"
 #include "ScreenRegistry.h"
@@ -310,9 +311,9 @@ void TfrmDataUserLevel::dbgDtlTitleClick(const QString& fieldName)
         bool& state = FTitleState[size_t(right)];
         state = !state;
         // The column is one of the five rights' names, never typed by anyone.
-        ExecSQL(QStringLiteral(" update user_hakakses set ") + kRightNames[right] +
-                    QStringLiteral("=? where idlevel=?"),
-                {state ? 1 : 0, level});
+        ExecSave(QStringLiteral(" update user_hakakses set ") + kRightNames[right] +
+                     QStringLiteral("=? where idlevel=?"),
+                 {state ? 1 : 0, level});
         RefreshDataSet(qryDtl, 0);
         return;
     }

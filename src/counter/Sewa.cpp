@@ -70,12 +70,13 @@ QVariant Key(const QVariant& key)
     return key.toLongLong();
 }
 
-// The hire is stored (after a COMMIT whose answer was lost).
+// The hire is stored (after a COMMIT whose answer was lost). The shift change tells it from a
+// hire of the same cashier on another terminal that took the same number meanwhile.
 bool HireStored(QSqlDatabase& db, const TSewaInput& input, const QString& noSewa)
 {
     return ReadValue(db, {QStringLiteral("select count(*) from sewa where nosewa = ? and "
-                                         "tglsewa = ? and iduser = ?"),
-                          {noSewa, TglSewa(input), Key(input.IdUser)}})
+                                         "tglsewa = ? and iduser = ? and idgantishift <=> ?"),
+                          {noSewa, TglSewa(input), Key(input.IdUser), Key(input.IdGantiShift)}})
                .toInt() > 0;
 }
 

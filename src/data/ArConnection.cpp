@@ -2,11 +2,14 @@
 
 #include "ArJejak.h"
 
-#include <QRegularExpression>
+#include <QHash>
 #include <QMutex>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSqlDriver>
 #include <QSqlQuery>
+
+#include <optional>
 
 EDatabaseError::EDatabaseError(int number, const QString& message, const QString& statement)
     : Exception(message), FNumber(number), FStatement(statement)
@@ -48,8 +51,9 @@ QString ErrorText(const QSqlError& error)
 bool IsConnectionLost(int number)
 {
     // 2006 gone away, 2013 lost during a query, 2055 lost at a handshake step,
-    // 4031 disconnected by the server for inactivity.
-    return number == 2006 || number == 2013 || number == 2055 || number == 4031;
+    // 4031 disconnected by the server for inactivity, 1047 a cluster node outside the
+    // primary part (it refuses every statement until it is back in).
+    return number == 2006 || number == 2013 || number == 2055 || number == 4031 || number == 1047;
 }
 
 bool IsConnectFailure(int number)
@@ -99,14 +103,17 @@ void RaiseDBError(const QSqlError& error, const QString& statement, QSqlDatabase
 
 void RethrowDBError(const EDatabaseError& error, QSqlDatabase& db)
 {
-    if (IsConnectionLost(error.Number()) && db.isOpen()) db.close();
+    if (IsConnectionLost(error.Number()) && db.isOpen()) CloseLostConnection(db);
     QString message = error.Message();
     if (message.trimmed().isEmpty())
         message = FallbackMessage(error.Statement(), IsConnectionLost(error.Number()));
     throw EDatabaseError(error.Number(), message, error.Statement());
 }
 
-void SetReopenHook(TReopenHook hook) { gReopenHook = hook; }
+void SetReopenHook(TReopenHook hook)
+{
+    gReopenHook = hook;
+}
 
 bool InTransaction(const QSqlDatabase& db)
 {
@@ -154,16 +161,38 @@ void ExecSession(QSqlDatabase& db, const QString& sql)
     QSqlQuery query(db);
     if (!query.exec(sql)) RaiseDBError(query.lastError(), sql);
 }
-} // namespace
 
-void OpenConnection(QSqlDatabase& db)
+// Where each connection (by name) stands in its server list: the host text the place
+// belongs to, the server it last worked on, and whether it was lost there.
+struct TNodePlace
 {
-    if (db.isOpen()) return;
-    // "localhost" would make the client take the default Unix socket and ignore the port.
-    if (db.hostName().isEmpty() || db.hostName().compare("localhost", Qt::CaseInsensitive) == 0)
-        db.setHostName(QStringLiteral("127.0.0.1"));
-    if (db.connectOptions().isEmpty())
-        db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=5"));
+    QString Hosts;
+    int Index = -1;
+    bool Lost = false;
+    QString InUse;
+};
+QHash<QString, TNodePlace> gNodePlaces;
+QMutex gNodePlacesLock;
+
+bool IsLocalHost(const QString& host)
+{
+    return host.isEmpty() || host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0;
+}
+
+// A Galera node that is not ready refuses every statement with 1047; a server without
+// Galera (or with it switched off) is always ready.
+bool NodeReady(QSqlDatabase& db)
+{
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("SELECT @@wsrep_on")) || !query.next()) return true;
+    if (query.value(0).toInt() != 1) return true;
+    if (!query.exec(QStringLiteral("SHOW STATUS LIKE 'wsrep_ready'")) || !query.next()) return true;
+    return query.value(1).toString().compare(QLatin1String("ON"), Qt::CaseInsensitive) == 0;
+}
+
+// Opens the connection on the host and port it is set to, with the session settings.
+void OpenOne(QSqlDatabase& db, bool checkReady)
+{
     if (!db.open()) RaiseDBError(db.lastError());
     try {
         ExecSession(db, QStringLiteral("SET NAMES utf8mb4"));
@@ -174,6 +203,10 @@ void OpenConnection(QSqlDatabase& db)
                                        "NO_ENGINE_SUBSTITUTION'"));
         // The report procedures build long statements with GROUP_CONCAT.
         ExecSession(db, QStringLiteral("SET SESSION group_concat_max_len = 16777216"));
+        if (checkReady && !NodeReady(db))
+            throw EDatabaseError(1047, QStringLiteral("Node cluster %1:%2 belum siap melayani")
+                                           .arg(db.hostName())
+                                           .arg(db.port()));
         // Who works here, for the audit journal's triggers.
         ApplyJejakSession(db);
     } catch (...) {
@@ -182,3 +215,125 @@ void OpenConnection(QSqlDatabase& db)
     }
 }
 
+void RememberNode(const QSqlDatabase& db, const QString& hosts, int index, const QString& text)
+{
+    const QMutexLocker lock(&gNodePlacesLock);
+    TNodePlace& place = gNodePlaces[db.connectionName()];
+    place.Hosts = hosts;
+    place.Index = index;
+    place.Lost = false;
+    place.InUse = text;
+}
+
+// The index of the server a list connection tries first.
+int FirstNode(const QSqlDatabase& db, const QString& hosts, int count)
+{
+    const QMutexLocker lock(&gNodePlacesLock);
+    const auto found = gNodePlaces.constFind(db.connectionName());
+    if (found == gNodePlaces.constEnd() || found->Hosts != hosts || found->Index < 0) return 0;
+    return (found->Index + (found->Lost ? 1 : 0)) % count;
+}
+
+// Tries the servers of a list in turn; the connection keeps the list as its host text.
+void OpenList(QSqlDatabase& db, const QList<TServerNode>& nodes)
+{
+    const QString hosts = db.hostName();
+    const int port = db.port();
+    if (db.connectOptions().isEmpty())
+        db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=2"));
+    const int count = int(nodes.size());
+    const int first = FirstNode(db, hosts, count);
+    std::optional<EDatabaseError> refused, other;
+    for (int i = 0; i < count; ++i) {
+        const int index = (first + i) % count;
+        const TServerNode& node = nodes[index];
+        db.setHostName(IsLocalHost(node.Host) ? QStringLiteral("127.0.0.1") : node.Host);
+        db.setPort(node.Port);
+        try {
+            OpenOne(db, true);
+        } catch (const EDatabaseError& e) {
+            db.setHostName(hosts);
+            db.setPort(port);
+            if (IsConnectFailure(e.Number()) || IsConnectionLost(e.Number())) {
+                if (!refused) refused = e;
+            } else if (!other) {
+                other = e;
+            }
+            continue;
+        }
+        db.setHostName(hosts);
+        db.setPort(port);
+        RememberNode(db, hosts, index, node.Text());
+        return;
+    }
+    throw other ? *other : *refused;
+}
+} // namespace
+
+QString TServerNode::Text() const
+{
+    const QString host =
+        Host.contains(QLatin1Char(':')) ? QLatin1Char('[') + Host + QLatin1Char(']') : Host;
+    return host + QLatin1Char(':') + QString::number(Port);
+}
+
+QList<TServerNode> ParseServerList(const QString& hosts, int defaultPort)
+{
+    QList<TServerNode> nodes;
+    for (const QString& part : hosts.split(QLatin1Char(','))) {
+        const QString entry = part.trimmed();
+        if (entry.isEmpty()) continue;
+        TServerNode node;
+        node.Port = defaultPort;
+        QString portText;
+        if (entry.startsWith(QLatin1Char('['))) {
+            const int close = int(entry.indexOf(QLatin1Char(']')));
+            node.Host = entry.mid(1, close < 0 ? -1 : close - 1);
+            if (close >= 0 && entry.mid(close + 1).startsWith(QLatin1Char(':')))
+                portText = entry.mid(close + 2);
+        } else if (entry.count(QLatin1Char(':')) == 1) {
+            node.Host = entry.section(QLatin1Char(':'), 0, 0).trimmed();
+            portText = entry.section(QLatin1Char(':'), 1).trimmed();
+        } else {
+            node.Host = entry; // a name, an IPv4 address or a bare IPv6 address
+        }
+        bool ok = false;
+        const int port = portText.toInt(&ok);
+        if (ok && port > 0 && port <= 65535) node.Port = port;
+        nodes << node;
+    }
+    return nodes;
+}
+
+void OpenConnection(QSqlDatabase& db)
+{
+    if (db.isOpen()) return;
+    const QList<TServerNode> nodes = ParseServerList(db.hostName(), db.port());
+    // A list, or one server written with its port.
+    if (nodes.size() > 1 || (nodes.size() == 1 && nodes[0].Host != db.hostName().trimmed())) {
+        OpenList(db, nodes);
+        return;
+    }
+    // "localhost" would make the client take the default Unix socket and ignore the port.
+    if (IsLocalHost(db.hostName().trimmed())) db.setHostName(QStringLiteral("127.0.0.1"));
+    if (db.connectOptions().isEmpty())
+        db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=5"));
+    OpenOne(db, false);
+    RememberNode(db, db.hostName(), 0, TServerNode{db.hostName(), db.port()}.Text());
+}
+
+QString NodeInUse(const QSqlDatabase& db)
+{
+    const QMutexLocker lock(&gNodePlacesLock);
+    return gNodePlaces.value(db.connectionName()).InUse;
+}
+
+void CloseLostConnection(QSqlDatabase& db)
+{
+    {
+        const QMutexLocker lock(&gNodePlacesLock);
+        const auto found = gNodePlaces.find(db.connectionName());
+        if (found != gNodePlaces.end()) found->Lost = true;
+    }
+    if (db.isOpen()) db.close();
+}

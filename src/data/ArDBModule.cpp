@@ -142,7 +142,7 @@ bool TArDB::CheckConnection()
         if (InTransaction(FDBCon)) return true;
         QSqlQuery query(FDBCon);
         if (query.exec(QStringLiteral("SELECT 1"))) return true;
-        FDBCon.close();
+        CloseLostConnection(FDBCon);
     }
     // A server that went away quietly must not hold the window for long.
     const QString options = FDBCon.connectOptions();

@@ -50,6 +50,8 @@ public:
     QDateTime ServerTime() const { return FServerTime; }
     void SetServerTime(const QDateTime& value) { FServerTime = value; }
     bool Connected(QSqlDatabase* con = nullptr) const;
+    // The server the main connection works on ("10.0.0.6:3307"); empty when it is closed.
+    QString ServerInUse() const { return FDBCon.isOpen() ? NodeInUse(FDBCon) : QString(); }
 
     // The settings file written and read first: the one TLocations names for the program's
     // folder, or the one set (tests use a scratch copy, the nightly backup the

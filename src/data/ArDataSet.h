@@ -236,6 +236,11 @@ private:
     void WriteUpdate(TArRecord* record);
     void WriteDelete(TArRecord* record);
     void RunDeclared(const QString& sql, TArRecord* record, bool isInsert);
+    // Runs one written statement; an insert's new key goes into inserted.
+    void Apply(const QString& sql, const QVariantList& values, TArRecord* inserted = nullptr,
+               const QString& table = QString());
+    bool InsertArrived(QSqlDatabase& db, const QString& table, const TArRecord* record,
+                       const QVariant& insertId) const;
     void TakeInsertId(TArRecord* record, const QVariant& id);
     QVariantList KeyOf(const TArRecord* record) const;
 

@@ -1,14 +1,15 @@
 // Writing a posted or deleted row of a TArDataSet back to the database: generated
 // statements on the update table by its primary key, or the declared statements with
-// :field and :OLD_field bound as parameters.
+// :field and :OLD_field bound as parameters. Each row is its own transaction through the
+// retry routine unless the caller's transaction holds the connection.
 
 #include "ArConnection.h"
 #include "ArDataRecord.h"
 #include "ArDataSet.h"
+#include "ArTransaction.h"
 
-#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSqlQuery>
-#include <QThread>
 
 namespace {
 
@@ -41,27 +42,79 @@ QVariant BindValue(const TArField& field, const QVariant& v)
     return v;
 }
 
-// Writes are not retried after a lost connection: nobody knows whether they ran. A
-// deadlock or lock wait outside a transaction is different: the server rolled the one
-// statement back, so it runs again. Rows of the audited tables all meet at the journal's
-// chain, so two workstations saving at once can deadlock there; a MariaDB Galera cluster
-// reports its certification conflicts the same way.
 void Exec(QSqlDatabase& db, QSqlQuery& q, const QString& sql, const QVariantList& values)
 {
-    for (int attempt = 1;; ++attempt) {
-        if (!q.prepare(sql)) RaiseDBError(q.lastError(), sql, db);
-        for (int i = 0; i < values.size(); ++i)
-            q.bindValue(i, values[i]);
-        if (q.exec()) return;
-        const int number = q.lastError().nativeErrorCode().toInt();
-        if ((number != 1213 && number != 1205) || InTransaction(db) || attempt >= 5)
-            RaiseDBError(q.lastError(), sql, db);
-        const double jitter = 0.5 + QRandomGenerator::global()->generateDouble();
-        QThread::msleep(static_cast<unsigned long>(10.0 * (1 << (attempt - 1)) * jitter));
-    }
+    if (!q.prepare(sql)) RaiseDBError(q.lastError(), sql, db);
+    for (int i = 0; i < values.size(); ++i)
+        q.bindValue(i, values[i]);
+    if (!q.exec()) RaiseDBError(q.lastError(), sql, db);
+}
+
+// The table a declared INSERT writes to.
+QString InsertTable(const QString& sql)
+{
+    static const QRegularExpression re(
+        QStringLiteral("^\\s*insert\\s+(?:ignore\\s+)?into\\s+`?([\\w.]+)`?"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = re.match(sql);
+    return m.hasMatch() ? m.captured(1) : QString();
 }
 
 } // namespace
+
+void TArDataSet::Apply(const QString& sql, const QVariantList& values, TArRecord* inserted,
+                       const QString& table)
+{
+    QSqlDatabase db = Database();
+    QVariant insertId;
+    const auto write = [&](QSqlDatabase& on) {
+        QSqlQuery q(on);
+        Exec(on, q, sql, values);
+        insertId = q.lastInsertId();
+    };
+    if (InTransaction(db)) {
+        // The caller's transaction holds the connection and decides about reruns.
+        EnsureOpen(db);
+        write(db);
+    } else {
+        // A row of its own transaction, through the one retry routine: a deadlock or a
+        // cluster's certification conflict runs it again, unseen. Updates and deletes by key
+        // may run twice; an insert whose COMMIT answer was lost is looked up by its key.
+        TRetryPolicy policy;
+        if (inserted)
+            policy.Arrived = [&](QSqlDatabase& again) {
+                return InsertArrived(again, table, inserted, insertId);
+            };
+        RunTransaction([&](TArTransaction& transaction) { write(transaction.Database()); }, policy,
+                       &db);
+    }
+    if (inserted) TakeInsertId(inserted, insertId);
+}
+
+bool TArDataSet::InsertArrived(QSqlDatabase& db, const QString& table, const TArRecord* r,
+                               const QVariant& insertId) const
+{
+    const QStringList keys = !FKeyFields.isEmpty() ? FKeyFields : FTableKeys;
+    if (table.isEmpty() || keys.isEmpty()) return false;
+    QStringList where;
+    QVariantList values;
+    for (const QString& k : keys) {
+        const TArField* f = FindField(k);
+        QVariant v = f ? CellValue(r, f->Index()) : QVariant();
+        // A key the server gave (auto-increment) is the one the lost COMMIT carried.
+        if (IsNullOrZero(v)) {
+            if (keys.size() != 1 || IsNullOrZero(insertId)) return false;
+            v = insertId;
+        }
+        where << QuoteName(k) + QStringLiteral(" = ?");
+        values << (f ? BindValue(*f, v) : v);
+    }
+    const QString sql = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2")
+                            .arg(QuoteTable(table), where.join(QStringLiteral(" AND ")));
+    QSqlQuery q(db);
+    Exec(db, q, sql, values);
+    return q.next() && q.value(0).toInt() > 0;
+}
 
 void TArDataSet::ReadTableInfo()
 {
@@ -138,11 +191,7 @@ void TArDataSet::WriteInsert(TArRecord* r)
     const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                             .arg(QuoteTable(FUpdateTable), names.join(QLatin1Char(',')),
                                  marks.join(QLatin1Char(',')));
-    QSqlDatabase db = Database();
-    EnsureOpen(db);
-    QSqlQuery q(db);
-    Exec(db, q, sql, values);
-    TakeInsertId(r, q.lastInsertId());
+    Apply(sql, values, r, FUpdateTable);
 }
 
 void TArDataSet::WriteUpdate(TArRecord* r)
@@ -171,10 +220,7 @@ void TArDataSet::WriteUpdate(TArRecord* r)
     const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
                             .arg(QuoteTable(FUpdateTable), sets.join(QStringLiteral(", ")),
                                  where.join(QStringLiteral(" AND ")));
-    QSqlDatabase db = Database();
-    EnsureOpen(db);
-    QSqlQuery q(db);
-    Exec(db, q, sql, values);
+    Apply(sql, values);
 }
 
 void TArDataSet::WriteDelete(TArRecord* r)
@@ -193,10 +239,7 @@ void TArDataSet::WriteDelete(TArRecord* r)
     }
     const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2")
                             .arg(QuoteTable(FUpdateTable), where.join(QStringLiteral(" AND ")));
-    QSqlDatabase db = Database();
-    EnsureOpen(db);
-    QSqlQuery q(db);
-    Exec(db, q, sql, values);
+    Apply(sql, values);
 }
 
 void TArDataSet::RunDeclared(const QString& sql, TArRecord* r, bool isInsert)
@@ -241,11 +284,10 @@ void TArDataSet::RunDeclared(const QString& sql, TArRecord* r, bool isInsert)
         text += QLatin1Char('?');
         i = end;
     }
-    QSqlDatabase db = Database();
-    EnsureOpen(db);
-    QSqlQuery q(db);
-    Exec(db, q, text, values);
-    if (isInsert) TakeInsertId(r, q.lastInsertId());
+    if (isInsert)
+        Apply(text, values, r, FUpdateTable.isEmpty() ? InsertTable(text) : FUpdateTable);
+    else
+        Apply(text, values);
 }
 
 void TArDataSet::TakeInsertId(TArRecord* r, const QVariant& id)

@@ -98,6 +98,21 @@ void Pause(const TRetryPolicy& policy, int attempt)
     const double jitter = 0.5 + QRandomGenerator::global()->generateDouble();
     QThread::msleep(static_cast<unsigned long>(base * jitter));
 }
+// The look-up after a COMMIT whose answer was lost. On a cluster node it waits until the node
+// has applied everything the cluster ordered before it, so a transaction the lost node
+// committed is seen here if it was committed at all (without the wait, a node may still be
+// applying it). Servers without the setting ignore it.
+bool LookUp(QSqlDatabase& db, const std::function<bool(QSqlDatabase&)>& arrived)
+{
+    QSqlQuery wait(db);
+    const bool causal = wait.exec(QStringLiteral("SET SESSION wsrep_sync_wait = 1"));
+    const bool found = arrived(db);
+    if (causal && db.isOpen()) {
+        QSqlQuery back(db);
+        back.exec(QStringLiteral("SET SESSION wsrep_sync_wait = 0"));
+    }
+    return found;
+}
 } // namespace
 
 bool IsDuplicatePrimaryKey(const EDatabaseError& error)
@@ -128,10 +143,10 @@ int RunTransaction(const std::function<void(TArTransaction&)>& work, const TRetr
             bool retry = number == kDeadlock || number == kLockWaitTimeout ||
                          (policy.RetryAlso && policy.RetryAlso(error));
             if (IsConnectionLost(number)) {
-                if (committing && policy.Arrived) {
-                    EnsureOpen(db);
-                    if (policy.Arrived(db)) return attempt;
-                }
+                // Opened again at once, on the next server of a list; when no server
+                // answers, that failure ends the save.
+                EnsureOpen(db);
+                if (committing && policy.Arrived && LookUp(db, policy.Arrived)) return attempt;
                 retry = true;
             }
             if (!retry || attempt >= policy.MaxAttempts) throw;
@@ -139,4 +154,24 @@ int RunTransaction(const std::function<void(TArTransaction&)>& work, const TRetr
             Pause(policy, attempt);
         }
     }
+}
+
+void ExecSave(const QString& sql, const QVariantList& values, QSqlDatabase* con)
+{
+    QSqlDatabase db;
+    if (con)
+        db = *con;
+    else if (ArDB())
+        db = ArDB()->FDBCon;
+    const auto exec = [&](QSqlDatabase& on) {
+        if (values.isEmpty())
+            ExecOn(on, sql);
+        else
+            ExecOn(on, sql, values);
+    };
+    if (InTransaction(db)) {
+        exec(db);
+        return;
+    }
+    RunTransaction([&](TArTransaction& transaction) { exec(transaction.Database()); }, {}, &db);
 }

@@ -4,6 +4,7 @@
 // back on whatever happens. Move-only, so a save routine can hand it on but never copy it.
 
 #include <QSqlDatabase>
+#include <QVariantList>
 #include <functional>
 
 class EDatabaseError;
@@ -36,7 +37,9 @@ private:
 
 // How RunTransaction runs a transaction again. Deadlocks, lock wait timeouts and the
 // certification conflicts of a MariaDB Galera cluster (1213, 1205) always rerun the whole
-// transaction, and so does a connection lost before COMMIT (the server rolled back).
+// transaction, and so does a connection lost before COMMIT (the server rolled back). A lost
+// connection is opened again at once (on the next server of a list, see OpenConnection);
+// when that fails too, its failure is thrown without further attempts.
 struct TRetryPolicy
 {
     int MaxAttempts = 10;
@@ -46,7 +49,9 @@ struct TRetryPolicy
     std::function<bool(const EDatabaseError&)> RetryAlso;
     // A connection lost during COMMIT leaves the outcome unknown. Arrived looks the work's
     // rows up on the new connection: true, they were stored and nothing runs again; false,
-    // the transaction runs again. Without it the work is taken to be safe to repeat.
+    // the transaction runs again. Without it the work is taken to be safe to repeat. On a
+    // cluster node the look-up first waits until the node has applied what the cluster
+    // committed before (wsrep_sync_wait), so a commit of the lost node is not missed.
     std::function<bool(QSqlDatabase&)> Arrived;
     // Called with the attempt and the error number before each rerun (tests, benchmarks).
     std::function<void(int attempt, int errorNumber)> OnRetry;
@@ -60,6 +65,12 @@ struct TRetryPolicy
 // Other errors are thrown at once with nothing written. Returns the attempts it took.
 int RunTransaction(const std::function<void(TArTransaction&)>& work,
                    const TRetryPolicy& policy = {}, QSqlDatabase* con = nullptr);
+
+// One write statement (values bound to its "?" markers) saved as RunTransaction saves: its own
+// transaction, rerun after a deadlock, lock wait or cluster conflict; on the main connection
+// unless another is given. Inside a transaction the caller already holds on the connection it
+// is simply part of that one. For statements that may run twice (by key, upserts).
+void ExecSave(const QString& sql, const QVariantList& values = {}, QSqlDatabase* con = nullptr);
 
 // A duplicate of the primary key (1062 on PRIMARY), as opposed to another unique index.
 bool IsDuplicatePrimaryKey(const EDatabaseError& error);

@@ -41,11 +41,14 @@ TfrmTransaksi::TfrmTransaksi(QObject* owner, QWidget* parent) : TfrmBase(owner, 
     SetButtonGlyph(btnSimpan, 7);
     SetButtonGlyph(btnBatal, 9);
 
-    connect(btnSimpan, &QPushButton::clicked, this, GuardedSlot(this, [this] { btnSimpanClick(); }));
+    connect(btnSimpan, &QPushButton::clicked, this,
+            GuardedSlot(this, [this] { btnSimpanClick(); }));
     connect(btnBatal, &QPushButton::clicked, this, GuardedSlot(this, [this] { btnBatalClick(); }));
 
-    _OnClearForm = MakeHook("_OnClearForm", QStringLiteral("On Get Total"), [this] { OnClearForm(); });
-    _OnAfterSaved = MakeHook("_OnAfterSaved", QStringLiteral("On Delete"), [this] { RunAfterSaved(); });
+    _OnClearForm =
+        MakeHook("_OnClearForm", QStringLiteral("On Get Total"), [this] { OnClearForm(); });
+    _OnAfterSaved =
+        MakeHook("_OnAfterSaved", QStringLiteral("On Delete"), [this] { RunAfterSaved(); });
     _OnLoad = MakeHook("_OnLoad", QStringLiteral("_OnLoad"), [this] { OnLoad(); });
     _OnValidasiInput = MakeHook("_OnValidasiInput", QStringLiteral("_OnValidasiInput"),
                                 [this] { OnValidasiInput(); });
@@ -56,11 +59,12 @@ TfrmTransaksi::TfrmTransaksi(QObject* owner, QWidget* parent) : TfrmBase(owner, 
 
     // The user moved into the fields from elsewhere in this screen (or from field to field);
     // the focus a window hands its first field when it is shown does not count.
-    FFocusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
-        if (!Touched && old && now && (old == this || isAncestorOf(old)) &&
-            pnlTrans->isAncestorOf(now))
-            Touched = true;
-    });
+    FFocusWatch =
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+            if (!Touched && old && now && (old == this || isAncestorOf(old)) &&
+                pnlTrans->isAncestorOf(now))
+                Touched = true;
+        });
 }
 
 QAction* TfrmTransaksi::MakeHook(const char* name, const QString& caption,
@@ -114,15 +118,8 @@ bool TfrmTransaksi::SaveTransaction(const std::function<void()>& work)
 bool TfrmTransaksi::SaveInTransaction(const std::function<void(TArTransaction&)>& work,
                                       std::optional<TRetryPolicy> retry)
 {
-    return SaveTransaction([&work, &retry] {
-        if (retry) {
-            RunTransaction(work, *retry);
-            return;
-        }
-        TArTransaction transaction;
-        work(transaction);
-        transaction.Commit();
-    });
+    return SaveTransaction(
+        [&work, &retry] { RunTransaction(work, retry.value_or(TRetryPolicy())); });
 }
 
 bool TfrmTransaksi::CancelBasePart()

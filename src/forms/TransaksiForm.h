@@ -67,8 +67,9 @@ public:
     // screen open with its input; the silent abort of the validation passes through.
     bool SaveTransaction(const std::function<void()>& work);
     // The usual case: the statements of work inside one transaction on the main
-    // connection, committed when work returns. With a retry policy the whole work runs
-    // again as RunTransaction does (deadlocks, lock waits, cluster conflicts).
+    // connection, committed when work returns; the whole work runs again as RunTransaction
+    // does (deadlocks, lock waits, cluster conflicts, a connection lost before COMMIT), with
+    // the given policy or the usual one.
     bool SaveInTransaction(const std::function<void(TArTransaction&)>& work,
                            std::optional<TRetryPolicy> retry = std::nullopt);
 

@@ -1,6 +1,7 @@
 #include "RightsUnit.h"
 
 #include "ArDBModule.h"
+#include "ArTransaction.h"
 #include "CommonUnit.h"
 #include "TypeUnit.h"
 
@@ -51,5 +52,5 @@ void EnsureRights(int level, QSqlDatabase* db)
         sql = QLatin1String("insert ignore into user_hakakses (idlevel, idmenu) values ") +
               rows.join(u',');
     }
-    ExecSQL(sql, db);
+    ExecSave(sql, {}, db);
 }

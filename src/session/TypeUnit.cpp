@@ -2,6 +2,7 @@
 
 #include "ArDBModule.h"
 #include "ArJejak.h"
+#include "ArTransaction.h"
 #include "CommonUnit.h"
 #include "IniFile.h"
 #include "Locations.h"
@@ -298,13 +299,17 @@ void SaveSettings(QSqlDatabase* db)
     builder.SetKeyFields({QStringLiteral("nama")});
     builder.AddRow({QStringLiteral("company"), CompanyText()});
     builder.AddRow({QStringLiteral("pengingat"), ReminderText()});
-    ExecSQL(builder.BuildInsert(), db);
-
-    ExecBound(Connection(db),
-              QStringLiteral(" insert into setting (nama, nilai)values('logo',:nilai) "
-                             " on duplicate key update nilai=values(nilai)"),
-              QStringLiteral(":nilai"),
-              LogoImage.isEmpty() ? QVariant(QStringLiteral("")) : QVariant(LogoImage));
+    // Company, reminder and logo are stored together or not at all.
+    RunTransaction(
+        [&](TArTransaction& transaction) {
+            ExecOn(transaction.Database(), builder.BuildInsert());
+            ExecBound(transaction.Database(),
+                      QStringLiteral(" insert into setting (nama, nilai)values('logo',:nilai) "
+                                     " on duplicate key update nilai=values(nilai)"),
+                      QStringLiteral(":nilai"),
+                      LogoImage.isEmpty() ? QVariant(QStringLiteral("")) : QVariant(LogoImage));
+        },
+        {}, &Connection(db));
 
     TIniFile ini = arDB->Settings();
     if (TerminalId.isNull()) {

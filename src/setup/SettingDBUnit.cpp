@@ -4,6 +4,7 @@
 #include "ArGuard.h"
 #include "ArJejak.h"
 #include "BackupUnit.h"
+#include "ClusterCheck.h"
 #include "RightsUnit.h"
 #include "ScreenRegistry.h"
 #include "TypeUnit.h"
@@ -113,6 +114,16 @@ TfrmSettingDB::TfrmSettingDB(QObject* owner, QWidget* parent) : TfrmDialog(owner
         secret->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 35; }"));
     }
     left->addLayout(form);
+    // Several servers are the nodes of one cluster; the program goes on to the next one
+    // when the one in use fails.
+    lblServerList = new QLabel(QStringLiteral("Beberapa server (cluster): pisahkan dengan koma, "
+                                              "port boleh per server, misalnya "
+                                              "db1,db2:3307,db3"),
+                               pnlData);
+    lblServerList->setObjectName("lblServerList");
+    lblServerList->setWordWrap(true);
+    left->addWidget(lblServerList);
+    edtServer->setToolTip(lblServerList->text());
 
     auto* buttons = new QHBoxLayout;
     auto addButton = [&](QLayout* layout, const char* name, const QString& caption) {
@@ -427,15 +438,44 @@ void TfrmSettingDB::btnTestKoneksiClick()
         AddLine(kConnecting);
         btnBackupData->setEnabled(false);
         btnRestoreData->setEnabled(false);
-        if (ConnectFields(edtDatabase->text().trimmed())) {
+        bool connected = false;
+        try {
+            connected = ConnectFields(edtDatabase->text().trimmed());
+        } catch (const EAbort&) {
+            throw;
+        } catch (const std::exception& e) {
+            // The failure first, then what each server of a list said.
+            ApplyErrorRules(e);
+            // Only a server's answer says anything about the servers (a port that is no
+            // number, for one, does not).
+            if (dynamic_cast<const EDatabaseError*>(&e)) ShowServers(false);
+            throw EAbort();
+        }
+        if (connected) {
             AppendToLine(kConnected);
             btnOK->setEnabled(true);
             btnBackupData->setEnabled(true);
             btnRestoreData->setEnabled(CurrentUser.IdUser == 1);
+            ShowServers(true);
         } else {
             btnFillMasterData->setEnabled(false);
         }
     });
+}
+
+void TfrmSettingDB::ShowServers(bool connected)
+{
+    const TConnectionFields fields = Fields();
+    const bool list = ParseServerList(fields.Host, fields.Port).size() > 1;
+    if (!list && !connected) return;
+    const QList<TNodeState> states = ReadNodeStates(fields);
+    // One server says more only when it is a cluster node.
+    if (!list && (states.isEmpty() || !states[0].Galera)) return;
+    const QString inUse = connected && ArDB() ? ArDB()->ServerInUse() : QString();
+    for (const TNodeState& state : states)
+        AddMessage(QStringLiteral("Server %1 : %2%3")
+                       .arg(state.Node, state.Text(),
+                            state.Node == inUse ? QStringLiteral(" - dipakai") : QString()));
 }
 
 void TfrmSettingDB::btnOKClick()

@@ -12,6 +12,7 @@
 
 class QCheckBox;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QToolButton;
@@ -23,7 +24,8 @@ public:
     explicit TfrmSettingDB(QObject* owner = nullptr, QWidget* parent = nullptr);
 
     QCheckBox* chkServerDefault = nullptr;
-    QLineEdit* edtServer = nullptr;
+    QLineEdit* edtServer = nullptr; // one server, or the servers of one cluster
+    QLabel* lblServerList = nullptr;
     QLineEdit* edtDatabase = nullptr;
     QLineEdit* edtPort = nullptr;
     QLineEdit* edtUsername = nullptr;
@@ -74,6 +76,8 @@ private:
                    bool* keepDisabled = nullptr);
     void ApplyErrorRules(const std::exception& error);
     bool ConnectFields(const QString& database);
+    // After a test: each server of a list, or a single cluster node, with its state.
+    void ShowServers(bool connected);
     void RenderStatus();
 
     QStringList FLines;

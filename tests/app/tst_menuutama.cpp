@@ -2,13 +2,14 @@
 #include "ActionCatalog.h"
 #include "AppFixture.h"
 #include "Application.h"
+#include "ArConnection.h"
 #include "ArDBModule.h"
 #include "BaseForm.h"
 #include "LoginUnit.h"
 #include "MenuUtamaUnit.h"
 #include "RibbonUnit.h"
-#include "ScreenRegistry.h"
 #include "RightsUnit.h"
+#include "ScreenRegistry.h"
 #include "ScriptedMessages.h"
 #include "TestServer.h"
 #include "TypeUnit.h"
@@ -46,6 +47,7 @@ private slots:
     void declinedSettingsDialogEnds();
     void connectsAndShowsServerClock();
     void panelFollowsTheConnection();
+    void panelNamesTheServerInUse();
     void closeQuestion();
     void wheelOverGridMovesOneRow();
     void catalogIsConsistent();
@@ -183,6 +185,30 @@ void TestMenuUtama::panelFollowsTheConnection()
     QTRY_COMPARE_WITH_TIMEOUT(w.PanelText(0), QString("Terputus"), 2500);
     QVERIFY(FDB->Connect());
     QTRY_COMPARE_WITH_TIMEOUT(w.PanelText(0), QString("Terhubung"), 2500);
+}
+
+void TestMenuUtama::panelNamesTheServerInUse()
+{
+    WriteSetting(DatabaseNameForThisProgram());
+    TScriptedMessages messages;
+    TfrmMenuUtama w;
+    w.ShowLoginDialog = [] { return false; };
+    QVERIFY(w.FirstShow());
+    const QString port = QString::number(Server().Port);
+    QCOMPARE(w.PanelText(5), "Server : 127.0.0.1:" + port);
+    // Two names of the test server stand for two nodes of a cluster: after a loss the
+    // connection goes on to the next one, and the panel follows without a restart.
+    FDB->FDBCon.close();
+    FDB->FDBCon.setHostName(QStringLiteral("127.0.0.1:%1,localhost:%1").arg(port));
+    OpenConnection(FDB->FDBCon);
+    w.tmrMainTimer();
+    QCOMPARE(w.PanelText(5), "Server : 127.0.0.1:" + port);
+    CloseLostConnection(FDB->FDBCon);
+    ExecOn(FDB->FDBCon, "SELECT 1"); // the next statement, say a hire's save
+    w.tmrMainTimer();
+    QCOMPARE(w.PanelText(5), "Server : localhost:" + port);
+    QCOMPARE(w.PanelText(0), QString("Terhubung"));
+    QVERIFY(messages.Shown.isEmpty());
 }
 
 void TestMenuUtama::closeQuestion()

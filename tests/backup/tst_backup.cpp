@@ -241,6 +241,7 @@ private slots:
     void roundTripIntoAnotherDatabase();
     void restoreReplacesAndKeepsASafetyBackup();
     void restoreFromSqlFile();
+    void throughAListOfServers();
     void otherExtensionDoesNothing();
     void unsoundArchiveIsRefusedBeforeTheDrop_data();
     void unsoundArchiveIsRefusedBeforeTheDrop();
@@ -331,6 +332,9 @@ void TestBackup::backupFolderSetting()
              QStringLiteral("D:/cadangan/localhost_9393_kw_taksi_20160105_1412.sql"));
     QCOMPARE(BackupBaseName("D:/cadangan/", "srv", 3306, "db", when),
              QStringLiteral("D:/cadangan/srv_3306_db_20160105_1412.sql"));
+    // The nodes of a cluster: named after the first server of the list, with its port.
+    QCOMPARE(BackupBaseName("D:/cadangan", "db1:3307,db2,db3", 3306, "db", when),
+             QStringLiteral("D:/cadangan/db1_3307_db_20160105_1412.sql"));
 }
 
 void TestBackup::roundTripIntoAnotherDatabase()
@@ -455,6 +459,26 @@ void TestBackup::restoreFromSqlFile()
     QCOMPARE(ReadBytes(dir + "/cadangan.SQL"), dump);
     QCOMPARE(FilesIn(temp), QStringList());
     DropDatabase(other);
+}
+
+void TestBackup::throughAListOfServers()
+{
+    // A list whose first server is dead: the backup reads the live one, and the restore goes
+    // through it too.
+    QVERIFY(!archive.isEmpty());
+    TConnectionFields fields = Fields(source);
+    fields.Host = QStringLiteral("127.0.0.1:1,127.0.0.1:%1").arg(server.Port);
+    TMemo memo;
+    const QString made = RunBackup(scratch + "/daftar.sql", fields, memo.Sink());
+    QCOMPARE(memo.Lines, QStringList{"Mencoba proses backup database.... Selesai"});
+    const QString copy = source + "_daftar";
+    DropDatabase(copy);
+    fields.Database = copy;
+    memo = TMemo();
+    QVERIFY(RunRestore(made, fields, memo.Sink()));
+    QCOMPARE(Snapshot(copy), sourceSnapshot);
+    DropDatabase(copy);
+    QFile::remove(made);
 }
 
 void TestBackup::otherExtensionDoesNothing()

@@ -86,6 +86,8 @@ private slots:
     void settingIniBesideTheProgram();
     void seedMasterRefusesWithHires();
     void createAsOrdinaryAccount();
+    void hireLoadOnOneServer();
+    void clusterCheckOutsideACluster();
     void routinesWithoutTheRootAccount();
 };
 
@@ -127,6 +129,12 @@ void TestAdmin::usage_data()
     QTest::newRow("bad port") << QStringList{"--port", "x", "check"} << 2 << "Port tidak valid";
     QTest::newRow("unknown option") << QStringList{"--hots", "a", "check"} << 2 << "hots";
     QTest::newRow("help") << QStringList{"--help"} << 0 << "seed-master";
+    QTest::newRow("hire-load without workstations")
+        << QStringList{"hire-load", "--workstations", "0"} << 2
+        << "Nilai --workstations harus 1 sampai 64: 0";
+    QTest::newRow("hire-load, hires no number")
+        << QStringList{"hire-load", "--hires", "banyak"} << 2
+        << "Nilai --hires harus 1 sampai 100000: banyak";
 }
 
 void TestAdmin::usage()
@@ -196,6 +204,9 @@ void TestAdmin::connectionFailures_data()
     QTest::newRow("unreachable") << QStringList{"--host",     "127.0.0.1", "--port", "1",
                                                 "--password", "x",         "check"}
                                  << "Tidak dapat terkoneksi ke server 127.0.0.1:1";
+    QTest::newRow("a list, none reachable")
+        << QStringList{"--host", "127.0.0.1:1,127.0.0.1:1", "--password", "x", "check"}
+        << "Tidak dapat terkoneksi ke server 127.0.0.1:1,127.0.0.1:1";
     QTest::newRow("no such database") << (Server() + QStringList{"--database", "nope", "check"})
                                       << "Server terhubung tetapi database tidak ditemukan: nope";
     QTest::newRow("create, wrong password")
@@ -304,6 +315,63 @@ void TestAdmin::createAsOrdinaryAccount()
                  .toString(),
              QStringLiteral("kasir@%"));
     QCOMPARE(Value(kasir, "select count(*) from user").toInt(), 1);
+}
+
+void TestAdmin::hireLoadOnOneServer()
+{
+    // A list whose first server is dead: the workstations that start there go on to the live
+    // one. Every hire is stored once, and the shifts' sums agree.
+    const QStringList list = {"--host",     QStringLiteral("127.0.0.1:1,127.0.0.1:%1").arg(port),
+                              "--user",     "root",
+                              "--password", "kopi417",
+                              "--database", "kw_beban"};
+    for (const char* step : {"create", "seed-master"}) {
+        const TRun run = Run(list + QStringList{step});
+        QVERIFY2(run.Exit == 0, qPrintable(run.Out + run.Err));
+    }
+    TRun run = Run(list + QStringList{"seed-demo", "--days", "1"});
+    QVERIFY2(run.Exit == 0, qPrintable(run.Out + run.Err));
+    run = Run(list + QStringList{"hire-load", "--workstations", "3", "--hires", "20"});
+    QVERIFY2(run.Exit == 0, qPrintable(run.Out + run.Err));
+    for (const QString& line :
+         {QStringLiteral("Sewa diminta   : 60"), QStringLiteral("Sewa tersimpan : 60"),
+          QStringLiteral("Sewa gagal     : 0"),
+          QStringLiteral("Nomor sewa     : 60 unik dari 60 disimpan, tidak ada yang ganda"),
+          QStringLiteral("Jumlah shift   : benar (3 shift)"),
+          QStringLiteral("Hasil          : tidak ada sewa yang hilang")})
+        QVERIFY2(run.Lines().contains(line), qPrintable(line + "\n" + run.Out));
+    QSqlDatabase db = Private("kw_beban");
+    QCOMPARE(Value(db, "select count(*) from sewa s join gantishift g on g.idgantishift = "
+                       "s.idgantishift join user u on u.iduser = g.iduser where u.uname like "
+                       "'beban%'")
+                 .toInt(),
+             60);
+    // The load's cashiers cannot log in.
+    QCOMPARE(Value(db, "select count(*) from user where uname like 'beban%' and aktif = 0").toInt(),
+             3);
+}
+
+void TestAdmin::clusterCheckOutsideACluster()
+{
+    QSqlDatabase db = Private("kw_beban");
+    Exec(db, "create table tanpa_kunci (a int) engine=InnoDB");
+    Exec(db, "create table lain (a int primary key) engine=MyISAM");
+    const TRun run = Run(QStringList{"--host", QStringLiteral("127.0.0.1:1,127.0.0.1:%1").arg(port),
+                                     "--user", "root", "--password", "kopi417", "--database",
+                                     "kw_beban", "cluster-check"});
+    Exec(db, "drop table tanpa_kunci");
+    Exec(db, "drop table lain");
+    QCOMPARE(run.Exit, 1);
+    const QStringList lines = run.Lines();
+    QVERIFY2(lines.value(0).startsWith("Node 127.0.0.1:1 : tidak terjangkau ("),
+             qPrintable(run.Out));
+    QCOMPARE(lines.value(1), QStringLiteral("Node 127.0.0.1:%1 : terjangkau, bukan node cluster "
+                                            "(wsrep_on mati)")
+                                 .arg(port));
+    QCOMPARE(lines.value(2), QStringLiteral("Cluster : 0 dari 2 node tersinkron"));
+    QVERIFY2(lines.contains("Tabel tanpa primary key : tanpa_kunci"), qPrintable(run.Out));
+    QVERIFY2(lines.contains("Tabel bukan InnoDB : lain (MyISAM)"), qPrintable(run.Out));
+    QCOMPARE(lines.value(lines.size() - 1), QStringLiteral("Hasil : BERMASALAH"));
 }
 
 void TestAdmin::routinesWithoutTheRootAccount()

@@ -42,6 +42,8 @@ private slots:
     void backupAndRestoreButtons();
     void registeredForTheAction();
     void connectionLoopFixedInTheDialog();
+    void listOfServers_data();
+    void listOfServers();
 
 private:
     // The dialog with the server's own account typed in.
@@ -474,6 +476,44 @@ void TestSettingDB::connectionLoopFixedInTheDialog()
                           "Setting disimpan"}));
     QVERIFY(Module()->Connected());
     QCOMPARE(TIniFile(SettingFile()).ReadInteger("database", "port", 0), server.Port);
+}
+
+void TestSettingDB::listOfServers_data()
+{
+    QTest::addColumn<QString>("servers");
+    QTest::addColumn<bool>("connected");
+    QTest::addColumn<QStringList>("lines"); // after the first; %1: the test server's port
+    const QString dead = "Server 127.0.0.1:1 : tidak terjangkau (";
+    QTest::newRow("a dead server, then the live one: connected on the second")
+        << "127.0.0.1:1,127.0.0.1" << true
+        << QStringList{dead, "Server 127.0.0.1:%1 : terjangkau, bukan node cluster (wsrep_on "
+                             "mati) - dipakai"};
+    QTest::newRow("only dead servers: the failure, then each server")
+        << "127.0.0.1:1, 127.0.0.1:1" << false
+        << QStringList{"Tidak dapat terkoneksi ke server", dead, dead};
+}
+
+void TestSettingDB::listOfServers()
+{
+    QFETCH(QString, servers);
+    QFETCH(bool, connected);
+    QFETCH(QStringList, lines);
+    const QString port = QString::number(Server().Port);
+    TScriptedMessages messages;
+    TfrmSettingDB form;
+    TypeServer(form, DatabaseNameForThisProgram());
+    form.edtServer->setText(servers);
+    form.btnTestKoneksi->click();
+    QStringList actual = form.StatusLines();
+    QVERIFY(!actual.isEmpty());
+    QCOMPARE(actual.takeFirst().endsWith(" Database terhubung."), connected);
+    if (!actual.isEmpty() && actual.last().isEmpty()) actual.removeLast();
+    QCOMPARE(actual.size(), lines.size());
+    for (int i = 0; i < lines.size(); ++i)
+        QVERIFY2(actual[i].startsWith(lines[i].arg(port)), qPrintable(actual[i]));
+    QCOMPARE(form.btnOK->isEnabled(), connected);
+    if (connected) QCOMPARE(ArDB()->ServerInUse(), "127.0.0.1:" + port);
+    QVERIFY(messages.Shown.isEmpty());
 }
 
 SORVANA_SETUP_TEST_MAIN(TestSettingDB)
