@@ -321,4 +321,36 @@ CREATE TABLE `user_hakakses` (
   CONSTRAINT `user_hakakses_level` FOREIGN KEY (`idlevel`) REFERENCES `user_level` (`idlevel`) ON DELETE CASCADE ON UPDATE CASCADE
 ) ENGINE=InnoDB CHARACTER SET 'utf8' COLLATE 'utf8_general_ci';
 
+CREATE TABLE `jejak` (
+  `urut` BIGINT(20) UNSIGNED NOT NULL DEFAULT 0,
+  `waktu` DATETIME(6) NOT NULL DEFAULT CURRENT_TIMESTAMP(6),
+  `program` VARCHAR(40) DEFAULT NULL,
+  `iduser` INTEGER(11) DEFAULT NULL,
+  `uname` VARCHAR(20) DEFAULT NULL,
+  `komputer` VARCHAR(60) DEFAULT NULL,
+  `idterminal` INTEGER(11) DEFAULT NULL,
+  `akun` VARCHAR(150) DEFAULT NULL,
+  `tabel` VARCHAR(30) NOT NULL DEFAULT '',
+  `jenis` VARCHAR(40) NOT NULL DEFAULT '',
+  `kunci` VARCHAR(100) DEFAULT NULL,
+  `keterangan` VARCHAR(255) DEFAULT NULL,
+  `sebelum` MEDIUMTEXT,
+  `sesudah` MEDIUMTEXT,
+  `hashprev` CHAR(64) NOT NULL DEFAULT '',
+  `hash` CHAR(64) NOT NULL DEFAULT '',
+  PRIMARY KEY (`urut`),
+  KEY `waktu` (`waktu`),
+  KEY `tabelkunci` (`tabel`, `kunci`),
+  KEY `iduser` (`iduser`)
+) ENGINE=InnoDB CHARACTER SET 'utf8mb4' COLLATE 'utf8mb4_general_ci';
+
+CREATE TABLE `jejak_kepala` (
+  `id` TINYINT(4) NOT NULL,
+  `urut` BIGINT(20) UNSIGNED NOT NULL DEFAULT 0,
+  `hash` CHAR(64) NOT NULL DEFAULT '',
+  PRIMARY KEY (`id`)
+) ENGINE=InnoDB CHARACTER SET 'utf8' COLLATE 'utf8_general_ci';
+
+INSERT INTO `jejak_kepala` (`id`, `urut`, `hash`) VALUES (1, 0, REPEAT('0', 64));
+
 SET FOREIGN_KEY_CHECKS=1;

@@ -84,6 +84,45 @@ BEGIN
   RETURN LEFT(TRIM(hasil), 250);
 END$$
 
+/* The changed values of an audit journal row ({"tarif": 150000.0000, "nama": "A"}) as
+   one line of text for lists and printouts: tarif: 150000; nama: A. */
+DROP FUNCTION IF EXISTS `jejak_teks`$$
+CREATE DEFINER = 'root'@'%' FUNCTION `jejak_teks`(isi MEDIUMTEXT CHARACTER SET utf8mb4)
+    RETURNS MEDIUMTEXT CHARACTER SET utf8mb4
+    NOT DETERMINISTIC
+    NO SQL
+    SQL SECURITY DEFINER
+    COMMENT ''
+BEGIN
+  DECLARE daftar MEDIUMTEXT CHARACTER SET utf8mb4;
+  DECLARE nama VARCHAR(100) CHARACTER SET utf8mb4;
+  DECLARE nilai MEDIUMTEXT CHARACTER SET utf8mb4;
+  DECLARE hasil MEDIUMTEXT CHARACTER SET utf8mb4 DEFAULT NULL;
+  DECLARE i INTEGER DEFAULT 0;
+  DECLARE n INTEGER DEFAULT 0;
+  IF isi IS NULL OR JSON_VALID(isi) = 0 THEN
+    RETURN isi;
+  END IF;
+  IF JSON_TYPE(isi) <> 'OBJECT' THEN
+    RETURN isi;
+  END IF;
+  SET daftar = JSON_KEYS(isi);
+  SET n = IFNULL(JSON_LENGTH(daftar), 0);
+  WHILE i < n DO
+    SET nama = JSON_UNQUOTE(JSON_EXTRACT(daftar, CONCAT('$[', i, ']')));
+    SET nilai = JSON_EXTRACT(isi, CONCAT('$."', nama, '"'));
+    SET nilai = CASE
+      WHEN JSON_TYPE(nilai) = 'NULL' THEN '(kosong)'
+      WHEN JSON_TYPE(nilai) = 'STRING' THEN JSON_UNQUOTE(nilai)
+      WHEN JSON_TYPE(nilai) = 'DOUBLE' AND nilai LIKE '%.%' AND nilai NOT LIKE '%e%'
+        THEN TRIM(TRAILING '.' FROM TRIM(TRAILING '0' FROM nilai))
+      ELSE nilai END;
+    SET hasil = CONCAT_WS('; ', hasil, CONCAT(nama, ': ', nilai));
+    SET i = i + 1;
+  END WHILE;
+  RETURN hasil;
+END$$
+
 CREATE DEFINER = 'root'@'%' PROCEDURE `sp_kode`(IN tabel2 VARCHAR(20), OUT kode2 VARCHAR(20))
     NOT DETERMINISTIC
     CONTAINS SQL

@@ -10,6 +10,7 @@
 #include "DBUpgrade.h"
 #include "HireLoad.h"
 #include "IniFile.h"
+#include "JejakAudit.h"
 #include "RightsUnit.h"
 #include "Version.h"
 
@@ -134,6 +135,10 @@ QString Usage()
         "  seed-demo [--days N]\n"
         "               mengisi contoh armada, tujuan, tarif dan N hari (bawaan 30) shift\n"
         "               dengan data sewa; ditolak bila sudah ada data sewa, kecuali --yes\n"
+        "  audit-verify [--from YYYY-MM-DD] [--to YYYY-MM-DD]\n"
+        "               memeriksa rantai hash jejak audit (seluruhnya, atau baris yang\n"
+        "               ditulis pada periode itu); menyebut baris pertama yang diubah,\n"
+        "               dihapus atau disisipkan dan keluar dengan kode 1\n"
         "  cluster-check\n"
         "               untuk setiap server daftar: terjangkau atau tidak, status node,\n"
         "               ukuran dan nama cluster, lalu kelayakan skema (tabel tanpa primary\n"
@@ -146,7 +151,8 @@ QString Usage()
         "               Menulis ke database: pakai database uji\n"
         "  report NAMA --from YYYY-MM-DD --to YYYY-MM-DD [--filter ID] --out FILE\n"
         "               mengekspor laporan operasional (NAMA = nama template tanpa .fr3,\n"
-        "               misalnya LapIncomeOwner); format menurut ekstensi FILE:\n"
+        "               misalnya LapIncomeOwner, atau LapJejakAudit dengan ID user);\n"
+        "               format menurut ekstensi FILE:\n"
         "               .pdf .xlsx .csv .odt .png\n"
         "\n"
         "--host boleh berisi daftar server satu cluster: H1,H2:PORT,H3 (port bawaan dari\n"
@@ -279,6 +285,35 @@ int BackupCommand(const QString& command, const QString& file, const TConnection
     return kExitOk;
 }
 
+// The audit journal's hash chain, whole or over the rows written in a period.
+int AuditVerify(const TConnectionFields& fields, const QString& fromText, const QString& toText,
+                TStatusSink& sink, QTextStream& err)
+{
+    QDate from, to;
+    for (const auto& [option, text, date] :
+         {std::tuple{"--from", fromText, &from}, std::tuple{"--to", toText, &to}}) {
+        if (text.isEmpty()) continue;
+        *date = QDate::fromString(text.trimmed(), QStringLiteral("yyyy-MM-dd"));
+        if (!date->isValid()) {
+            err << QStringLiteral("Tanggal tidak valid untuk %1: %2 (format YYYY-MM-DD).")
+                       .arg(QLatin1String(option), text)
+                << Qt::endl;
+            return kExitUsage;
+        }
+    }
+    if (from.isValid() && to.isValid() && from > to) {
+        err << QStringLiteral("Periode tidak valid: tanggal awal %1 sesudah tanggal akhir %2.")
+                   .arg(fromText, toText)
+            << Qt::endl;
+        return kExitUsage;
+    }
+    if (!Connect(fields, sink)) return kExitFailed;
+    const TJejakCheck check = CheckJejak(ArDB()->FDBCon, from, to);
+    for (const QString& line : JejakCheckText(check).split(QLatin1Char('\n')))
+        sink.AddLine(line);
+    return check.Utuh ? kExitOk : kExitFailed;
+}
+
 // A whole number option within its bounds; the default stays when it is not given.
 bool ReadCount(const QCommandLineParser& parser, const QCommandLineOption& option, int lowest,
                int highest, int& value, QTextStream& err)
@@ -339,8 +374,9 @@ int RunAdminCommand(const QStringList& arguments, QTextStream& out, QTextStream&
         return kExitOk;
     }
     const QStringList positional = parser.positionalArguments();
-    const QStringList commands = {"create",  "upgrade",   "seed-master",   "check",    "backup",
-                                  "restore", "seed-demo", "cluster-check", "hire-load"};
+    const QStringList commands = {"create",        "upgrade",  "seed-master", "check",
+                                  "backup",        "restore",  "seed-demo",   "audit-verify",
+                                  "cluster-check", "hire-load"};
     const QString first = positional.value(0);
     const bool fileCommand = first == QLatin1String("backup") || first == QLatin1String("restore");
     const qsizetype extra = positional.size() - 1;
@@ -438,6 +474,8 @@ int RunAdminCommand(const QStringList& arguments, QTextStream& out, QTextStream&
             if (!Connect(fields, sink)) return kExitFailed;
             return RunSeedDemo(parser.value(days), parser.isSet(yes), sink, err);
         }
+        if (command == QLatin1String("audit-verify"))
+            return AuditVerify(fields, parser.value(from), parser.value(to), sink, err);
         if (command == QLatin1String("cluster-check")) return RunClusterCheck(fields, out);
         if (command == QLatin1String("hire-load")) {
             THireLoadOptions load;

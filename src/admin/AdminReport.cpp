@@ -7,6 +7,7 @@
 #include "ArExceptions.h"
 #include "DBUpgrade.h"
 #include "DemoData.h"
+#include "JejakReport.h"
 #include "ReportError.h"
 #include "ReportExport.h"
 #include "ReportRunner.h"
@@ -25,13 +26,65 @@ QDate ParseDate(const QString& text)
     return QDate::fromString(text.trimmed(), QStringLiteral("yyyy-MM-dd"));
 }
 
+// Writes the laid-out document in the format of the output file's extension.
+int Export(const ReportDocument& document, const TReportRequest& request, QTextStream& err)
+{
+    const QFileInfo target(request.Out);
+    if (!target.absoluteDir().exists()) {
+        err << QStringLiteral("Folder tujuan tidak ada: %1").arg(target.absolutePath()) << Qt::endl;
+        return 1;
+    }
+    try {
+        ReportExport::byExtension(document, target.absoluteFilePath());
+    } catch (const ReportError& e) {
+        err << QStringLiteral("Tidak bisa menulis %1: %2").arg(request.Out, e.message())
+            << Qt::endl;
+        return 1;
+    }
+    return 0;
+}
+
+// The audit journal's printout: --filter is the user's id.
+int RunJejakExport(const TReportRequest& request, QTextStream& out, QTextStream& err)
+{
+    TJejakReportRun run;
+    run.Filter.From = ParseDate(request.From);
+    run.Filter.To = ParseDate(request.To);
+    if (!request.Filter.isEmpty()) run.Filter.IdUser = request.Filter.toInt();
+    run.ReportDir = ReportDir;
+    run.NamaUser = QStringLiteral("sorvana-admin");
+    ReportDocument document;
+    try {
+        document = run.Run();
+    } catch (const Exception& e) {
+        if (e.Message() == QLatin1String("Data tidak ditemukan"))
+            err << QStringLiteral("Data tidak ditemukan untuk %1 periode %2 s/d %3.")
+                       .arg(QLatin1String(JejakJudul), request.From, request.To)
+                << Qt::endl;
+        else
+            err << e.Message() << Qt::endl;
+        return 1;
+    }
+    if (const int code = Export(document, request, err)) return code;
+    out << QStringLiteral("%1: %2 baris, %3 halaman -> %4")
+               .arg(QLatin1String(JejakJudul))
+               .arg(run.Dataset()->RecordCount())
+               .arg(document.Pages.size())
+               .arg(request.Out)
+        << Qt::endl;
+    return 0;
+}
+
 } // namespace
 
 int CheckReportRequest(const TReportRequest& request, QTextStream& err)
 {
-    if (LapReportIndex(request.Name) < 0) {
+    if (LapReportIndex(request.Name) < 0 && !IsJejakReport(request.Name)) {
         err << QStringLiteral("Laporan tidak dikenal: %1\nLaporan yang ada: %2")
-                   .arg(request.Name, LapReportNames().join(QStringLiteral(", ")))
+                   .arg(request.Name,
+                        (LapReportNames()
+                         << QFileInfo(QLatin1String(JejakReportTemplate)).completeBaseName())
+                            .join(QStringLiteral(", ")))
             << Qt::endl;
         return 2;
     }
@@ -86,6 +139,7 @@ int RunReportExport(const TReportRequest& request, QTextStream& out, QTextStream
     if (ReportDir.isEmpty()) SetProgramDir(QCoreApplication::applicationDirPath());
     LoadSettings();
 
+    if (IsJejakReport(request.Name)) return RunJejakExport(request, out, err);
     TLapRun run;
     run.Index = LapReportIndex(request.Name);
     run.From = ParseDate(request.From);

@@ -5,6 +5,7 @@
 #include "ArchiveUnit.h"
 #include "CommonUnit.h"
 #include "IniFile.h"
+#include "JejakAudit.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -232,6 +233,19 @@ void Add(const std::function<void(const QString&)>& line, const QString& text)
     if (line) line(text);
 }
 
+// A backup or restore is done whether or not the journal takes it; a journal that cannot be
+// written is said in the status memo.
+void Journal(const TConnectionFields& fields, const TStatusSink& status, const TJejakEntry& entry,
+             bool ensure)
+{
+    try {
+        JournalTo(fields, entry, ensure);
+    } catch (const Exception& e) {
+        Add(status.MessageSink(),
+            QStringLiteral("Jejak audit tidak dapat dicatat: ") + e.Message());
+    }
+}
+
 // The server the tools talk to. Of a list (the nodes of one cluster) that is the first one
 // that answers and is ready: a backup reads one node, whose snapshot is the cluster's, and a
 // restore goes through one node, which passes every statement on to the others.
@@ -332,7 +346,7 @@ bool BackupDatabase(const QString& archiveBaseName, const QString& server, const
     const QString raw = work.Path() + QStringLiteral("/dump.sql");
     const QStringList arguments =
         ConnectionArguments(connection)
-        << QStringLiteral("--routines") << QStringLiteral("--quick")
+        << QStringLiteral("--routines") << QStringLiteral("--triggers") << QStringLiteral("--quick")
         << QStringLiteral("--single-transaction")
         << QStringLiteral("--skip-comments")
         // A cluster does not take LOCK TABLES; a restore into a new database needs no locks.
@@ -448,7 +462,14 @@ QString RunBackup(const QString& archiveBaseName, const TConnectionFields& field
         throw;
     }
     Add(status.AppendToLine, QStringLiteral("Selesai"));
-    return archiveBaseName + QStringLiteral(".kwb");
+    const QString archive = archiveBaseName + QStringLiteral(".kwb");
+    Journal(fields, status,
+            {QStringLiteral("database"), QStringLiteral("Backup database"), fields.Database,
+             QFileInfo(archive).fileName(), QString(),
+             JejakJson({{QStringLiteral("file"), QDir::toNativeSeparators(archive)},
+                        {QStringLiteral("ukuran"), QFileInfo(archive).size()}})},
+            false);
+    return archive;
 }
 
 bool RunRestore(const QString& fileName, const TConnectionFields& fields, const TStatusSink& status)
@@ -465,5 +486,13 @@ bool RunRestore(const QString& fileName, const TConnectionFields& fields, const 
     Add(status.AppendToLine, done ? QStringLiteral("Selesai")
                                   : QStringLiteral("Dibatalkan: file backup harus berakhiran "
                                                    ".kwb atau .sql"));
+    // The restored database gets its journal's triggers (with a definer this server knows)
+    // before the restore itself is journaled there.
+    if (done)
+        Journal(fields, status,
+                {QStringLiteral("database"), QStringLiteral("Restore database"), fields.Database,
+                 QFileInfo(fileName).fileName(), QString(),
+                 JejakJson({{QStringLiteral("file"), QDir::toNativeSeparators(fileName)}})},
+                true);
     return done;
 }

@@ -271,12 +271,11 @@ QString TableCreateSQL(const QString& name)
 
 QStringList RoutineNames()
 {
-    return {"terbilang",          "sp_kode",
-            "sp_lapgantishift",   "sp_lapincomeowner",
-            "sp_lapsewa",         "sp_lapsewaperkasir",
-            "sp_lapsewapersopir", "sp_lapsewapertaksi",
-            "sp_lapsewaperunit",  "sp_laptarif",
-            "sp_notaendshift",    "sp_lapsewaperiode"};
+    return {"terbilang",          "jejak_teks",         "sp_kode",
+            "sp_lapgantishift",   "sp_lapincomeowner",  "sp_lapsewa",
+            "sp_lapsewaperkasir", "sp_lapsewapersopir", "sp_lapsewapertaksi",
+            "sp_lapsewaperunit",  "sp_laptarif",        "sp_notaendshift",
+            "sp_lapsewaperiode"};
 }
 
 QString RoutineCreateSQL(const QString& name)

@@ -2,6 +2,7 @@
 
 #include "ArDBModule.h"
 #include "DBScript.h"
+#include "JejakAudit.h"
 #include "RightsUnit.h"
 
 #include <QHash>
@@ -277,6 +278,8 @@ const TRoutineRepair kRoutineRepairs[] = {
     {"sp_lapincomeowner", "LEFT JOIN tarif ta"},
     // The end-of-shift receipt shows the transfers and the cash expected in the drawer.
     {"sp_notaendshift", nullptr, "kasseharusnya2"},
+    // The audit journal's values as text, for its list and printout.
+    {"jejak_teks", nullptr},
     // The periods compared the date part of every hire (or shift change), which no key can
     // serve, and every hire was joined to all revenue-share parties before it was grouped
     // back into one row: each report read and grouped the whole table. The hires of the
@@ -587,6 +590,11 @@ TUpgradeResult UpgradeSchema(QSqlDatabase* con)
     CreateMissingTables(db, result);
     ConvertTablesToInnoDB(db, result);
     MendPeriodKeys(db, result);
+    // The audit journal's triggers follow the tables as they now are.
+    for (const QString& error : EnsureJejak(db)) {
+        ++result.Failed;
+        result.Errors += QStringLiteral("\r\n") + error;
+    }
     GrantAdministratorMenus(db, result);
     return result;
 }
@@ -598,7 +606,9 @@ void ApplyLoginPatches(QSqlDatabase* con)
         ExecSQL(QStringLiteral("Alter table pembagian add column rupiah decimal(19,4) NOT NULL "
                                "default 0"),
                 &db);
-    if (!ColumnsOf(db, QStringLiteral("tarif")).contains(QStringLiteral("idtujuan")))
+    const bool tarifKeyed =
+        ColumnsOf(db, QStringLiteral("tarif")).contains(QStringLiteral("idtujuan"));
+    if (!tarifKeyed)
         ExecSQL(QStringLiteral("Alter table tarif add column idtujuan int(11) NOT NULL after "
                                "idjenistaksi, drop primary key, add primary key (idzona, "
                                "idjenistaksi, idtujuan)"),
@@ -611,4 +621,9 @@ void ApplyLoginPatches(QSqlDatabase* con)
     if (!sewa.contains(QStringLiteral("cash")))
         ExecSQL(QStringLiteral("Alter table sewa add column cash decimal(19,4) NOT NULL default 0"),
                 &db);
+    // The audit triggers of the hire and the tariff name these columns: they are made again
+    // now; what fails here the next start's upgrade puts right.
+    if (!tarifKeyed || !sewa.contains(QStringLiteral("transfer")) ||
+        !sewa.contains(QStringLiteral("cash")))
+        EnsureJejak(db);
 }

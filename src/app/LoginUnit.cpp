@@ -5,6 +5,7 @@
 #include "CommonUnit.h"
 #include "DBUpgrade.h"
 #include "GantiShift.h"
+#include "JejakAudit.h"
 #include "RightsUnit.h"
 #include "TypeUnit.h"
 
@@ -121,6 +122,7 @@ void TfrmLogin::changeEvent(QEvent* event)
 void TfrmLogin::btnOKClick()
 {
     if (!VerifyLogin(edtUsername->text(), edtPassword->text())) {
+        JournalFailedLogin(edtUsername->text());
         edtUsername->setFocus();
         ShowError(LoginSalahText);
         Abort();

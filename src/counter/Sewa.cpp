@@ -406,7 +406,11 @@ QString SewaListSQL()
     return QStringLiteral("SELECT sw.*,p.nama AS namapelanggan, t.notaksi, t.nopolisi,\n"
                           "s.nama AS namasopir, ter.nama AS namaterminal, tuj.namatujuan,\n"
                           "sh.nama AS namashift, k. nama AS namakaryawan, \n"
-                          "(SELECT nama FROM karyawan WHERE idkaryawan=sw.idsales) AS namasales\n"
+                          "(SELECT nama FROM karyawan WHERE idkaryawan=sw.idsales) AS namasales,\n"
+                          // How often the hire was edited, from the audit journal.
+                          "(SELECT IF(COUNT(*) > 0, CONCAT(COUNT(*), 'x'), '') FROM jejak jj "
+                          "WHERE jj.tabel = 'sewa' AND jj.kunci = sw.nosewa AND jj.jenis = "
+                          "'Sewa diubah') AS diubah\n"
                           "\n"
                           "FROM sewa sw\n"
                           "LEFT JOIN pelanggan p ON p.idpelanggan = sw.idpelanggan\n"

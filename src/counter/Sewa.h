@@ -143,7 +143,8 @@ enum TNotaKind
 };
 TArStatement NotaStatement(int kind, const QVariant& key);
 
-// The hire list: every hire with the names beside its keys, and the condition of a period
-// of hire dates (both days included) to append to it.
+// The hire list: every hire with the names beside its keys and, as "diubah", how often it
+// was edited ("2x"; empty when never), and the condition of a period of hire dates (both days
+// included) to append to it.
 QString SewaListSQL();
 TArStatement SewaPeriodCondition(const QDate& from, const QDate& to);

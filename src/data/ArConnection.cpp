@@ -1,5 +1,7 @@
 #include "ArConnection.h"
 
+#include "ArJejak.h"
+
 #include <QHash>
 #include <QMutex>
 #include <QRegularExpression>
@@ -205,6 +207,8 @@ void OpenOne(QSqlDatabase& db, bool checkReady)
             throw EDatabaseError(1047, QStringLiteral("Node cluster %1:%2 belum siap melayani")
                                            .arg(db.hostName())
                                            .arg(db.port()));
+        // Who works here, for the audit journal's triggers.
+        ApplyJejakSession(db);
     } catch (...) {
         db.close();
         throw;

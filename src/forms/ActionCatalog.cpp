@@ -56,6 +56,7 @@ const QList<TActionDef>& ActionDefs()
         {"_UserLevel", "Level Pengguna", {"preferences-system-users", "system-users"}, enRight, mnUserLevel, {haStatus}, {"grpDataPengguna", 10, "btnUserLevel"}},
         {"_User", "Pengguna", {"preferences-desktop-user", "user-identity"}, enRight, mnUser, {haStatus}, {"grpDataPengguna", 20, "btnOperator"}},
         {"_GantiPassword", "Ganti Password", {"preferences-desktop-user-password", "dialog-password"}, enLoggedIn, 0, {}, {"grpDataPengguna", 30, "btnGantiPassword"}},
+        {"_JejakAudit", "Jejak Audit", {"view-history", "document-open-recent", "appointment-new"}, enRight, mnJejakAudit, {haStatus}, {"grpDataPengguna", 40, "btnJejakAudit"}},
         {"_Setting", "Perusahaan", {"institution", "view-institution"}, enRight, mnSetting, {haStatus}, {"grpPengaturan", 10, "btnSettingPerusahaan"}},
         {"_SettingDB", "Database", {"kexi", "folder-database", "server-database"}, enAlways, 0, {}, {"grpPengaturan", 20, "btnSettingDB"}},
         {"_Keluar", "Keluar", {"application-exit", "system-shutdown"}, enAlways, 0, {}, {"grpExit", 10, "btnExit"}},

@@ -2,6 +2,7 @@
 
 #include "ArDBModule.h"
 #include "ArDataSet.h"
+#include "GantiShift.h"
 #include "NotaUnit.h"
 #include "PickerUnit.h"
 #include "RightsUnit.h"
@@ -27,6 +28,7 @@ TfrmDataSewa::TfrmDataSewa(QObject* owner, QWidget* parent) : TfrmDataTrans(owne
     qryDaftar->SetKeyFields({QStringLiteral("nosewa")});
     SetColumns({{"tglsewa", "Tgl Sewa"},
                 {"nosewa", "No Sewa"},
+                {"diubah", "Diubah"},
                 {"notaksi", "No Taksi"},
                 {"namasopir", "Sopir"},
                 {"namapelanggan", "Pelanggan"},
@@ -45,7 +47,7 @@ TfrmDataSewa::TfrmDataSewa(QObject* owner, QWidget* parent) : TfrmDataTrans(owne
     _Reprint->setVisible(true);
 
     _NotaDriver = AddAction("_NotaDriver", QStringLiteral("Cetak Nota Driver"), {}, 6, [this] {
-        if (!CurrentNoSewa().isNull()) PrintNotaSafely(nkDriver, CurrentNoSewa(), srPreview);
+        if (!CurrentNoSewa().isNull()) PrintNotaSafely(nkDriver, CurrentNoSewa(), srPreview, true);
     });
     _NotaDriver->setVisible(false);
     _LayoutDriver = AddAction("_LayoutDriver", QStringLiteral("_Layout Driver"),
@@ -53,17 +55,15 @@ TfrmDataSewa::TfrmDataSewa(QObject* owner, QWidget* parent) : TfrmDataTrans(owne
                                   if (!CurrentNoSewa().isNull())
                                       PrintNotaSafely(nkDriver, CurrentNoSewa(), srDesign);
                               });
-    btnNotaDriver = new QPushButton(_NotaDriver->text(), pnlOptButton);
-    btnNotaDriver->setObjectName("btnNotaDriver");
-    btnNotaDriver->setAutoDefault(false);
-    SetButtonGlyph(btnNotaDriver, 6);
-    connect(btnNotaDriver, &QPushButton::clicked, _NotaDriver, &QAction::trigger);
-    btnNotaDriver->setVisible(_NotaDriver->isVisible());
-    connect(_NotaDriver, &QAction::changed, btnNotaDriver, [this] {
-        btnNotaDriver->setVisible(_NotaDriver->isVisible());
-        btnNotaDriver->setEnabled(_NotaDriver->isEnabled());
-    });
-    static_cast<QVBoxLayout*>(pnlOptButton->layout())->addWidget(btnNotaDriver);
+    btnNotaDriver = OptionButton(_NotaDriver, "btnNotaDriver", 6);
+    _NotaShift = AddAction("_NotaShift", QStringLiteral("Cetak Nota Shift"), {}, 6,
+                           [this] { NotaShiftExecute(); });
+    _NotaShift->setToolTip(QStringLiteral("Cetak ulang nota akhir shift dari sewa ini"));
+    btnNotaShift = OptionButton(_NotaShift, "btnNotaShift", 6);
+    // Enabled as the receipt reprint is: the print right and a row.
+    connect(_Reprint, &QAction::changed, _NotaShift,
+            [this] { _NotaShift->setEnabled(_Reprint->isEnabled()); });
+    _NotaShift->setEnabled(_Reprint->isEnabled());
 
     qryDaftar->AfterOpen = [this, previous = qryDaftar->AfterOpen](TArDataSet& ds) {
         if (previous) previous(ds);
@@ -75,6 +75,47 @@ TfrmDataSewa::TfrmDataSewa(QObject* owner, QWidget* parent) : TfrmDataTrans(owne
             if (column >= 0) dbgDaftar->setColumnHidden(column, true);
         }
     };
+}
+
+QPushButton* TfrmDataSewa::OptionButton(QAction* action, const char* name, int glyph)
+{
+    auto* button = new QPushButton(action->text(), pnlOptButton);
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    button->setToolTip(action->toolTip());
+    SetButtonGlyph(button, glyph);
+    connect(button, &QPushButton::clicked, action, &QAction::trigger);
+    auto follow = [button, action] {
+        button->setVisible(action->isVisible());
+        button->setEnabled(action->isEnabled());
+    };
+    follow();
+    connect(action, &QAction::changed, button, follow);
+    static_cast<QVBoxLayout*>(pnlOptButton->layout())->addWidget(button);
+    return button;
+}
+
+QVariant TfrmDataSewa::CurrentGantiShift() const
+{
+    if (!qryDaftar->Active() || qryDaftar->IsEmpty()) return QVariant();
+    TArField* field = qryDaftar->FindField(QStringLiteral("idgantishift"));
+    if (!field || field->IsNull()) return QVariant();
+    return field->AsInteger();
+}
+
+void TfrmDataSewa::NotaShiftExecute()
+{
+    TfrmDataTrans::_ReprintExecute();
+    const QVariant id = CurrentGantiShift();
+    if (id.isNull()) return;
+    // The receipt of a shift still open would show a count that is not final.
+    const std::optional<TGantiShiftStored> shift = LoadGantiShift(id);
+    if (!shift) return;
+    if (shift->Open) {
+        ShowWarning(QStringLiteral("Shift sewa ini belum ditutup; nota akhir shift belum ada."));
+        return;
+    }
+    PrintNotaSafely(nkEndShift, id, srPreview, true);
 }
 
 QVariant TfrmDataSewa::CurrentNoSewa() const
@@ -148,7 +189,7 @@ void TfrmDataSewa::_ReprintExecute()
 {
     TfrmDataTrans::_ReprintExecute();
     const QVariant key = CurrentNoSewa();
-    if (!key.isNull()) PrintNotaSafely(nkSewa, key, srPreview);
+    if (!key.isNull()) PrintNotaSafely(nkSewa, key, srPreview, true);
 }
 
 void TfrmDataSewa::_LayoutNotaExecute()

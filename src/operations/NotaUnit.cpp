@@ -2,11 +2,12 @@
 
 #include "ArDBModule.h"
 #include "ArDataSet.h"
+#include "JejakAudit.h"
 #include "TypeUnit.h"
 
 #include <memory>
 
-void PrintNota(int kind, const QVariant& key, NShowReport mode)
+void PrintNota(int kind, const QVariant& key, NShowReport mode, bool reprint)
 {
     if (key.isNull() && mode != srDesign) return;
     const QVariant used = key.isNull() ? QVariant(0) : key;
@@ -22,25 +23,29 @@ void PrintNota(int kind, const QVariant& key, NShowReport mode)
     report.SetAlias(QStringLiteral("Nota"));
     report.SetDataset(query.get());
     report.SetFileName(ReportDir + NotaFiles[kind - 1]);
-    QStringList names{"NamaPerusahaan", "AlamatPerusahaan", "TelpPerusahaan"};
-    QVariantList values{CompanyInfo[cpNama], CompanyInfo[cpAlamat], CompanyInfo[cpTelp]};
+    query->First();
+    if (query->IsEmpty() && mode != srDesign) {
+        ShowWarning(QStringLiteral("Data tidak ditemukan"));
+        return;
+    }
+    // Journaled before it is shown: a reprint that then fails still counts.
+    const int reprintNumber = reprint && mode != srDesign ? JournalReprint(kind, used) : 0;
+    QStringList names{"NamaPerusahaan", "AlamatPerusahaan", "TelpPerusahaan", "CetakUlang"};
+    QVariantList values{CompanyInfo[cpNama], CompanyInfo[cpAlamat], CompanyInfo[cpTelp],
+                        ReprintText(reprintNumber)};
     if (!LogoImage.isEmpty()) {
         names << QStringLiteral("Logo");
         values << LogoImage;
     }
     report.SetVariables(names, values);
     report.SetShowFor(mode);
-    query->First();
-    if (!query->IsEmpty() || mode == srDesign)
-        report.Execute();
-    else
-        ShowWarning(QStringLiteral("Data tidak ditemukan"));
+    report.Execute();
 }
 
-bool PrintNotaSafely(int kind, const QVariant& key, NShowReport mode)
+bool PrintNotaSafely(int kind, const QVariant& key, NShowReport mode, bool reprint)
 {
     try {
-        PrintNota(kind, key, mode);
+        PrintNota(kind, key, mode, reprint);
         return true;
     } catch (const EAbort&) {
         throw;

@@ -14,8 +14,12 @@
 // Prints, previews or designs a receipt. A Null key does nothing except in design mode; an
 // unknown kind warns "Setting nota belum tersedia", a key without data "Data tidak
 // ditemukan". Database and engine errors propagate.
-void PrintNota(int kind, const QVariant& key, NShowReport mode);
+//
+// A reprint (the hire list's receipts; not in design mode) is journaled first, and the
+// receipt says which one it is: the variable "CetakUlang" holds "CETAK ULANG ke-N", counted
+// from the journal; it is empty on a first print.
+void PrintNota(int kind, const QVariant& key, NShowReport mode, bool reprint = false);
 
 // What every caller does: PrintNota, with a failure shown as "Tidak bisa mencetak nota"
 // and its message; false then. The saved data is never affected.
-bool PrintNotaSafely(int kind, const QVariant& key, NShowReport mode);
+bool PrintNotaSafely(int kind, const QVariant& key, NShowReport mode, bool reprint = false);

@@ -9,6 +9,7 @@
 #include "DialogService.h"
 #include "GantiShift.h"
 #include "GridUnit.h"
+#include "JejakView.h"
 #include "NotaUnit.h"
 #include "PelangganUnit.h"
 #include "RightsUnit.h"
@@ -667,7 +668,8 @@ void TfrmSewa::btnSimpanClick()
     TSewaSaveResult result;
     if (!SaveTransaction([&] { result = SaveSewa(Input()); })) return;
     LastNoSewa = result.NoSewa;
-    if (chkNota->isChecked()) PrintNotaSafely(nkSewa, result.NoSewa, srPrint);
+    // The receipt of an edited hire is its second one: printed and journaled as a reprint.
+    if (chkNota->isChecked()) PrintNotaSafely(nkSewa, result.NoSewa, srPrint, !RecordKey.isNull());
     ShowInfo(QStringLiteral("Data berhasil disimpan"));
     if (HasAfterSaved()) {
         SetModalResult(mrOk);
@@ -705,12 +707,29 @@ void ShowSewa(const QVariant& key, std::function<void()> callback)
     form->ShowModal();
 }
 
+void TfrmSewa::ShowRiwayat()
+{
+    if (pnlRiwayat || RecordKey.isNull()) return;
+    auto* row = new QWidget(Client());
+    row->setObjectName("pnlLihat");
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    delete ClientLayout()->replaceWidget(pnlTrans, row);
+    layout->addWidget(pnlTrans);
+    pnlRiwayat = new TJejakRiwayat(row);
+    pnlRiwayat->setMinimumWidth(420);
+    layout->addWidget(pnlRiwayat, 1);
+    pnlRiwayat->LoadSewa(RecordKey.toString());
+    resize(width() + 440, height());
+}
+
 void ViewSewa(QObject* owner, const QVariant& key)
 {
     std::unique_ptr<TfrmSewa> form(new TfrmSewa(owner));
     form->RecordKey = key;
     form->OnLoad();
     form->SetViewMode(true);
+    form->ShowRiwayat();
     form->ShowModal();
 }
 

@@ -21,6 +21,7 @@ class QToolButton;
 class TAmountEdit;
 class TArDataSet;
 class TArLookupCombo;
+class TJejakRiwayat;
 
 class TfrmSewa : public TfrmTransaksi
 {
@@ -48,6 +49,8 @@ public:
     TAmountEdit* edtTransfer = nullptr;
     TAmountEdit* edtKembalian = nullptr;
     QCheckBox* chkNota = nullptr;
+    // The stored hire's history from the audit journal, beside the fields of a view.
+    TJejakRiwayat* pnlRiwayat = nullptr;
     TArDataSet* qryTujuan = nullptr;
     TArDataSet* qryTaksi = nullptr;
 
@@ -60,6 +63,8 @@ public:
     void OnLoad() override;
     void OnValidasiInput() override;
     void SetViewMode(bool on) override;
+    // Puts the hire's history beside the fields (the view of a stored hire).
+    void ShowRiwayat();
 
     void LoadTarif();
     void UpdateTotal();

@@ -28,6 +28,7 @@ enum TMenuId
     mnGantiShift = 18,
     mnLapOperasional = 19,
     mnRingkasan = 20,
+    mnJejakAudit = 21,
 };
 
 struct TMenuDef
@@ -58,6 +59,7 @@ inline constexpr TMenuDef MenuDefs[] = {
     {mnGantiShift, "Ganti Shift"},
     {mnLapOperasional, "Laporan Operasional"},
     {mnRingkasan, "Ringkasan"},
+    {mnJejakAudit, "Jejak Audit"},
 };
 
 inline constexpr int MenuCount = int(std::size(MenuDefs));

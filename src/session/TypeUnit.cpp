@@ -1,6 +1,7 @@
 #include "TypeUnit.h"
 
 #include "ArDBModule.h"
+#include "ArJejak.h"
 #include "ArTransaction.h"
 #include "CommonUnit.h"
 #include "IniFile.h"
@@ -113,6 +114,20 @@ void ExecBound(QSqlDatabase& db, const QString& sql, const QString& name, const 
 
 // ---------------------------------------------------------------- login record
 
+namespace {
+// The audit journal's triggers read who works here from the connection's session.
+void ShareIdentity()
+{
+    TJejakIdentity identity;
+    if (CurrentUser.IdUser > 0) {
+        identity.IdUser = CurrentUser.IdUser;
+        identity.UName = CurrentUser.UName;
+    }
+    identity.IdTerminal = TerminalId;
+    SetJejakIdentity(identity);
+}
+} // namespace
+
 void FillUser(int idUser, int idLevel, const QString& uname, const QString& nama,
               const QString& password, const THakArray& rights, QSqlDatabase* db)
 {
@@ -125,6 +140,7 @@ void FillUser(int idUser, int idLevel, const QString& uname, const QString& nama
     user.Hak = rights;
     user.Hak[0] = THakSet();
     CurrentUser = user;
+    ShareIdentity();
 
     if (!ArDB()) return;
     const QVariant row = ArDB()->GetValue(
@@ -141,6 +157,7 @@ void FillUser(int idUser, int idLevel, const QString& uname, const QString& nama
 void ClearUser()
 {
     CurrentUser = TUser();
+    ShareIdentity();
 }
 
 // ---------------------------------------------------------------- program folders
@@ -247,6 +264,7 @@ void LoadSettings(QSqlDatabase* db)
     } else {
         TerminalId = QVariant();
     }
+    ShareIdentity();
 
     QSqlDatabase& con = Connection(db);
     const QString sql = QStringLiteral("select nama, nilai from `setting` ");
@@ -269,6 +287,7 @@ void SaveSettings(QSqlDatabase* db)
 {
     TArDB* arDB = ArDB();
     if (!arDB) return;
+    ShareIdentity();
     // Fitted before anything is written, so a picture that cannot be stored changes nothing.
     if (!LogoImage.isEmpty()) LogoImage = FitImageBytes(LogoImage);
 

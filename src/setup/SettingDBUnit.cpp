@@ -2,6 +2,7 @@
 
 #include "ArDBModule.h"
 #include "ArGuard.h"
+#include "ArJejak.h"
 #include "BackupUnit.h"
 #include "ClusterCheck.h"
 #include "RightsUnit.h"
@@ -394,6 +395,43 @@ void TfrmSettingDB::ApplyErrorRules(const std::exception& error)
     }
 }
 
+namespace {
+// The database section of the settings as the journal records it; the password only as
+// whether it changed.
+QVariantMap SavedSettings()
+{
+    const TIniFile ini = ArDB()->Settings();
+    const QString section = QStringLiteral("database");
+    return {{QStringLiteral("server"), ini.ReadString(section, "server")},
+            {QStringLiteral("port"), ini.ReadString(section, "port")},
+            {QStringLiteral("username"), ini.ReadString(section, "username")},
+            {QStringLiteral("databasename"), ini.ReadString(section, "databasename")},
+            {QStringLiteral("password"),
+             QString::fromLatin1(ini.ReadBytes(section, "password").toHex())}};
+}
+
+// Into the database now connected: the settings that changed, before and after. The setting
+// is saved whether or not the journal takes it (an older database without one).
+void JournalSettings(const QVariantMap& before, const QVariantMap& after)
+{
+    QVariantMap was, now;
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
+        if (before.value(it.key()) == it.value()) continue;
+        const bool secret = it.key() == QLatin1String("password");
+        was.insert(it.key(), secret ? QStringLiteral("(disembunyikan)") : before.value(it.key()));
+        now.insert(it.key(), secret ? QStringLiteral("(diganti)") : it.value());
+    }
+    if (now.isEmpty()) return;
+    try {
+        WriteJejak(ArDB()->FDBCon,
+                   {QStringLiteral("database"), QStringLiteral("Setting database diubah"),
+                    after.value(QStringLiteral("databasename")).toString(), ComputerName(),
+                    JejakJson(was), JejakJson(now)});
+    } catch (const EDatabaseError&) {
+    }
+}
+} // namespace
+
 void TfrmSettingDB::btnTestKoneksiClick()
 {
     RunAction(btnTestKoneksi, [this] {
@@ -448,7 +486,9 @@ void TfrmSettingDB::btnOKClick()
         if (!ConnectFields(edtDatabase->text().trimmed())) return;
         AppendToLine(kConnected);
         TArDB* db = ArDB();
+        const QVariantMap before = SavedSettings();
         db->SaveSetting(QString(), QStringLiteral("database"));
+        JournalSettings(before, SavedSettings());
         // Whoever set the database up can always get into every menu.
         EnsureRights(1);
         AddLine(kSaved);

@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "ArDBModule.h"
 #include "GantiPasswordUnit.h"
+#include "JejakAudit.h"
 #include "LoginUnit.h"
 #include "RightsUnit.h"
 #include "ScriptedMessages.h"
@@ -83,10 +84,12 @@ template <typename T> static void WhenShown(std::function<void(T*)> fn)
 void TestLogin::initTestCase()
 {
     FDB = new TArDB(this);
-    SeededDatabase(FDB);
+    QSqlDatabase con = SeededDatabase(FDB);
+    // The audit journal's triggers, as the upgrade at every start puts them in place.
+    QCOMPARE(EnsureJejak(con), QStringList());
     AddLevel(2, "Kosong", {});
     AddLevel(3, "Kasir", {"17:1,0,1,0,1", "5:1,1,1,1,1", "18:0,1,1,1,1"});
-    AddLevel(4, "Aneh", {"2:1,1,1,1,1", "20:1,1,1,1,1"});
+    AddLevel(4, "Aneh", {"2:1,1,1,1,1", "99:1,1,1,1,1"});
     AddUser(2, "kasir", "rahasia", 3);
     AddUser(3, "nonaktif", "", 1, 0);
     AddUser(4, "kosong", "x", 2);
@@ -151,7 +154,7 @@ void TestLogin::rightsOfTheLevel_data()
     QTest::newRow("kasir menu 17") << "kasir" << 17 << QList<int>{0, 2, 4};
     QTest::newRow("kasir menu 5") << "kasir" << 5 << QList<int>{0, 1, 2, 3, 4};
     QTest::newRow("kasir menu 18 without access") << "kasir" << 18 << QList<int>{1, 2, 3, 4};
-    QTest::newRow("menu 20 is not read") << "aneh" << 2 << QList<int>{0, 1, 2, 3, 4};
+    QTest::newRow("menu 99 is not read") << "aneh" << 2 << QList<int>{0, 1, 2, 3, 4};
 }
 
 void TestLogin::rightsOfTheLevel()
@@ -229,6 +232,15 @@ void TestLogin::wrongLoginKeepsDialogOpen()
     form.edtPassword->setText("");
     QVERIFY(Aborted([&] { form.btnOKClick(); }));
     QCOMPARE(messages.Texts(), QStringList{"Username atau password login salah"});
+
+    // Both tries are in the audit journal with the name tried, never the password.
+    QCOMPARE(Rows("select kunci, keterangan, komputer is not null, iduser is null from jejak "
+                  "where jenis = 'Login gagal' order by urut"),
+             (QStringList{"admin|Username atau password salah|1|1",
+                          "nonaktif|Username atau password salah|1|1"}));
+    QCOMPARE(Value("select count(*) from jejak where jenis = 'Login gagal' and (sebelum is not "
+                   "null or sesudah is not null)"),
+             QStringLiteral("0"));
 }
 
 void TestLogin::loginPatchesAndLatestShift()

@@ -163,6 +163,22 @@ class TestBackup : public QObject
                      .arg(database));
         for (const QString& table : tables) {
             const QString qualified = QStringLiteral("`%1`.`%2`").arg(database, table);
+            // A backup and a restore journal themselves after the dump and after the load: the
+            // journal's rows before them come back unchanged, and their hashes chain all of it.
+            if (table == QLatin1String("jejak"))
+                lines << table + " rows " +
+                             Rows(QStringLiteral("select count(*), sha2(group_concat(hash order "
+                                                 "by urut), 256) from %1 where jenis not in "
+                                                 "('Backup database', 'Restore database')")
+                                      .arg(qualified))
+                                 .join(QString());
+            if (table.startsWith(QLatin1String("jejak"))) {
+                lines << table + ": " +
+                             Rows(QStringLiteral("show create table ") + qualified)
+                                 .join(QString())
+                                 .section('|', 1);
+                continue;
+            }
             lines << table + ": " +
                          Rows(QStringLiteral("show create table ") + qualified)
                              .join(QString())
@@ -214,6 +230,9 @@ class TestBackup : public QObject
                 "--user",     server.User, "--password", password,
                 "--database", database};
     }
+
+    // The journal and its triggers after the round trip.
+    void JournalCameAlong(const QString& copy);
 
 private slots:
     void initTestCase();
@@ -351,6 +370,34 @@ void TestBackup::roundTripIntoAnotherDatabase()
              QStringList{"Dua Ribu Sebelas"});
     QCOMPARE(FilesIn(temp), QStringList());
     QCOMPARE(SafetyBackups(), QStringList());
+    JournalCameAlong(copy);
+}
+
+void TestBackup::JournalCameAlong(const QString& copy)
+{
+    const QString triggers = QStringLiteral("select trigger_name, event_object_table, "
+                                            "action_timing, event_manipulation, definer from "
+                                            "information_schema.triggers where trigger_schema = "
+                                            "'%1' order by 1");
+    QCOMPARE(Rows(triggers.arg(copy)), Rows(triggers.arg(source)));
+    QCOMPARE(Rows(triggers.arg(copy)).size(), 22);
+    QVERIFY(!Rows(QStringLiteral("select 1 from `%1`.jejak").arg(source)).isEmpty());
+    // Each database names its own event last: the source its backup, the copy its restore.
+    const QString last = QStringLiteral("select jenis, kunci from `%1`.jejak order by urut desc "
+                                        "limit 1");
+    QCOMPARE(Rows(last.arg(source)), QStringList{"Backup database|" + source});
+    QCOMPARE(Rows(last.arg(copy)), QStringList{"Restore database|" + copy});
+    // The copy's chain runs on from the source's, unbroken, and its triggers work.
+    Exec(QStringLiteral("update `%1`.sewa set addon = 7000 where nosewa = 'KDL/160105/B1001-001'")
+             .arg(copy));
+    QCOMPARE(Rows(last.arg(copy)), QStringList{"Sewa diubah|KDL/160105/B1001-001"});
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError,
+                             Exec(QStringLiteral("delete from `%1`.jejak").arg(copy)));
+    for (const QString& database : {source, copy}) {
+        const TRun run = Admin(AdminServer(database) << "audit-verify");
+        QVERIFY2(run.Exit == 0, qPrintable(database + ": " + run.Out + run.Err));
+        QVERIFY2(run.Out.contains("Jejak audit utuh"), qPrintable(run.Out));
+    }
 }
 
 void TestBackup::restoreReplacesAndKeepsASafetyBackup()

@@ -22,6 +22,7 @@ struct TTable
 {
     const char* Name;
     std::initializer_list<TCol> Columns;
+    const char* Collation = "utf8mb3_general_ci";
 };
 
 const char* const kAutoInc = "auto_increment";
@@ -231,6 +232,29 @@ const TTable kTables[] = {
       {"ubah", "tinyint(1)", true, "0", ""},
       {"hapus", "tinyint(1)", true, "0", ""},
       {"cetak", "tinyint(1)", true, "0", ""}}},
+    // The audit journal keeps any text a client sends, whatever its script.
+    {"jejak",
+     {{"urut", "bigint(20) unsigned", false, "0", ""},
+      {"waktu", "datetime(6)", false, "current_timestamp(6)", ""},
+      {"program", "varchar(40)", true, "NULL", ""},
+      {"iduser", "int(11)", true, "NULL", ""},
+      {"uname", "varchar(20)", true, "NULL", ""},
+      {"komputer", "varchar(60)", true, "NULL", ""},
+      {"idterminal", "int(11)", true, "NULL", ""},
+      {"akun", "varchar(150)", true, "NULL", ""},
+      {"tabel", "varchar(30)", false, "''", ""},
+      {"jenis", "varchar(40)", false, "''", ""},
+      {"kunci", "varchar(100)", true, "NULL", ""},
+      {"keterangan", "varchar(255)", true, "NULL", ""},
+      {"sebelum", "mediumtext", true, "NULL", ""},
+      {"sesudah", "mediumtext", true, "NULL", ""},
+      {"hashprev", "char(64)", false, "''", ""},
+      {"hash", "char(64)", false, "''", ""}},
+     "utf8mb4_general_ci"},
+    {"jejak_kepala",
+     {{"id", "tinyint(4)", false, nullptr, ""},
+      {"urut", "bigint(20) unsigned", false, "0", ""},
+      {"hash", "char(64)", false, "''", ""}}},
 };
 
 QStringList Rows(QSqlDatabase& db, const QString& sql)
@@ -255,7 +279,8 @@ QStringList Tables()
 {
     QStringList lines;
     for (const TTable& table : kTables)
-        lines << QStringLiteral("%1|InnoDB|utf8mb3_general_ci").arg(QLatin1String(table.Name));
+        lines << QStringLiteral("%1|InnoDB|%2")
+                     .arg(QLatin1String(table.Name), QLatin1String(table.Collation));
     return lines;
 }
 
@@ -338,6 +363,11 @@ QStringList Indexes()
         "user_hakakses.PRIMARY|1|idlevel,idmenu",
         "user_hakakses.idmenu|0|idmenu",
         "user_hakakses.iduser|0|idlevel",
+        "jejak.PRIMARY|1|urut",
+        "jejak.waktu|0|waktu",
+        "jejak.tabelkunci|0|tabel,kunci",
+        "jejak.iduser|0|iduser",
+        "jejak_kepala.PRIMARY|1|id",
     };
 }
 

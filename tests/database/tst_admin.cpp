@@ -161,10 +161,11 @@ void TestAdmin::createThenCheck()
 
     run = Run(Server() + QStringList{"--database", "kw_taksi", "check"});
     QVERIFY2(run.Exit == 0, qPrintable(run.Out + run.Err));
-    QCOMPARE(run.Lines(), (QStringList{"Mencoba terkoneksi dengan database.... Database terhubung.",
-                                       "Level skema : 2016-01-04",
-                                       QStringLiteral("Jumlah tabel : %1").arg(TableNames().size()),
-                                       "Rutin : lengkap (12)"}));
+    QCOMPARE(run.Lines(),
+             (QStringList{"Mencoba terkoneksi dengan database.... Database terhubung.",
+                          "Level skema : 2016-01-04",
+                          QStringLiteral("Jumlah tabel : %1").arg(TableNames().size()),
+                          QStringLiteral("Rutin : lengkap (%1)").arg(RoutineNames().size())}));
     QSqlDatabase db = Private();
     QCOMPARE(RowsOf(db, "select uname, pwd = md5('') from user"), QStringList{"admin|1"});
 

@@ -68,7 +68,8 @@ void TestSchema::routines()
     rows.sort();
     QStringList expectedRows;
     for (const QString& name : RoutineNames()) {
-        const bool function = name == QLatin1String("terbilang");
+        const bool function =
+            name == QLatin1String("terbilang") || name == QLatin1String("jejak_teks");
         expectedRows << QStringLiteral("%1|%2|root@%|DEFINER|NO|%3")
                             .arg(name, function ? "FUNCTION" : "PROCEDURE",
                                  function ? "NO SQL" : "CONTAINS SQL");

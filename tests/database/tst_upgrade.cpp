@@ -5,6 +5,7 @@
 #include "DBScript.h"
 #include "DBUpgrade.h"
 #include "ExpectedSchema.h"
+#include "JejakAudit.h"
 #include "MenuIds.h"
 #include "TestServer.h"
 
@@ -47,6 +48,24 @@ QStringList Snapshot(QSqlDatabase& db)
                       "(select count(*) from tarif), (select count(*) from terminal)");
 }
 
+bool IsFunction(const QString& routine)
+{
+    return routine == QLatin1String("terbilang") || routine == QLatin1String("jejak_teks");
+}
+
+// A database of the version before the audit journal: no journal, no triggers, no
+// jejak_teks.
+void MakeWithoutJournal(QSqlDatabase& db)
+{
+    for (const QString& trigger :
+         RowsOf(db, "select trigger_name from information_schema.triggers where "
+                    "trigger_schema = database()"))
+        Exec(db, QStringLiteral("DROP TRIGGER `%1`").arg(trigger));
+    Exec(db, "DROP TABLE jejak");
+    Exec(db, "DROP TABLE jejak_kepala");
+    Exec(db, "DROP FUNCTION IF EXISTS jejak_teks");
+}
+
 // The shape of an older version: no gantishift, sewa without jenistarif and idgantishift,
 // tarif keyed by zone and taxi type with the old key names, tujuan with its old key name,
 // no routines, no level.
@@ -70,9 +89,9 @@ void MakeLegacy(QSqlDatabase& db)
           "DELETE FROM applog", "SET FOREIGN_KEY_CHECKS=1"})
         Exec(db, QString::fromLatin1(sql));
     for (const QString& routine : RoutineNames())
-        Exec(db,
-             QStringLiteral("DROP %1 %2")
-                 .arg(routine == QLatin1String("terbilang") ? "FUNCTION" : "PROCEDURE", routine));
+        Exec(db, QStringLiteral("DROP %1 %2")
+                     .arg(IsFunction(routine) ? "FUNCTION" : "PROCEDURE", routine));
+    MakeWithoutJournal(db);
 }
 
 } // namespace
@@ -96,6 +115,7 @@ private slots:
     void receiptWithoutDrawerSumsIsRepaired();
     void administratorsHoldEveryMenu();
     void missingTableComesFromTheScript();
+    void previousVersionGetsTheJournal();
 };
 
 void TestUpgrade::listsAfterTheLevel_data()
@@ -274,6 +294,13 @@ void TestUpgrade::loginPatchesAddMissingColumns()
         Exec(db, "ALTER TABLE tarif DROP PRIMARY KEY, DROP COLUMN idtujuan, "
                  "ADD PRIMARY KEY (idzona, idjenistaksi)");
     }
+    // The start's upgrade: the tariff's journal triggers name idtujuan, so they wait for the
+    // login patches instead of refusing every write to the table.
+    QVERIFY(EnsureJejak(db).isEmpty());
+    QCOMPARE(Value(db, "select count(*) from information_schema.triggers where trigger_schema = "
+                       "database() and event_object_table = 'tarif'")
+                 .toInt(),
+             0);
     Exec(db, "insert into tarif (idzona, idjenistaksi, literbbm, tarif) values (1, 1, 2, 100000), "
              "(1, 2, 3, 120000)");
     QVERIFY(!ColumnExists(db, "pembagian", "rupiah"));
@@ -288,6 +315,10 @@ void TestUpgrade::loginPatchesAddMissingColumns()
     QCOMPARE(RowsOf(db, "select idzona, idjenistaksi, idtujuan, literbbm from tarif order by 2"),
              (QStringList{"1|1|0|2", "1|2|0|3"}));
     QCOMPARE(RowsOf(db, "select rupiah from pembagian group by rupiah"), QStringList{"0"});
+    QCOMPARE(Value(db, "select count(*) from information_schema.triggers where trigger_schema = "
+                       "database() and event_object_table = 'tarif'")
+                 .toInt(),
+             3);
     CompareLines(actual::Columns(db), expected::Columns(true), "columns");
     CompareLines(actual::Indexes(db), expected::Indexes(), "indexes");
     // Another fare for the same zone and type but a second destination is a row of its own.
@@ -411,6 +442,65 @@ void TestUpgrade::missingTableComesFromTheScript()
     QCOMPARE(actual::Columns(db), columns);
     QCOMPARE(actual::Indexes(db), indexes);
     QCOMPARE(Level(db), QStringLiteral("2016-02-01"));
+}
+
+void TestUpgrade::previousVersionGetsTheJournal()
+{
+    // A counter's database of the version before the journal, hires and all, takes the
+    // journal and its triggers from the upgrade at the next start; what was there before is
+    // not journaled, what changes from then on is.
+    Fresh();
+    ApplyLoginPatches(&db);
+    MakeWithoutJournal(db);
+    RunIsiMaster(&db);
+    Exec(db, "SET FOREIGN_KEY_CHECKS=0");
+    Exec(db, "insert into sewa (nosewa, tglsewa, idpelanggan, idtaksi, idsopir, idterminal, "
+             "idtujuan, tarif, idshift, iduser, literbbm, hargaperliter, addon, bayar, jenistarif, "
+             "idgantishift, transfer, cash) values ('KDL/160105/A1-001', '2016-01-05 08:00:00', "
+             "1, 1, 1, 1, 1, 150000, 1, 1, 10, 6450, 0, 150000, 'Zona', 1, 0, 150000)");
+    Exec(db, "SET FOREIGN_KEY_CHECKS=1");
+    QVERIFY(!TableExists(db, "jejak"));
+
+    const TUpgradeResult result = UpgradeSchema(&db);
+    // The dated steps of a database made from the scripts fail where their work is done
+    // already and are skipped; the journal's own steps never are.
+    QVERIFY2(!result.Errors.contains(
+                 QRegularExpression("jejak[ _`]", QRegularExpression::CaseInsensitiveOption)),
+             qPrintable(result.Errors.simplified()));
+    ApplyLoginPatches(&db);
+
+    CompareLines(actual::Tables(db), expected::Tables(), "tables");
+    CompareLines(actual::Columns(db), expected::Columns(true), "columns");
+    CompareLines(actual::Indexes(db), expected::Indexes(), "indexes");
+    QVERIFY(RoutineExists(db, "jejak_teks"));
+    QCOMPARE(Value(db, "select count(*) from information_schema.triggers where trigger_schema = "
+                       "database()")
+                 .toInt(),
+             22);
+    // Nothing from before is journaled, only the upgrade's own grants of the newer menus to
+    // the administrators; the chain starts at 1.
+    QCOMPARE(Value(db, "select count(*) from jejak where tabel <> 'user_hakakses'").toInt(), 0);
+    QCOMPARE(Value(db, "select min(urut) from jejak").toInt(), 1);
+    const int before = Value(db, "select urut from jejak_kepala").toInt();
+    QCOMPARE(Value(db, "select count(*) from jejak").toInt(), before);
+    Exec(db, "update sewa set tarif = 120000, cash = 120000 where nosewa = 'KDL/160105/A1-001'");
+    QCOMPARE(RowsOf(db, QStringLiteral("select jenis, kunci, sebelum, sesudah from jejak where "
+                                       "urut > %1")
+                            .arg(before)),
+             QStringList{"Sewa diubah|KDL/160105/A1-001|"
+                         "{\"tarif\": 150000.0000, \"cash\": 150000.0000}|"
+                         "{\"tarif\": 120000.0000, \"cash\": 120000.0000}"});
+    QVERIFY(CheckJejak(db).Utuh);
+    // The next start's upgrade finds everything in place.
+    const QStringList triggers = RowsOf(db, "select trigger_name, created from "
+                                            "information_schema.triggers where trigger_schema = "
+                                            "database() order by 1");
+    QThread::msleep(1100);
+    const TUpgradeResult again = UpgradeSchema(&db);
+    QCOMPARE(again.Failed, 0);
+    QCOMPARE(RowsOf(db, "select trigger_name, created from information_schema.triggers where "
+                        "trigger_schema = database() order by 1"),
+             triggers);
 }
 
 QTEST_GUILESS_MAIN(TestUpgrade)

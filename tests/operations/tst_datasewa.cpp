@@ -5,6 +5,7 @@
 #include "ArDBModule.h"
 #include "ArDataSet.h"
 #include "ArLookupCombo.h"
+#include "JejakView.h"
 #include "CounterFixture.h"
 #include "CounterTestMain.h"
 #include "DataSewaUnit.h"
@@ -20,6 +21,10 @@
 #include <QDateEdit>
 #include <QFileInfo>
 #include <QImage>
+#include <QLabel>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTableWidget>
 #include <QPushButton>
 #include <memory>
 
@@ -274,6 +279,85 @@ private slots:
         QVERIFY(!list._NotaDriver->isVisible());
         QCOMPARE(list.qryDaftar->FieldByName("tglsewa")->DisplayFormat,
                  QStringLiteral("dd MMM yyyy HH:nn"));
+    }
+
+    // A receipt printed again from the list says which print it is, counted per receipt in
+    // the journal; a first print says nothing.
+    void reprintSaysWhichOne_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("passenger") << int(nkSewa);
+        QTest::newRow("driver") << int(nkDriver);
+    }
+    void reprintSaysWhichOne()
+    {
+        QFETCH(int, kind);
+        if (QStandardPaths::findExecutable("pdftotext").isEmpty()) QSKIP("pdftotext missing");
+        const QString hire = QStringLiteral("KDL/260331/A12-001");
+        TScriptedMessages messages;
+        messages.PrinterPdfFile = testsupport::ScratchDir() + "/ulang.pdf";
+        auto printed = [&](bool reprint) {
+            QFile::remove(messages.PrinterPdfFile);
+            if (!PrintNotaSafely(kind, hire, srPrint, reprint)) return QString();
+            QProcess text;
+            text.start("pdftotext", {messages.PrinterPdfFile, "-"});
+            text.waitForFinished();
+            return QString::fromUtf8(text.readAllStandardOutput());
+        };
+        const QString first = printed(false);
+        QVERIFY2(first.contains(hire.section('/', 2)) || first.contains("A12"), qPrintable(first));
+        QVERIFY2(!first.contains("CETAK ULANG"), qPrintable(first));
+        const int before = Rows(QStringLiteral("select count(*) from jejak where kunci = '%1' "
+                                               "and jenis like 'Nota%%dicetak ulang'")
+                                    .arg(hire))
+                               .value(0)
+                               .toInt();
+        QVERIFY2(printed(true).contains("CETAK ULANG ke-1"), qPrintable(printed(false)));
+        QVERIFY(printed(true).contains("CETAK ULANG ke-2"));
+        QVERIFY(messages.Shown.isEmpty());
+        QCOMPARE(Rows(QStringLiteral("select count(*) from jejak where kunci = '%1' and jenis "
+                                     "like 'Nota%%dicetak ulang'")
+                          .arg(hire)),
+                 QStringList{QString::number(before + 2)});
+    }
+
+    // A hire that was edited shows how often in the list, and its view shows each edit.
+    void editedHireIsMarkedAndShowsItsHistory()
+    {
+        StoredHire("KDL/260325/A12-001", "2026-03-25 08:00:00");
+        StoredHire("KDL/260325/A12-002", "2026-03-25 09:00:00");
+        Exec("update sewa set tarif = 70000 where nosewa = 'KDL/260325/A12-001'");
+        Exec("update sewa set addon = 0, cash = 80000 where nosewa = 'KDL/260325/A12-001'");
+        TfrmDataSewa list(qApp);
+        list.SetPeriod(QDate(2026, 3, 25), QDate(2026, 3, 25));
+        list._Filter->trigger();
+        TArDataSet* ds = list.qryDaftar;
+        QVERIFY(ds->Locate("nosewa", "KDL/260325/A12-001"));
+        QCOMPARE(ds->FieldByName("diubah")->AsString(), QStringLiteral("2x"));
+        QVERIFY(ds->Locate("nosewa", "KDL/260325/A12-002"));
+        QCOMPARE(ds->FieldByName("diubah")->AsString(), QString());
+
+        TfrmSewa view(qApp);
+        view.RecordKey = QStringLiteral("KDL/260325/A12-001");
+        view.OnLoad();
+        view.SetViewMode(true);
+        view.ShowRiwayat();
+        QVERIFY(view.pnlRiwayat);
+        QCOMPARE(view.pnlRiwayat->EventCount(), 2);
+        QCOMPARE(view.pnlRiwayat->lblJudul->text(), QStringLiteral("Riwayat perubahan (2)"));
+        QCOMPARE(view.pnlRiwayat->grdRiwayat->item(0, 2)->text(), QStringLiteral("Sewa diubah"));
+        // The last edit is chosen: its values before and after side by side.
+        QStringList values;
+        TJejakDetail* detail = view.pnlRiwayat->grdNilai;
+        for (int row = 0; row < detail->rowCount(); ++row)
+            values << detail->item(row, 0)->text() + ':' + detail->item(row, 1)->text() + '>' +
+                          detail->item(row, 2)->text();
+        QCOMPARE(values, (QStringList{"addon:5000>0", "cash:85000>80000"}));
+        view.pnlRiwayat->grdRiwayat->setCurrentCell(0, 0);
+        QCOMPARE(detail->item(0, 0)->text() + ':' + detail->item(0, 1)->text() + '>' +
+                     detail->item(0, 2)->text(),
+                 QStringLiteral("tarif:80000>70000"));
+        Exec("delete from sewa where nosewa like 'KDL/260325/%'");
     }
 };
 

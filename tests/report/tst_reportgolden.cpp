@@ -31,11 +31,21 @@ void TestReportGolden::receipt()
                      QStringLiteral("Jl. Raya Juanda No. 1, Sidoarjo"));
     data.setVariable(QStringLiteral("TelpPerusahaan"), QStringLiteral("031-8668000"));
     data.setVariable(QStringLiteral("Logo"), logoJpeg());
+    data.setVariable(QStringLiteral("CetakUlang"), QString()); // a first print
     ReportLayout layout(report, data);
     layout.setNow(fixedNow());
     const ReportDocument document = layout.run();
     const QString difference = compareGolden(QStringLiteral("NotaSewa.txt"), document.dump());
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    QVERIFY(!document.dump().contains(QLatin1String("CETAK ULANG")));
+    // Printed again, the receipt says so above everything else.
+    data.setVariable(QStringLiteral("CetakUlang"), QStringLiteral("CETAK ULANG ke-2"));
+    ReportLayout again(report, data);
+    again.setNow(fixedNow());
+    const QString reprint = again.run().dump();
+    QVERIFY2(reprint.contains(QLatin1String("CETAK ULANG ke-2")), qPrintable(reprint.left(600)));
+    QVERIFY(reprint.indexOf(QLatin1String("CETAK ULANG ke-2")) <
+            reprint.indexOf(QLatin1String("PT Sorvana Taksi Bandara")));
 }
 
 void TestReportGolden::reportGroupedByDriver()

@@ -4,6 +4,7 @@
 // installed copy of the program that takes its connection from the user's settings and
 // prefers the user's own copy of a template.
 
+#include "ArJejak.h"
 #include "CommonUnit.h"
 #include "IniFile.h"
 #include "ReportRunner.h"
@@ -79,6 +80,7 @@ private slots:
     void installedProgram();
     void refusals_data();
     void refusals();
+    void journalPrintout();
 
 private:
     TRun Admin(const QStringList& arguments);
@@ -395,6 +397,78 @@ void TestAdminReport::refusals()
     QCOMPARE(run.Code, code);
     QVERIFY2(run.Err.contains(message), qPrintable(run.Err));
     QVERIFY(!QFile::exists(testsupport::ScratchDir() + QStringLiteral("/x.pdf")));
+}
+
+void TestAdminReport::journalPrintout()
+{
+    // The journal of the day exported as the screen prints it: an edit by a user of the
+    // program with texts that need escaping, an edit by a plain client; --filter keeps one
+    // user's events; a day without events is refused.
+    QVERIFY(first.isValid());
+    const QString hire = DemoValue("select min(nosewa) from sewa").toString();
+    SetJejakIdentity({QString(), 1, QStringLiteral("admin"), QStringLiteral("KASIR-1"), 1});
+    ApplyJejakSession(demo);
+    QSqlQuery query(demo);
+    query.prepare("update sewa set tarif = 123456 where nosewa = ?");
+    query.addBindValue(hire);
+    QVERIFY(query.exec());
+    const QString name = QString::fromUtf8("O'Brien \\ \"Kasir\" ✓");
+    query.prepare("update user set nama = ? where iduser = 1");
+    query.addBindValue(name);
+    QVERIFY(query.exec());
+    testsupport::RunClient(demoName, QStringLiteral("update tarif set tarif = tarif + 1 limit 1;"));
+    const QString today = DemoValue("select current_date").toDate().toString(Qt::ISODate);
+    const QString csv = testsupport::ScratchDir() + QStringLiteral("/LapJejakAudit.csv");
+    auto lines = [&](const QStringList& extra) {
+        QFile::remove(csv);
+        const TRun run = Admin(
+            QStringList{"report", "LapJejakAudit", "--from", today, "--to", today, "--out", csv} +
+            extra);
+        if (run.Code != 0) qWarning("%s", qPrintable(run.Err));
+        QFile file(csv);
+        return file.open(QIODevice::ReadOnly)
+                   ? QString::fromUtf8(file.readAll())
+                         .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)
+                   : QStringList();
+    };
+    const QStringList all = lines({});
+    const auto edit = std::find_if(all.begin(), all.end(), [&](const QString& line) {
+        return line.contains(hire) && line.contains(QLatin1String("Sewa diubah"));
+    });
+    QVERIFY2(edit != all.end(), qPrintable(all.join('\n')));
+    QVERIFY2(edit->contains(QLatin1String("admin")), qPrintable(*edit));
+    QVERIFY2(edit->contains(QLatin1String("tarif: 123456")), qPrintable(*edit));
+    // A CSV field doubles its quotes; the rest of the text comes through as it was.
+    QVERIFY2(std::any_of(all.begin(), all.end(),
+                         [&](const QString& line) {
+                             return line.contains(QLatin1String("User diubah")) &&
+                                    line.contains(QString::fromUtf8("O'Brien \\ ")) &&
+                                    line.contains(QString::fromUtf8("Kasir")) &&
+                                    line.contains(QString::fromUtf8("✓"));
+                         }),
+             qPrintable(all.join('\n')));
+    QVERIFY2(std::any_of(all.begin(), all.end(),
+                         [](const QString& line) {
+                             return line.contains(QLatin1String("Tarif diubah")) &&
+                                    line.contains(QLatin1String("di luar program"));
+                         }),
+             qPrintable(all.join('\n')));
+    // Only the administrator's own events.
+    const QStringList own = lines({"--filter", "1"});
+    QVERIFY(!own.isEmpty());
+    QVERIFY(own.size() < all.size());
+    QVERIFY(std::none_of(own.begin(), own.end(), [](const QString& line) {
+        return line.contains(QLatin1String("di luar program"));
+    }));
+    const TRun pdf = Admin({"report", "LapJejakAudit", "--from", today, "--to", today, "--out",
+                            testsupport::ScratchDir() + QStringLiteral("/LapJejakAudit.pdf")});
+    QVERIFY2(pdf.Code == 0, qPrintable(pdf.Err));
+    QVERIFY2(pdf.Out.contains(QLatin1String("Jejak Audit")), qPrintable(pdf.Out));
+    const TRun empty = Admin(
+        {"report", "LapJejakAudit", "--from", "2001-01-01", "--to", "2001-01-31", "--out", csv});
+    QCOMPARE(empty.Code, 1);
+    QVERIFY2(empty.Err.contains(QLatin1String("Data tidak ditemukan untuk Jejak Audit")),
+             qPrintable(empty.Err));
 }
 
 int main(int argc, char* argv[])

@@ -3,6 +3,7 @@
 #include "ArConnection.h"
 #include "ArDBModule.h"
 #include "BaseForm.h"
+#include "JejakAudit.h"
 #include "TestServer.h"
 
 #include <QDialog>
@@ -34,10 +35,13 @@ QString SettingFile()
 void SeededDatabase()
 {
     const QString name = testsupport::DatabaseNameForThisProgram();
-    testsupport::FreshDatabase(name, QLatin1String(kConnection));
+    QSqlDatabase con = testsupport::FreshDatabase(name, QLatin1String(kConnection));
     testsupport::RunScripts(name,
                             {QStringLiteral("CreateDatabase.sql"), QStringLiteral("Kosongkan.sql"),
                              QStringLiteral("IsiMaster.sql")});
+    // The audit journal's triggers, as the upgrade at every start puts them in place.
+    const QStringList errors = EnsureJejak(con);
+    if (!errors.isEmpty()) qFatal("%s", qPrintable(errors.join('\n')));
     QFile::remove(SettingFile());
     Module()->SetSettingFile(SettingFile());
     ConnectModule();

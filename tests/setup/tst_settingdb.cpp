@@ -270,6 +270,14 @@ void TestSettingDB::saveWritesSettingAndGrantsLevelOne()
     QCOMPARE(Value("select count(*) from user_hakakses where idlevel=1 and status=1 and tambah=1 "
                    "and ubah=1 and hapus=1 and cetak=1"),
              QString::number(MenuCount));
+    // The audit journal has the settings that changed, the password only as changed.
+    const QStringList journal =
+        Rows("select kunci, json_value(sesudah, '$.databasename'), json_value(sesudah, "
+             "'$.password'), json_value(sebelum, '$.password'), json_value(sesudah, '$.port') "
+             "from jejak where jenis = 'Setting database diubah'");
+    QCOMPARE(journal, QStringList{QStringLiteral("%1|%1|(diganti)|(disembunyikan)|%2")
+                                      .arg(DatabaseNameForThisProgram())
+                                      .arg(server.Port)});
     // The module connects again from the file just written.
     Module()->FDBCon.close();
     QVERIFY(Module()->LoadSetting("database"));
