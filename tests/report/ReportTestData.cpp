@@ -478,6 +478,7 @@ void setStandardVariables(ReportData& data)
     data.setVariable(QStringLiteral("Tanggal1"), QDate(2026, 1, 1));
     data.setVariable(QStringLiteral("Tanggal2"), QDate(2026, 1, 31));
     data.setVariable(QStringLiteral("NamaUser"), QStringLiteral("Administrator"));
+    data.setVariable(QStringLiteral("CetakUlang"), QString()); // a receipt's first print
 }
 
 QString templatePath(const QString& name)

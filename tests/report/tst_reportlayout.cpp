@@ -179,8 +179,9 @@ void TestReportLayout::receiptRollIsAsTallAsItsContent()
     const ReportPageOut& page = shortText.Pages.first();
     QCOMPARE(page.Size.width(), 80.0);
     double expected = report.Page.MarginTop + report.Page.MarginBottom;
+    // The reprint mark's band is hidden on a first print, so it takes no paper.
     for (const ReportBand& band : report.Bands)
-        expected += band.Height;
+        if (band.Visible.isEmpty()) expected += band.Height;
     QCOMPARE(page.Size.height(), expected);
     double bottom = 0;
     for (const ReportItem& item : page.Items)

@@ -165,10 +165,11 @@ void TestReportWidgets::designerMouseAndKeys()
     designer.show();
     ReportDesignCanvas* canvas = designer.canvas();
     canvas->setGrid(1.0);
-    // Band 1 is the data band; object 0 is lblNoSewa at (0, 0) 18 x 4 mm.
-    const QRectF rect = canvas->objectRect(1, 0);
+    // Band 2 is the data band (after the reprint mark and the letterhead); object 0 is
+    // lblNoSewa at (0, 0) 18 x 4 mm.
+    const QRectF rect = canvas->objectRect(2, 0);
     QTest::mouseClick(canvas, Qt::LeftButton, {}, rect.center().toPoint());
-    QCOMPARE(designer.selectedBand(), 1);
+    QCOMPARE(designer.selectedBand(), 2);
     QCOMPARE(designer.selectedObject(), 0);
     QCOMPARE(designer.selectedObjectPtr()->Name, QStringLiteral("lblNoSewa"));
 
@@ -203,8 +204,8 @@ void TestReportWidgets::designerMouseAndKeys()
     QCOMPARE(designer.selectedObjectPtr()->Geometry.topLeft(), QPointF(5, 2));
 
     // An object cannot be dragged out of the band's width.
-    QTest::mousePress(canvas, Qt::LeftButton, {}, canvas->objectRect(1, 0).center().toPoint());
-    const QPoint far = canvas->objectRect(1, 0).center().toPoint() + QPoint(qRound(200 * s), 0);
+    QTest::mousePress(canvas, Qt::LeftButton, {}, canvas->objectRect(2, 0).center().toPoint());
+    const QPoint far = canvas->objectRect(2, 0).center().toPoint() + QPoint(qRound(200 * s), 0);
     QMouseEvent away(QEvent::MouseMove, far, canvas->mapToGlobal(far), Qt::NoButton, Qt::LeftButton,
                      Qt::NoModifier);
     QCoreApplication::sendEvent(canvas, &away);
@@ -212,10 +213,10 @@ void TestReportWidgets::designerMouseAndKeys()
     QCOMPARE(designer.selectedObjectPtr()->Geometry.right(), 74.0);
 
     // Clicking the band's title selects the band; dragging its lower edge changes its height.
-    const QRectF band = canvas->bandRect(2);
+    const QRectF band = canvas->bandRect(3);
     QTest::mouseClick(canvas, Qt::LeftButton, {},
                       QPoint(int(band.left()) + 20, int(band.top()) - 5));
-    QCOMPARE(designer.selectedBand(), 2);
+    QCOMPARE(designer.selectedBand(), 3);
     QCOMPARE(designer.selectedObject(), -1);
     const QPoint edge(int(band.left()) + 30, qRound(band.bottom()));
     const QPoint lower = edge + QPoint(0, qRound(10 * s));
@@ -224,7 +225,7 @@ void TestReportWidgets::designerMouseAndKeys()
                         Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(canvas, &stretch);
     QTest::mouseRelease(canvas, Qt::LeftButton, {}, lower);
-    QCOMPARE(designer.reportTemplate().Bands.at(2).Height, 30.0);
+    QCOMPARE(designer.reportTemplate().Bands.at(3).Height, 30.0);
 }
 
 void TestReportWidgets::designerAddDeleteUndoRedo()
@@ -279,7 +280,7 @@ void TestReportWidgets::designerPropertiesAndSave()
     const QString file = scratchDir() + "/Disimpan.fr3";
     ReportDesigner designer;
     designer.setTemplate(sampleTemplate(QStringLiteral("NotaSewa.fr3")), file);
-    designer.select(1, 1);
+    designer.select(2, 1);
     auto* text = designer.findChild<QPlainTextEdit*>("mmoText");
     QVERIFY(text);
     text->setPlainText(QStringLiteral("No: [Nota.\"nosewa\"]"));
@@ -292,7 +293,7 @@ void TestReportWidgets::designerPropertiesAndSave()
     QVERIFY(!designer.isModified());
     const ReportTemplate saved = ReportXml::load(file);
     QVERIFY(saved == designer.reportTemplate());
-    QCOMPARE(saved.Bands.at(1).Objects.at(1).Text, QStringLiteral("No. [Nota.\"nosewa\"]"));
+    QCOMPARE(saved.Bands.at(2).Objects.at(1).Text, QStringLiteral("No. [Nota.\"nosewa\"]"));
 
     // A save that fails says so and keeps the changes.
     QStringList errors;

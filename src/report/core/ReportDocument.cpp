@@ -3,7 +3,8 @@
 // Members set here directly, not first to their defaults (a report makes many items).
 ReportItem::ReportItem(const ReportObject& object, const QFont& font)
     : Type(object.Type), Rect(object.Geometry), Font(font), Color(object.Color), Fill(object.Fill),
-      Align(object.Align), Frame(object.Frame), LineWidth(object.LineWidth), Object(object.Name)
+      Align(object.Align), Frame(object.Frame), LineWidth(object.LineWidth), Object(object.Name),
+      Format(object.Format)
 {
 }
 
