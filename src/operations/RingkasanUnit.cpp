@@ -282,6 +282,9 @@ void TfrmRingkasan::FillCharts()
         chart->addSeries(series);
         auto* axisY = new QBarCategoryAxis();
         axisY->append(names);
+        // The names are the point of this chart: the axis takes the room it needs instead
+        // of cutting every name down to "...".
+        axisY->setTruncateLabels(false);
         auto* axisX = ValueAxis(max);
         chart->addAxis(axisY, Qt::AlignLeft);
         chart->addAxis(axisX, Qt::AlignBottom);
