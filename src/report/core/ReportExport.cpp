@@ -174,21 +174,7 @@ QString excelNumberFormat(const QString& picture)
     for (const QString& section : picture.split(QLatin1Char(';'))) {
         int first = -1;
         int last = -1;
-        QChar quote;
-        for (int i = 0; i < section.size(); ++i) {
-            const QChar c = section.at(i);
-            if (!quote.isNull()) {
-                if (c == quote) quote = QChar();
-                continue;
-            }
-            if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
-                quote = c;
-            } else if (c == QLatin1Char('0') || c == QLatin1Char('#') || c == QLatin1Char(',') ||
-                       c == QLatin1Char('.')) {
-                if (first < 0) first = i;
-                last = i;
-            }
-        }
+        ReportFormat::numberSpan(section, &first, &last);
         if (first < 0) {
             out << excelLiteral(section);
             continue;

@@ -108,24 +108,9 @@ namespace {
 ReportFormat::NumberSection parseSection(const QString& section)
 {
     ReportFormat::NumberSection parsed;
-    // Locate the number part: from the first to the last of 0 # , . outside quotes.
     int first = -1;
     int last = -1;
-    QChar quote;
-    for (int i = 0; i < section.size(); ++i) {
-        const QChar c = section.at(i);
-        if (!quote.isNull()) {
-            if (c == quote) quote = QChar();
-            continue;
-        }
-        if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
-            quote = c;
-        } else if (c == QLatin1Char('0') || c == QLatin1Char('#') || c == QLatin1Char(',') ||
-                   c == QLatin1Char('.')) {
-            if (first < 0) first = i;
-            last = i;
-        }
-    }
+    ReportFormat::numberSpan(section, &first, &last);
     if (first < 0) {
         parsed.Prefix = unquote(section);
         return parsed;
@@ -499,4 +484,25 @@ QStringList ReportFormat::monthNames()
         QStringLiteral("Juli"),    QStringLiteral("Agustus"),  QStringLiteral("September"),
         QStringLiteral("Oktober"), QStringLiteral("November"), QStringLiteral("Desember")};
     return names;
+}
+
+void ReportFormat::numberSpan(const QString& section, int* first, int* last)
+{
+    *first = -1;
+    *last = -1;
+    QChar quote;
+    for (int i = 0; i < section.size(); ++i) {
+        const QChar c = section.at(i);
+        if (!quote.isNull()) {
+            if (c == quote) quote = QChar();
+            continue;
+        }
+        if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            quote = c;
+        } else if (c == QLatin1Char('0') || c == QLatin1Char('#') || c == QLatin1Char(',') ||
+                   c == QLatin1Char('.')) {
+            if (*first < 0) *first = i;
+            *last = i;
+        }
+    }
 }

@@ -37,6 +37,9 @@ public:
     static QDateTime toDateTime(const QVariant& value);
     // True when the picture is a number picture (it holds 0 or # outside quotes).
     static bool isNumberPicture(const QString& picture);
+    // The number part of one section of a number picture: the first and last of 0 # , .
+    // outside quotes; both -1 when the section has none.
+    static void numberSpan(const QString& section, int* first, int* last);
 
     static QStringList dayNames();   // Monday first, as QDate::dayOfWeek - 1
     static QStringList monthNames(); // January first
