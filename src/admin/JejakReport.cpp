@@ -1,14 +1,10 @@
 #include "JejakReport.h"
 
+#include "ReportRunner.h"
+
 #include "ArDBModule.h"
 #include "ArDataSet.h"
 #include "ArExceptions.h"
-#include "ReportData.h"
-#include "ReportError.h"
-#include "ReportLayout.h"
-#include "ReportSource.h"
-#include "ReportTemplate.h"
-#include "ReportXml.h"
 #include "TypeUnit.h"
 
 #include <QFileInfo>
@@ -52,24 +48,7 @@ ReportDocument TJejakReportRun::Run()
     FDataset.reset(OpenReadOnlyQuery(list.SQL, list.Values));
     if (!FDataset) throw Exception(QStringLiteral("Database belum terhubung"));
     if (FDataset->IsEmpty()) throw Exception(QStringLiteral("Data tidak ditemukan"));
-    const TArStatement companyRow = CompanyStatement();
-    FCompany.reset(OpenReadOnlyQuery(companyRow.SQL, companyRow.Values));
-
-    TDataSetSource main(FDataset.get());
-    TDataSetSource company(FCompany.get());
-    ReportData data;
-    data.setMain(&main, QLatin1String(JejakAlias));
-    data.addDataset(QLatin1String(CompanyAlias), &company);
-    const QStringList names = JejakReportVariableNames();
-    const QVariantList values = JejakReportVariableValues(Filter.From, Filter.To, NamaUser);
-    for (int i = 0; i < names.size(); ++i)
-        data.setVariable(names[i], values[i]);
-    try {
-        const ReportTemplate report = ReportXml::load(fileName);
-        ReportLayout layout(report, data);
-        layout.setBaseDir(QFileInfo(fileName).absolutePath());
-        return layout.run();
-    } catch (const ReportError& error) {
-        throw Exception(error.message());
-    }
+    return LayOutOverRows(fileName, FDataset.get(), QLatin1String(JejakAlias),
+                          JejakReportVariableNames(),
+                          JejakReportVariableValues(Filter.From, Filter.To, NamaUser));
 }

@@ -40,5 +40,4 @@ public:
 
 private:
     std::unique_ptr<TArDataSet> FDataset;
-    std::unique_ptr<TArDataSet> FCompany;
 };

@@ -111,16 +111,21 @@ ReportDocument TLapRun::Run()
     FDataset.reset(OpenReadOnlyQuery(LapProcedureCall(Index, FilterKey, From, To)));
     if (!FDataset) throw Exception(QStringLiteral("Database belum terhubung"));
     if (FDataset->IsEmpty()) throw Exception(QStringLiteral("Data tidak ditemukan"));
-    const TArStatement companyRow = CompanyStatement();
-    FCompany.reset(OpenReadOnlyQuery(companyRow.SQL, companyRow.Values));
+    return LayOutOverRows(fileName, FDataset.get(), QLatin1String(LapAlias), LapVariableNames(),
+                          LapVariableValues(QLatin1String(LapJudul), From, To, NamaUser));
+}
 
-    TDataSetSource main(FDataset.get());
-    TDataSetSource company(FCompany.get());
+ReportDocument LayOutOverRows(const QString& fileName, TArDataSet* rows, const QString& alias,
+                              const QStringList& names, const QVariantList& values)
+{
+    const TArStatement companyRow = CompanyStatement();
+    const std::unique_ptr<TArDataSet> companyRows(
+        OpenReadOnlyQuery(companyRow.SQL, companyRow.Values));
+    TDataSetSource main(rows);
+    TDataSetSource company(companyRows.get());
     ReportData data;
-    data.setMain(&main, QLatin1String(LapAlias));
+    data.setMain(&main, alias);
     data.addDataset(QLatin1String(CompanyAlias), &company);
-    const QStringList names = LapVariableNames();
-    const QVariantList values = LapVariableValues(QLatin1String(LapJudul), From, To, NamaUser);
     for (int i = 0; i < names.size(); ++i)
         data.setVariable(names[i], values[i]);
     try {

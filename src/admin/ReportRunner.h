@@ -57,6 +57,12 @@ QString LapProcedureCall(int index, const QVariant& filterKey, const QDate& from
 QStringList LapVariableNames();
 QVariantList LapVariableValues(const QString& judul, const QDate& from, const QDate& to,
                                const QString& namaUser);
+// Lays the template out over the rows under their alias, with the company letterhead under
+// "Company" and the variables; the engine's errors come back as Exception. Shared by the
+// headless runs of the operational reports and of the audit journal.
+ReportDocument LayOutOverRows(const QString& fileName, TArDataSet* rows, const QString& alias,
+                              const QStringList& names, const QVariantList& values);
+
 // One headless run: the procedure and the Company query opened on the main connection,
 // the template loaded and laid out. Throws Exception ("Data tidak ditemukan" when the
 // procedure returns no row, a missing template names its file) and EDatabaseError.
@@ -78,5 +84,4 @@ public:
 
 private:
     std::unique_ptr<TArDataSet> FDataset;
-    std::unique_ptr<TArDataSet> FCompany;
 };
