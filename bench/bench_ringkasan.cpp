@@ -3,9 +3,9 @@
 // transfer, the open shifts) over a year of a busy airport: 1,000,000 hires in 2026, read
 // for 30 December. Goal: the whole refresh under 200 ms.
 //
-// The figures read the hires by half-open ranges of tglsewa; without a key on it every
-// query scans the year. When the schema has no such key, the run is repeated with one the
-// bench adds, so both figures show.
+// The figures read the hires by half-open ranges of the schema's date key, which also holds
+// the destination and the amounts; the run is repeated on a key of the date alone, so both
+// figures show.
 //
 // Uses the test run's server when SORVANA_TESTSERVER_DIR names a running one, otherwise
 // starts a private server of its own under the build folder and stops it at the end.
@@ -173,20 +173,18 @@ int main(int argc, char** argv)
                         Count("select count(*) from sewa where tglsewa >= '2026-12-30' and "
                               "tglsewa < '2026-12-31'"));
 
-            const bool keyed = Count("select count(*) from information_schema.statistics where "
-                                     "table_schema = database() and table_name = 'sewa' and "
-                                     "column_name = 'tglsewa' and seq_in_index = 1") > 0;
-            double total = Round(keyed ? "schema as created (a key on tglsewa)"
-                                       : "schema as created (no key on tglsewa)");
-            if (!keyed) {
-                ExecSQL(QStringLiteral("alter table sewa add key bench_tglsewa (tglsewa)"));
-                total = Round("with a key on tglsewa added by the bench");
-            }
-            // For comparison: a key that holds what the month's sums read, so the month is
-            // one range of the key without a lookup per hire.
-            ExecSQL(QStringLiteral("alter table sewa add key bench_tglsewa_tujuan "
-                                   "(tglsewa, idtujuan, tarif, addon)"));
-            Round("for comparison: with a key (tglsewa, idtujuan, tarif, addon)");
+            // The schema's date key also holds the destination and the amounts.
+            const bool covering = Count("select count(*) from information_schema.statistics "
+                                        "where table_schema = database() and table_name = 'sewa' "
+                                        "and index_name = 'tglsewa' and seq_in_index = 4 and "
+                                        "column_name = 'addon'") > 0;
+            const double total = Round(covering ? "schema as created (key tglsewa, idtujuan, "
+                                                  "tarif, addon)"
+                                                : "schema as created (key WITHOUT the amounts)");
+            // For comparison: the plain date key, on which the month's top ten reads every hire
+            // of the month through the primary key.
+            ExecSQL(QStringLiteral("alter table sewa drop key tglsewa, add key tglsewa (tglsewa)"));
+            Round("for comparison: a key on tglsewa alone");
             if (total >= 200) rc = 1;
             ExecOn(admin, "DROP DATABASE bench_ringkasan");
         } catch (const Exception& e) {

@@ -306,7 +306,9 @@ struct TPeriodKey
 };
 
 const TPeriodKey kPeriodKeys[] = {
-    {"sewa", "tglsewa", "tglsewa"},
+    // The destinations and amounts ride along so that a month's sums per destination (the
+    // dashboard) are one range of this key, without a lookup of every hire.
+    {"sewa", "tglsewa", "tglsewa,idtujuan,tarif,addon"},
     {"sewa", "idtaksi", "idtaksi,tglsewa"},
     {"sewa", "idsopir", "idsopir,tglsewa"},
     {"sewa", "idkaryawan", "idkaryawan,tglsewa"},
