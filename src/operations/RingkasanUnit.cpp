@@ -24,6 +24,7 @@
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
+#include <QLocale>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPieSeries>
@@ -48,6 +49,9 @@ QChartView* NewChart(QWidget* parent, const char* name, const QString& title)
     chart->setAnimationOptions(QChart::NoAnimation);
     chart->setMargins(QMargins(2, 2, 2, 2));
     chart->legend()->setAlignment(Qt::AlignBottom);
+    // Axis and bar labels group thousands as every amount of the program does (1.250.000).
+    chart->setLocale(QLocale(QLocale::Indonesian, QLocale::Indonesia));
+    chart->setLocalizeNumbers(true);
     auto* view = new QChartView(chart, parent);
     view->setObjectName(QLatin1String(name));
     view->setRenderHint(QPainter::Antialiasing);
@@ -255,6 +259,8 @@ void TfrmRingkasan::FillCharts()
         series->append(set);
         series->setLabelsVisible(true);
         series->setLabelsFormat(QStringLiteral("@value"));
+        // Whole rupiah: six significant digits would print a busy day's millions as 1,5e+07.
+        series->setLabelsPrecision(15);
         chart->addSeries(series);
         auto* axisX = new QBarCategoryAxis();
         axisX->append(names);

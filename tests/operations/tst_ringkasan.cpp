@@ -23,6 +23,9 @@
 #include <QChart>
 #include <QChartView>
 #include <QFile>
+#include <QGraphicsScene>
+#include <QGraphicsSimpleTextItem>
+#include <QGraphicsTextItem>
 #include <QIcon>
 #include <QImage>
 #include <QLabel>
@@ -124,6 +127,19 @@ void Seed()
     for (int i = 1; i <= 12; ++i)
         Hire(QStringLiteral("M-%1").arg(i), At(QDate(2026, 12, 13 + i), 9), 1, i, 1000 * i, 0,
              1000 * i, 0);
+}
+
+// The texts a chart draws: axis labels, bar labels, titles.
+QStringList DrawnTexts(QChartView* view)
+{
+    QStringList texts;
+    for (QGraphicsItem* item : view->scene()->items()) {
+        if (auto* text = dynamic_cast<QGraphicsTextItem*>(item))
+            texts << text->toPlainText();
+        else if (auto* simple = dynamic_cast<QGraphicsSimpleTextItem*>(item))
+            texts << simple->text();
+    }
+    return texts;
 }
 
 // The screen as its ribbon button opens it.
@@ -302,6 +318,14 @@ void TestRingkasan::screenShowsToday()
     QVERIFY(terminals);
     QCOMPARE(terminals->barSets().value(0)->count(), 3);
     QCOMPARE(terminals->barSets().value(0)->at(2), 123000.0); // T3 Kosong, by name the third
+    // Amounts are drawn with the program's thousands separators, on the bars and the axis.
+    QCoreApplication::processEvents();
+    const QStringList drawn = DrawnTexts(frmRingkasan->chtTerminal);
+    QVERIFY2(drawn.contains(QStringLiteral("123.000")), qPrintable(drawn.join(u'|')));
+    static const QRegularExpression grouped(QStringLiteral("^\\d{1,3}(\\.\\d{3})+$"));
+    static const QRegularExpression ungrouped(QStringLiteral("^\\d{4,}"));
+    QVERIFY2(drawn.filter(grouped).size() >= 2, qPrintable(drawn.join(u'|')));
+    QVERIFY2(drawn.filter(ungrouped).isEmpty(), qPrintable(drawn.join(u'|')));
     auto* pie = qobject_cast<QPieSeries*>(frmRingkasan->chtBayar->chart()->series().value(0));
     QVERIFY(pie);
     QCOMPARE(pie->slices().value(0)->value(), expected.Bayar.Tunai);
