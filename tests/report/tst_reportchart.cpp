@@ -172,6 +172,17 @@ void TestReportChart::figures_data()
            "<series columnsafter=\"tarif\"/></chart>"
         << QStringList{""} << QStringList{"Sopir", "Pemilik"}
         << QList<QList<double>>{{58000}, {472000}};
+    // In the order of another value: the cities by their least fare.
+    QTest::newRow("sorted")
+        << "<chart name=\"c\" x=\"0\" y=\"0\" w=\"100\" h=\"50\" category=\"[Data.kota]\" "
+           "sortby=\"[Data.tarif]\"><series value=\"[Data.tarif]\"/></chart>"
+        << QStringList{"Surabaya", "Sidoarjo", "Malang"} << QStringList{""}
+        << QList<QList<double>>{{200000, 90000, 300000}};
+    QTest::newRow("sorted, descending text")
+        << "<chart name=\"c\" x=\"0\" y=\"0\" w=\"100\" h=\"50\" category=\"[Data.kota]\" "
+           "sortby=\"0 - Data.tarif\"><series value=\"[Data.tarif]\"/></chart>"
+        << QStringList{"Malang", "Surabaya", "Sidoarjo"} << QStringList{""}
+        << QList<QList<double>>{{300000, 200000, 90000}};
     // The instances of a group are the points, labelled by the category expression.
     QTest::newRow("group instances")
         << "<chart name=\"c\" x=\"0\" y=\"0\" w=\"100\" h=\"50\" group=\"ghKota\" "

@@ -13,6 +13,7 @@
 #include <deque>
 #include <limits>
 #include <memory>
+#include <numeric>
 #include <vector>
 
 namespace {
@@ -41,6 +42,7 @@ struct CompiledObject
     QImage FileImage;
     // Chart: the rows of the band's scope make the points.
     ReportExpression Category;
+    ReportExpression SortBy;
     QList<CompiledSeries> Series;
     int ChartGroup = -1; // the level of the group whose instances are the points
     ReportScope Scope = ReportScope::Report;
@@ -322,6 +324,7 @@ private:
                 fail(QStringLiteral("grup '%1' tidak ada di template").arg(chart.Group));
         }
         if (!chart.Category.trimmed().isEmpty()) co.Category = compileHole(chart.Category, env);
+        if (!chart.SortBy.trimmed().isEmpty()) co.SortBy = compileHole(chart.SortBy, env);
         if (chart.Series.isEmpty()) fail(QStringLiteral("grafik tanpa seri"));
         for (const ReportChartSeries& series : chart.Series) {
             if (!series.ColumnsAfter.isEmpty()) {
@@ -400,6 +403,7 @@ private:
                 pointOf << 0;
             }
         }
+        if (co.SortBy.isValid()) sortPoints(co, first, last, out->Categories, pointOf);
         const int points = int(out->Categories.size());
         for (const CompiledSeries& series : co.Series) {
             QHash<QString, int> byName;
@@ -438,6 +442,47 @@ private:
         if (out->Kind == ReportChartKind::Pie) out->Colors.clear(); // a colour per slice
         ReportChartDrawing::build(*out, object.Geometry.size(), fMeasure, fFormat);
         return out;
+    }
+
+    // Orders the points by the least value of the chart's SortBy over each point's rows
+    // (dates, numbers or texts compared as such): days of a report sorted by taxi come
+    // out in date order.
+    void sortPoints(const CompiledObject& co, int first, int last, QStringList& categories,
+                    QList<int>& pointOf)
+    {
+        const int points = int(categories.size());
+        QList<QVariant> least(points);
+        ReportEvalContext context = fContext;
+        for (int r = first; r <= last; ++r) {
+            context.Row = r;
+            const QVariant value = co.SortBy.evaluate(context);
+            if (value.isNull() || !value.isValid()) continue;
+            QVariant& known = least[pointOf.at(r - first)];
+            if (!known.isValid() || before(value, known)) known = value;
+        }
+        QList<int> order(points);
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(),
+                         [&](int a, int b) { return before(least.at(a), least.at(b)); });
+        QList<int> placeOf(points);
+        QStringList sorted;
+        for (int i = 0; i < points; ++i) {
+            placeOf[order.at(i)] = i;
+            sorted << categories.at(order.at(i));
+        }
+        categories = sorted;
+        for (int& point : pointOf)
+            point = placeOf.at(point);
+    }
+
+    static bool before(const QVariant& a, const QVariant& b)
+    {
+        if (ReportFormat::isDate(a) && ReportFormat::isDate(b))
+            return ReportFormat::toDateTime(a) < ReportFormat::toDateTime(b);
+        if (ReportFormat::isNumber(a) && ReportFormat::isNumber(b))
+            return a.toDouble() < b.toDouble();
+        if (a.isNull() != b.isNull()) return a.isNull();
+        return a.toString() < b.toString();
     }
 
     static ReportExpression compileHole(const QString& source, const ReportCompileEnv& env)

@@ -81,12 +81,14 @@ struct ReportChartSeries
 
 // A chart over the rows of its band's scope (the group in a group header or footer, every
 // row elsewhere): one point per distinct value of Category, or per instance of the group
-// header named by Group, each series summed over the point's rows.
+// header named by Group, each series summed over the point's rows; in the order the points
+// first appear, or by SortBy.
 struct ReportChart
 {
     ReportChartKind Kind = ReportChartKind::Bar;
     QString Category; // expression; empty: one point holding the totals
     QString Group;    // instead of Category: a group header's name (Category labels it)
+    QString SortBy;   // expression: the points in order of its least value over their rows
     QList<ReportChartSeries> Series;
 
     bool operator==(const ReportChart&) const = default;

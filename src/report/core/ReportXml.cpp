@@ -233,6 +233,7 @@ private:
         object.Text = str(QStringLiteral("title"));
         chart.Category = str(QStringLiteral("category"));
         chart.Group = str(QStringLiteral("group")).trimmed();
+        chart.SortBy = str(QStringLiteral("sortby"));
         while (fXml.readNextStartElement()) {
             if (fXml.name() != QLatin1String("series"))
                 fail(QStringLiteral("elemen <%1> tidak dikenal di grafik").arg(fXml.name()));
@@ -304,6 +305,8 @@ void writeObject(QXmlStreamWriter& xml, const ReportObject& object)
             xml.writeAttribute(QStringLiteral("category"), object.Chart.Category);
         if (!object.Chart.Group.isEmpty())
             xml.writeAttribute(QStringLiteral("group"), object.Chart.Group);
+        if (!object.Chart.SortBy.isEmpty())
+            xml.writeAttribute(QStringLiteral("sortby"), object.Chart.SortBy);
         if (object.Fill.isValid()) xml.writeAttribute(QStringLiteral("fill"), object.Fill.name());
         break;
     }

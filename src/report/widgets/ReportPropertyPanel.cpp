@@ -207,6 +207,11 @@ QWidget* ReportPropertyPanel::buildObjectPage()
     fChartGroup->setPlaceholderText(tr("nama band grup (boleh kosong)"));
     fChartGroup->setToolTip(tr("Satu titik per grup ini; kategori menjadi labelnya"));
     form->addRow(tr("Per grup"), fChartGroup);
+    fChartSortBy = new QLineEdit;
+    fChartSortBy->setObjectName(QStringLiteral("edtChartSortBy"));
+    fChartSortBy->setPlaceholderText(tr("urutan data"));
+    fChartSortBy->setToolTip(tr("Ekspresi; titik diurutkan menurut nilai terkecilnya"));
+    form->addRow(tr("Urutkan menurut"), fChartSortBy);
     fChartSeries = new QTableWidget(1, 4);
     fChartSeries->setObjectName(QStringLiteral("grdChartSeries"));
     fChartSeries->setHorizontalHeaderLabels(
@@ -218,12 +223,12 @@ QWidget* ReportPropertyPanel::buildObjectPage()
                                 "memecah seri menurut nilai lain; Sesudah kolom membuat satu "
                                 "seri per kolom data sesudah kolom itu"));
     form->addRow(tr("Seri"), fChartSeries);
-    fChartEditors = {fChartKind, fChartCategory, fChartGroup, fChartSeries};
+    fChartEditors = {fChartKind, fChartCategory, fChartGroup, fChartSortBy, fChartSeries};
 
     const auto edited = [this] { objectChanged(); };
     connect(fName, &QLineEdit::editingFinished, this, edited);
     connect(fChartKind, &QComboBox::currentIndexChanged, this, edited);
-    for (QLineEdit* edit : {fChartCategory, fChartGroup})
+    for (QLineEdit* edit : {fChartCategory, fChartGroup, fChartSortBy})
         connect(edit, &QLineEdit::editingFinished, this, edited);
     connect(fChartSeries, &QTableWidget::itemChanged, this, [this] {
         if (fLoading) return;
@@ -331,6 +336,7 @@ void ReportPropertyPanel::showObject(const ReportObject& object)
     fChartKind->setCurrentIndex(fChartKind->findData(int(object.Chart.Kind)));
     fChartCategory->setText(object.Chart.Category);
     fChartGroup->setText(object.Chart.Group);
+    fChartSortBy->setText(object.Chart.SortBy);
     showSeries(object.Chart.Series);
     for (QWidget* w : fChartEditors)
         w->setEnabled(chart);
@@ -447,6 +453,7 @@ void ReportPropertyPanel::storeObject(ReportObject& object) const
         object.Chart.Kind = ReportChartKind(fChartKind->currentData().toInt());
         object.Chart.Category = fChartCategory->text().trimmed();
         object.Chart.Group = fChartGroup->text().trimmed();
+        object.Chart.SortBy = fChartSortBy->text().trimmed();
         // Colours are kept for the series that keep their place.
         const QList<ReportChartSeries> old = object.Chart.Series;
         object.Chart.Series = seriesOf();

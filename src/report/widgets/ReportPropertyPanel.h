@@ -82,6 +82,7 @@ private:
     QComboBox* fChartKind = nullptr;
     QLineEdit* fChartCategory = nullptr;
     QLineEdit* fChartGroup = nullptr;
+    QLineEdit* fChartSortBy = nullptr;
     QTableWidget* fChartSeries = nullptr; // caption, value, by, columns after; one empty row
     QList<QWidget*> fChartEditors;
     // band
