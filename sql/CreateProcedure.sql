@@ -539,7 +539,7 @@ END$$
 DROP PROCEDURE IF EXISTS `sp_grafikpendapatan`$$
 CREATE DEFINER = 'root'@'%' PROCEDURE `sp_grafikpendapatan`(IN _idterminal INTEGER, IN _tglawal VARCHAR(12), IN _tglakhir VARCHAR(12))
     NOT DETERMINISTIC
-    READS SQL DATA
+    CONTAINS SQL
     SQL SECURITY DEFINER
     COMMENT ''
 BEGIN
