@@ -44,7 +44,8 @@ struct CompiledObject
     ReportExpression Category;
     ReportExpression SortBy;
     QList<CompiledSeries> Series;
-    int ChartGroup = -1; // the level of the group whose instances are the points
+    int ChartGroup = -1;  // the level of the group whose instances are the points
+    int RepeatField = -1; // a repeated copy's column (COLUMNVALUE differs between copies)
     ReportScope Scope = ReportScope::Report;
     int Level = -1;
 };
@@ -314,6 +315,7 @@ private:
                 QStringLiteral("Kesalahan di objek %1: %2").arg(object.Name, message));
         };
         co.Text = ReportTextExpr::compile(object.Text, env);
+        co.RepeatField = env.RepeatField;
         co.Scope = env.DefaultScope;
         co.Level = env.GroupLevel;
         if (!chart.Group.isEmpty()) {
@@ -374,36 +376,22 @@ private:
             last = range.second;
         }
         ReportEvalContext context = fContext;
-        // The point of every row: a group instance, a distinct category or the one total.
-        QList<int> pointOf;
-        QHash<QString, int> known;
-        int instance = -1;
-        for (int r = first; r <= last; ++r) {
-            context.Row = r;
-            if (co.ChartGroup >= 0) {
-                const int current = fGroupInstance.at(co.ChartGroup).at(r);
-                if (current != instance) {
-                    instance = current;
-                    const QVariant key = co.Category.isValid()
-                                             ? co.Category.evaluate(context)
-                                             : fGroups.at(co.ChartGroup).Key.evaluate(context);
-                    out->Categories << fFormat.display(key);
-                }
-                pointOf << int(out->Categories.size()) - 1;
-            } else if (co.Category.isValid()) {
-                const QString key = fFormat.display(co.Category.evaluate(context));
-                auto it = known.constFind(key);
-                if (it == known.cend()) {
-                    it = known.insert(key, int(out->Categories.size()));
-                    out->Categories << key;
-                }
-                pointOf << *it;
-            } else {
-                if (out->Categories.isEmpty()) out->Categories << QString();
-                pointOf << 0;
-            }
+        // The point of every row: charts over the same rows with the same points (the
+        // hires and the revenue per day) find them once.
+        const QString pointsKey = QStringLiteral("%1|%2|%3|%4\n%5\n%6")
+                                      .arg(first)
+                                      .arg(last)
+                                      .arg(co.ChartGroup)
+                                      .arg(co.RepeatField)
+                                      .arg(object.Chart.Category, object.Chart.SortBy);
+        auto cached = fChartPoints.constFind(pointsKey);
+        if (cached == fChartPoints.cend()) {
+            ChartPoints made;
+            findPoints(co, first, last, made.Categories, made.PointOf);
+            cached = fChartPoints.insert(pointsKey, made);
         }
-        if (co.SortBy.isValid()) sortPoints(co, first, last, out->Categories, pointOf);
+        out->Categories = cached->Categories;
+        const QList<int>& pointOf = cached->PointOf;
         const int points = int(out->Categories.size());
         for (const CompiledSeries& series : co.Series) {
             QHash<QString, int> byName;
@@ -442,6 +430,42 @@ private:
         if (out->Kind == ReportChartKind::Pie) out->Colors.clear(); // a colour per slice
         ReportChartDrawing::build(*out, object.Geometry.size(), fMeasure, fFormat);
         return out;
+    }
+
+    // The point of every row from first to last: a group instance, a distinct category or
+    // the one total; in the order they first appear, or by the chart's SortBy.
+    void findPoints(const CompiledObject& co, int first, int last, QStringList& categories,
+                    QList<int>& pointOf)
+    {
+        ReportEvalContext context = fContext;
+        QHash<QString, int> known;
+        int instance = -1;
+        for (int r = first; r <= last; ++r) {
+            context.Row = r;
+            if (co.ChartGroup >= 0) {
+                const int current = fGroupInstance.at(co.ChartGroup).at(r);
+                if (current != instance) {
+                    instance = current;
+                    const QVariant key = co.Category.isValid()
+                                             ? co.Category.evaluate(context)
+                                             : fGroups.at(co.ChartGroup).Key.evaluate(context);
+                    categories << fFormat.display(key);
+                }
+                pointOf << int(categories.size()) - 1;
+            } else if (co.Category.isValid()) {
+                const QString key = fFormat.display(co.Category.evaluate(context));
+                auto it = known.constFind(key);
+                if (it == known.cend()) {
+                    it = known.insert(key, int(categories.size()));
+                    categories << key;
+                }
+                pointOf << *it;
+            } else {
+                if (categories.isEmpty()) categories << QString();
+                pointOf << 0;
+            }
+        }
+        if (co.SortBy.isValid()) sortPoints(co, first, last, categories, pointOf);
     }
 
     // Orders the points by the least value of the chart's SortBy over each point's rows
@@ -1030,6 +1054,12 @@ private:
     QList<int> fPageLastRow;
     QList<Deferred> fDeferred;
     QHash<QString, QImage> fImages;
+    struct ChartPoints
+    {
+        QStringList Categories;
+        QList<int> PointOf;
+    };
+    QHash<QString, ChartPoints> fChartPoints; // by rows, group, category and order
     double fY = 0;
     qsizetype fItemsPerPage = 64;
     int fOpenLevels = 0;
