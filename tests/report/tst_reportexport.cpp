@@ -173,6 +173,7 @@ private slots:
     void odtIsATextDocument();
     void xlsxChartReadsItsCells();
     void chartInOdtPdfAndImage();
+    void chartWithoutRowsExports();
     void imagesPerPage();
     void unknownExtension();
     void unwritableFileIsAnError();
@@ -701,6 +702,41 @@ void TestReportExport::chartInOdtPdfAndImage()
     };
     QCOMPARE(pixel(tallest.center()), QColor(0x2f, 0x6f, 0xb3));
     QCOMPARE(pixel(tallest.center() - QPointF(0, tallest.height() / 2 + 2)), QColor(Qt::white));
+}
+
+// A period without hires still gives a report: its charts have no points, and every
+// export writes them (a spreadsheet chart needs a series: it is left out there).
+void TestReportExport::chartWithoutRowsExports()
+{
+    ReportMemorySource rows;
+    ReportDocument document = chartReport(rows);
+    ReportMemorySource empty(rows.fieldNames());
+    const QByteArray xml = R"(<report version="1"><page size="A4"/>
+  <band type="reporttitle" name="Judul" height="50">
+    <text name="txtJudul" x="0" y="0" w="100" h="6">Tanpa data</text>
+    <chart name="chtKosong" x="0" y="7" w="100" h="40" category="[Data.kota]">
+      <series value="[Data.tarif]"/></chart></band></report>)";
+    const ReportTemplate report = ReportXml::fromXml(xml, QStringLiteral("Kosong.fr3"));
+    ReportData data;
+    data.setMain(&empty, QStringLiteral("Data"));
+    ReportLayout layout(report, data);
+    document = layout.run();
+    const ReportItem* chart = nullptr;
+    for (const ReportItem& item : document.Pages.first().Items)
+        if (item.Type == ReportObjectType::Chart) chart = &item;
+    QVERIFY(chart && chart->Chart);
+    QVERIFY(chart->Chart->Categories.isEmpty());
+    for (const char* suffix : {"xlsx", "odt", "pdf", "png"}) {
+        const QString file = fDir + QStringLiteral("/kosong.") + QLatin1String(suffix);
+        QVERIFY(ReportExport::byExtension(document, file));
+        QVERIFY2(QFileInfo(file).size() > 0, suffix);
+    }
+    const QString python = openpyxlPython();
+    if (python.isEmpty()) QSKIP("python3-openpyxl is not installed");
+    const QJsonArray cells = readCells(python, fDir + QStringLiteral("/kosong.xlsx"));
+    QCOMPARE(cells.size(), 1);
+    QCOMPARE(cells.first().toObject().value(QStringLiteral("value")).toString(),
+             QStringLiteral("Tanpa data"));
 }
 
 void TestReportExport::imagesPerPage()

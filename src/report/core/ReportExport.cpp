@@ -468,6 +468,10 @@ void ReportExport::xlsx(const ReportDocument& document, const QString& fileName)
     int offset = 0; // the rows the charts so far took
     const auto placeChartsBefore = [&](int line) {
         for (; next < charts.size() && charts.at(next).Line <= line; ++next) {
+            // A chart without points (a period without data) has nothing a spreadsheet
+            // chart could read: it is left out.
+            const ChartTable table = chartTable(*charts.at(next).Item->Chart);
+            if (table.Categories.isEmpty() || table.Series.isEmpty()) continue;
             if (!chartData) {
                 chartData = workbook_add_worksheet(workbook, "Data Grafik");
                 whole = workbook_add_format(workbook);
