@@ -533,4 +533,27 @@ BEGIN
   DEALLOCATE PREPARE sewa_pembagian;
 END$$
 
+/* Revenue per day and terminal over a period, for the revenue chart: one row per day and
+   terminal with its hires, fares and add-ons. The dates arrive as the other report
+   procedures take them, a date literal with its quotes. */
+DROP PROCEDURE IF EXISTS `sp_grafikpendapatan`$$
+CREATE DEFINER = 'root'@'%' PROCEDURE `sp_grafikpendapatan`(IN _idterminal INTEGER, IN _tglawal VARCHAR(12), IN _tglakhir VARCHAR(12))
+    NOT DETERMINISTIC
+    CONTAINS SQL
+    SQL SECURITY DEFINER
+    COMMENT ''
+BEGIN
+  DECLARE _awal DATE DEFAULT CAST(TRIM(BOTH CHAR(39 USING utf8mb4) FROM _tglawal) AS DATE);
+  DECLARE _akhir DATE DEFAULT CAST(TRIM(BOTH CHAR(39 USING utf8mb4) FROM _tglakhir) AS DATE);
+  SELECT CAST(sw.tglsewa AS DATE) tanggal, sw.idterminal, t.nama namaterminal,
+         COUNT(*) jumlahsewa, SUM(IFNULL(sw.tarif, 0)) tarif, SUM(IFNULL(sw.addon, 0)) addon,
+         SUM(IFNULL(sw.tarif, 0) + IFNULL(sw.addon, 0)) pendapatan
+  FROM sewa sw
+  LEFT JOIN terminal t ON t.idterminal = sw.idterminal
+  WHERE sw.tglsewa >= _awal AND sw.tglsewa < _akhir + INTERVAL 1 DAY
+    AND (IFNULL(_idterminal, 0) = 0 OR sw.idterminal = _idterminal)
+  GROUP BY CAST(sw.tglsewa AS DATE), sw.idterminal, t.nama
+  ORDER BY tanggal, t.nama, sw.idterminal;
+END$$
+
 DELIMITER ;

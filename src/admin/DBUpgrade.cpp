@@ -293,6 +293,8 @@ const TRoutineRepair kRoutineRepairs[] = {
     {"sp_lapsewaperunit", nullptr, kPeriodJoin},
     {"sp_lapincomeowner", nullptr, kPeriodJoin},
     {"sp_lapgantishift", nullptr, "g.tglawal >= "},
+    // Revenue per day and terminal, for the revenue chart report.
+    {"sp_grafikpendapatan", nullptr},
 };
 
 // Keys the periods of the reports, the hire list and the shift-change report read through:

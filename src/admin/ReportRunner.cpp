@@ -33,6 +33,9 @@ const std::array<TLapReport, LapReportCount> kReports = {{
     {"mniLaporanPergantianShift", "Laporan Pergantian Shift", "LapPergantianShift.fr3",
      "sp_lapgantishift", lfTerminal},
     {"mniRekapBulananperUnit", "Laporan Bulanan", "LapBulanan.fr3", "sp_lapsewaperunit", lfTaksi},
+    // Revenue per day and terminal as charts over any period.
+    {"mniGrafikPendapatan", "Grafik Pendapatan", "GrafikPendapatan.fr3", "sp_grafikpendapatan",
+     lfTerminal},
 }};
 
 } // namespace

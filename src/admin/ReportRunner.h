@@ -34,9 +34,9 @@ struct TLapReport
     NLapFilter Filter;
 };
 
-inline constexpr int LapReportCount = 7;
+inline constexpr int LapReportCount = 8;
 
-// The seven operational reports, in menu order.
+// The operational reports, in menu order.
 const TLapReport& LapReport(int index);
 // The report whose template is name (with or without ".fr3", any letter case); -1 if none.
 int LapReportIndex(const QString& name);

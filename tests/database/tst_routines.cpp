@@ -126,6 +126,8 @@ private slots:
     void reportRows();
     void partiesAddUpToNetFare_data();
     void partiesAddUpToNetFare();
+    void revenuePerDayAndTerminal_data();
+    void revenuePerDayAndTerminal();
     void notaEndShift();
     void notaEndShiftWithoutHires();
     void lapGantiShift();
@@ -409,6 +411,42 @@ void TestRoutines::partiesAddUpToNetFare()
         QCOMPARE(result.At(i, "Fee Driver").toDouble(), net * 0.2);
         QCOMPARE(result.At(i, "Pemilik Unit").toDouble(), net * 0.5);
     }
+}
+
+void TestRoutines::revenuePerDayAndTerminal_data()
+{
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<QStringList>("rows"); // day|terminal|hires|fares|add-ons|revenue
+    const QString range = QStringLiteral(", \"'2016-01-05'\", \"'2016-01-07'\")");
+    const QStringList all = {"2016-01-05|T1|1|100000|5000|105000", "2016-01-05|T2|1|80000|0|80000",
+                             "2016-01-06|T2|1|150000|0|150000", "2016-01-07|T1|1|50000|0|50000"};
+    QTest::newRow("all") << "call sp_grafikpendapatan(0" + range << all;
+    QTest::newRow("null key") << "call sp_grafikpendapatan(null" + range << all;
+    QTest::newRow("terminal 1") << "call sp_grafikpendapatan(1" + range
+                                << QStringList{all.at(0), all.at(3)};
+    // A day runs to its last second and starts at midnight.
+    QTest::newRow("one day") << "call sp_grafikpendapatan(0, \"'2016-01-05'\", \"'2016-01-05'\")"
+                             << all.mid(0, 2);
+    QTest::newRow("outside") << "call sp_grafikpendapatan(0, \"'2016-02-01'\", \"'2016-02-28'\")"
+                             << QStringList{};
+}
+
+// The revenue chart's procedure: one row per day and terminal with its hires and amounts.
+void TestRoutines::revenuePerDayAndTerminal()
+{
+    QFETCH(QString, call);
+    QFETCH(QStringList, rows);
+    const TResult result = Call(db, call);
+    QStringList got;
+    for (int i = 0; i < result.Rows.size(); ++i)
+        got << QStringLiteral("%1|%2|%3|%4|%5|%6")
+                   .arg(result.At(i, "tanggal").toDate().toString(Qt::ISODate),
+                        result.At(i, "namaterminal").toString())
+                   .arg(result.At(i, "jumlahsewa").toInt())
+                   .arg(result.At(i, "tarif").toDouble())
+                   .arg(result.At(i, "addon").toDouble())
+                   .arg(result.At(i, "pendapatan").toDouble());
+    QCOMPARE(got, rows);
 }
 
 void TestRoutines::notaEndShift()

@@ -8,6 +8,7 @@
 #include "ReportPainter.h"
 #include "ReportTestData.h"
 #include "ReportTextMeasure.h"
+#include "ReportXml.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -113,6 +114,43 @@ QString cellText(const QJsonObject& cell)
     return QString::fromUtf8(QJsonDocument(cell).toJson(QJsonDocument::Compact));
 }
 
+// A report opening with a bar chart of fares and hires per city over its data lines, and a
+// pie of the split between two parties in its summary.
+ReportDocument chartReport(ReportMemorySource& rows)
+{
+    rows.setFields({QStringLiteral("kota"), QStringLiteral("tarif"), QStringLiteral("Sopir"),
+                    QStringLiteral("Pemilik")});
+    rows.addRow({QStringLiteral("Surabaya"), 150000, 30000, 120000});
+    rows.addRow({QStringLiteral("Sidoarjo"), 90000, 18000, 72000});
+    rows.addRow({QStringLiteral("Surabaya"), 50000, 10000, 40000});
+    rows.addRow({QStringLiteral("Malang"), 300000, 60000, 240000});
+    const QByteArray xml = R"(<report version="1" title="Grafik">
+  <page size="A4" left="10" top="10" right="10" bottom="10"/>
+  <band type="reporttitle" name="Judul" height="62">
+    <text name="txtJudul" x="0" y="0" w="100" h="6" style="bold">Pendapatan per Kota</text>
+    <chart name="chtKota" x="0" y="7" w="150" h="55" kind="bar" title="Tarif dan Sewa" category="[Data.kota]">
+      <series value="[Data.tarif]" caption="Tarif" color="#2f6fb3"/>
+      <series value="[Data.tarif] / 1000" caption="Ribuan"/>
+    </chart>
+  </band>
+  <band type="masterdata" name="Baris" height="5">
+    <text name="txtKota" x="0" y="0" w="50" h="5">[Data.kota]</text>
+    <text name="txtTarif" x="50" y="0" w="30" h="5" format="#,##0">[Data.tarif]</text>
+  </band>
+  <band type="summary" name="Akhir" height="45">
+    <chart name="chtBagi" x="0" y="2" w="120" h="40" kind="pie" title="Pembagian">
+      <series columnsafter="tarif"/>
+    </chart>
+  </band>
+</report>)";
+    const ReportTemplate report = ReportXml::fromXml(xml, QStringLiteral("Grafik.fr3"));
+    ReportData data;
+    data.setMain(&rows, QStringLiteral("Data"));
+    ReportLayout layout(report, data);
+    layout.setNow(fixedNow());
+    return layout.run();
+}
+
 } // namespace
 
 class TestReportExport : public QObject
@@ -133,6 +171,9 @@ private slots:
     void xlsxReportDatesAreDates();
     void csvHasOneLinePerRow();
     void odtIsATextDocument();
+    void xlsxChartReadsItsCells();
+    void chartInOdtPdfAndImage();
+    void chartWithoutRowsExports();
     void imagesPerPage();
     void unknownExtension();
     void unwritableFileIsAnError();
@@ -508,6 +549,194 @@ void TestReportExport::odtIsATextDocument()
     QVERIFY(content.contains(QStringLiteral("Surabaya &amp; Sidoarjo")));
     QCOMPARE(content.count(QStringLiteral("text:style-name=\"PageBreak\"")),
              fReport.Pages.size() - 1);
+}
+
+// The spreadsheet gets native charts: a chart part per chart, anchored where the chart
+// stands among the lines, its series reading the categories, values and captions from the
+// cells of the chart data sheet.
+void TestReportExport::xlsxChartReadsItsCells()
+{
+    const QString python = openpyxlPython();
+    if (python.isEmpty()) QSKIP("python3-openpyxl is not installed");
+    ReportMemorySource rows;
+    const ReportDocument document = chartReport(rows);
+    const QString file = fDir + QStringLiteral("/grafik.xlsx");
+    ReportExport::xlsx(document, file);
+    const QString list =
+        QString::fromUtf8(run(QStringLiteral("unzip"), {QStringLiteral("-l"), file}));
+    QVERIFY2(list.contains(QLatin1String("xl/charts/chart1.xml")) &&
+                 list.contains(QLatin1String("xl/charts/chart2.xml")),
+             qPrintable(list));
+
+    static const QString script = QStringLiteral(R"(
+import json, sys, openpyxl
+from openpyxl.chart.reference import Reference
+book = openpyxl.load_workbook(sys.argv[1])
+sheet = book["Laporan"]
+def cells(ref):
+    title, _, area = ref.rpartition("!")
+    source = book[title.strip(chr(39))]
+    found = source[area.replace("$", "")]
+    if not isinstance(found, tuple):
+        found = ((found,),)
+    return [c.value for row in found for c in row]
+charts = []
+for chart in sheet._charts:
+    series = []
+    for s in chart.series:
+        cat = s.cat.strRef.f if s.cat.strRef is not None else s.cat.numRef.f
+        series.append({"name": cells(s.tx.strRef.f), "nameRef": s.tx.strRef.f, "cat": cat,
+                       "categories": cells(cat), "val": s.val.numRef.f,
+                       "values": cells(s.val.numRef.f)})
+    charts.append({"type": type(chart).__name__, "row": chart.anchor._from.row,
+                   "series": series})
+rows = {str(c.value): c.row for row in sheet.iter_rows() for c in row if c.value is not None}
+print(json.dumps({"sheets": book.sheetnames, "charts": charts, "rows": rows}))
+)");
+    const QByteArray out = run(python, {QStringLiteral("-c"), script, file});
+    const QJsonObject read = QJsonDocument::fromJson(out).object();
+    QVERIFY2(!read.isEmpty(), out.constData());
+    QCOMPARE(read.value(QStringLiteral("sheets")).toVariant().toStringList(),
+             QStringList({"Laporan", "Data Grafik"}));
+    const QJsonArray charts = read.value(QStringLiteral("charts")).toArray();
+    QCOMPARE(charts.size(), 2);
+
+    const QJsonObject bar = charts.at(0).toObject();
+    QCOMPARE(bar.value(QStringLiteral("type")).toString(), QStringLiteral("BarChart"));
+    const QJsonArray barSeries = bar.value(QStringLiteral("series")).toArray();
+    QCOMPARE(barSeries.size(), 2);
+    const QJsonObject fares = barSeries.at(0).toObject();
+    QCOMPARE(fares.value(QStringLiteral("cat")).toString(),
+             QStringLiteral("'Data Grafik'!$A$3:$A$5"));
+    QCOMPARE(fares.value(QStringLiteral("val")).toString(),
+             QStringLiteral("'Data Grafik'!$B$3:$B$5"));
+    QCOMPARE(fares.value(QStringLiteral("categories")).toVariant().toStringList(),
+             QStringList({"Surabaya", "Sidoarjo", "Malang"}));
+    QCOMPARE(fares.value(QStringLiteral("values")).toVariant().toList(),
+             QVariantList({200000, 90000, 300000}));
+    QCOMPARE(fares.value(QStringLiteral("name")).toVariant().toStringList(), QStringList{"Tarif"});
+    const QJsonObject thousands = barSeries.at(1).toObject();
+    QCOMPARE(thousands.value(QStringLiteral("val")).toString(),
+             QStringLiteral("'Data Grafik'!$C$3:$C$5"));
+    QCOMPARE(thousands.value(QStringLiteral("values")).toVariant().toList(),
+             QVariantList({200, 90, 300}));
+
+    // The pie of the split: the parties are its categories, their totals its one series.
+    const QJsonObject pie = charts.at(1).toObject();
+    QCOMPARE(pie.value(QStringLiteral("type")).toString(), QStringLiteral("PieChart"));
+    const QJsonObject split = pie.value(QStringLiteral("series")).toArray().at(0).toObject();
+    QCOMPARE(split.value(QStringLiteral("categories")).toVariant().toStringList(),
+             QStringList({"Sopir", "Pemilik"}));
+    QCOMPARE(split.value(QStringLiteral("values")).toVariant().toList(),
+             QVariantList({118000, 472000}));
+
+    // The bar chart stands under the title and above the data lines, which start below it;
+    // the pie comes after the last line.
+    const QJsonObject lineRows = read.value(QStringLiteral("rows")).toObject();
+    const int title = lineRows.value(QStringLiteral("Pendapatan per Kota")).toInt();
+    const int first = lineRows.value(QStringLiteral("Surabaya")).toInt();
+    const int last = lineRows.value(QStringLiteral("Malang")).toInt();
+    const int barRow = bar.value(QStringLiteral("row")).toInt() + 1; // openpyxl counts from 0
+    QVERIFY2(title < barRow && barRow < first,
+             qPrintable(QStringLiteral("%1 %2 %3").arg(title).arg(barRow).arg(first)));
+    QVERIFY(first - barRow >= int(55 / 25.4 * 96 / 20)); // the chart's height in rows
+    QVERIFY(pie.value(QStringLiteral("row")).toInt() + 1 > last);
+}
+
+// The other outputs draw the chart: a picture in the text document, shapes and labels in
+// the PDF (its texts searchable), its bars on the page image.
+void TestReportExport::chartInOdtPdfAndImage()
+{
+    ReportMemorySource rows;
+    const ReportDocument document = chartReport(rows);
+
+    const QString odt = fDir + QStringLiteral("/grafik.odt");
+    ReportExport::odt(document, odt);
+    const QString list =
+        QString::fromUtf8(run(QStringLiteral("unzip"), {QStringLiteral("-l"), odt}));
+    QVERIFY2(list.contains(QLatin1String("Pictures/grafik1.png")) &&
+                 list.contains(QLatin1String("Pictures/grafik2.png")),
+             qPrintable(list));
+    const QString content = QString::fromUtf8(
+        run(QStringLiteral("unzip"), {QStringLiteral("-p"), odt, QStringLiteral("content.xml")}));
+    QVERIFY(content.contains(QLatin1String("xlink:href=\"Pictures/grafik1.png\"")));
+    QVERIFY(content.contains(QLatin1String("svg:width=\"150.0mm\" svg:height=\"55.0mm\"")));
+    // In reading order: the title, the bar chart, the lines, the pie.
+    QVERIFY(content.indexOf(QLatin1String("Pendapatan per Kota")) <
+            content.indexOf(QLatin1String("grafik1.png")));
+    QVERIFY(content.indexOf(QLatin1String("grafik1.png")) <
+            content.indexOf(QLatin1String("Sidoarjo")));
+    QVERIFY(content.lastIndexOf(QLatin1String("Malang")) <
+            content.indexOf(QLatin1String("grafik2.png")));
+    const QString manifest =
+        QString::fromUtf8(run(QStringLiteral("unzip"), {QStringLiteral("-p"), odt,
+                                                        QStringLiteral("META-INF/manifest.xml")}));
+    QVERIFY(manifest.contains(QLatin1String("Pictures/grafik2.png")));
+    const QImage picture =
+        QImage::fromData(run(QStringLiteral("unzip"),
+                             {QStringLiteral("-p"), odt, QStringLiteral("Pictures/grafik1.png")}));
+    QCOMPARE(picture.size(), QSize(qRound(150 * 150 / 25.4), qRound(55 * 150 / 25.4)));
+
+    const QString pdf = fDir + QStringLiteral("/grafik.pdf");
+    ReportExport::pdf(document, pdf);
+    const QString text = QString::fromUtf8(
+        run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}));
+    for (const char* expected :
+         {"Tarif dan Sewa", "Sidoarjo", "300.000", "Pembagian", "Pemilik (80,0%)"})
+        QVERIFY2(text.contains(QLatin1String(expected)), qPrintable(expected + text));
+
+    // The tallest bar (Malang's fares) in its colour on the page image, white above the axis.
+    const ReportItem* chart = nullptr;
+    for (const ReportItem& item : document.Pages.first().Items)
+        if (item.Object == QLatin1String("chtKota")) chart = &item;
+    QVERIFY(chart && chart->Chart);
+    QRectF tallest;
+    for (const ReportChartShape& shape : chart->Chart->Shapes)
+        if (shape.Series == 0 && shape.Point == 2) tallest = shape.Points.boundingRect();
+    QVERIFY(tallest.height() > 20);
+    const double dpi = 100;
+    const QImage page = ReportPainter::renderPage(document.Pages.first(), dpi);
+    const auto pixel = [&](const QPointF& mm) {
+        const QPointF at = (chart->Rect.topLeft() + mm) * dpi / 25.4;
+        return QColor(page.pixel(at.toPoint()));
+    };
+    QCOMPARE(pixel(tallest.center()), QColor(0x2f, 0x6f, 0xb3));
+    QCOMPARE(pixel(tallest.center() - QPointF(0, tallest.height() / 2 + 2)), QColor(Qt::white));
+}
+
+// A period without hires still gives a report: its charts have no points, and every
+// export writes them (a spreadsheet chart needs a series: it is left out there).
+void TestReportExport::chartWithoutRowsExports()
+{
+    ReportMemorySource rows;
+    ReportDocument document = chartReport(rows);
+    ReportMemorySource empty(rows.fieldNames());
+    const QByteArray xml = R"(<report version="1"><page size="A4"/>
+  <band type="reporttitle" name="Judul" height="50">
+    <text name="txtJudul" x="0" y="0" w="100" h="6">Tanpa data</text>
+    <chart name="chtKosong" x="0" y="7" w="100" h="40" category="[Data.kota]">
+      <series value="[Data.tarif]"/></chart></band></report>)";
+    const ReportTemplate report = ReportXml::fromXml(xml, QStringLiteral("Kosong.fr3"));
+    ReportData data;
+    data.setMain(&empty, QStringLiteral("Data"));
+    ReportLayout layout(report, data);
+    document = layout.run();
+    const ReportItem* chart = nullptr;
+    for (const ReportItem& item : document.Pages.first().Items)
+        if (item.Type == ReportObjectType::Chart) chart = &item;
+    QVERIFY(chart && chart->Chart);
+    QVERIFY(chart->Chart->Categories.isEmpty());
+    for (const char* suffix : {"xlsx", "odt", "pdf", "png"}) {
+        const QString file = fDir + QStringLiteral("/kosong.") + QLatin1String(suffix);
+        QVERIFY(ReportExport::byExtension(document, file));
+        QVERIFY2(QFileInfo(file).size() > 0, suffix);
+    }
+    const QString python = openpyxlPython();
+    if (python.isEmpty()) QSKIP("python3-openpyxl is not installed");
+    const QJsonArray cells = readCells(python, fDir + QStringLiteral("/kosong.xlsx"));
+    QCOMPARE(cells.size(), 1);
+    QCOMPARE(cells.first().toObject().value(QStringLiteral("value")).toString(),
+             QStringLiteral("Tanpa data"));
 }
 
 void TestReportExport::imagesPerPage()

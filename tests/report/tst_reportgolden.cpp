@@ -5,6 +5,7 @@
 #include "ReportTestData.h"
 
 #include <QtTest>
+#include <numeric>
 
 using namespace reporttest;
 
@@ -18,6 +19,7 @@ private slots:
     void operationalReports_data();
     void operationalReports();
     void endOfShiftReceipt();
+    void chartsAgreeWithTheirTables();
 };
 
 void TestReportGolden::receipt()
@@ -108,6 +110,76 @@ void TestReportGolden::endOfShiftReceipt()
     const QString difference =
         compareGolden(QStringLiteral("NotaRekapEndShift.txt"), layout.run().dump());
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
+}
+
+// The charts that open the monthly and the owners' reports show the figures of the tables
+// under them: the grand totals, each day's total, each party's share.
+void TestReportGolden::chartsAgreeWithTheirTables()
+{
+    const auto layOut = [](const QString& name, Procedure procedure, ReportMemorySource& main,
+                           ReportMemorySource& companySource) {
+        main = procedureRows(procedure, 40, 3);
+        companySource = company();
+        ReportData data;
+        data.setMain(&main, QStringLiteral("LapOperasional"));
+        data.addDataset(QStringLiteral("Company"), &companySource);
+        setStandardVariables(data);
+        const ReportTemplate report = sampleTemplate(name);
+        ReportLayout layout(report, data);
+        layout.setNow(fixedNow());
+        return layout.run();
+    };
+    const auto items = [](const ReportDocument& document, const QString& prefix) {
+        QList<const ReportItem*> found;
+        for (const ReportPageOut& page : document.Pages)
+            for (const ReportItem& item : page.Items)
+                if (item.Object == prefix || item.Object.startsWith(prefix + QLatin1Char('#')))
+                    found << &item;
+        return found;
+    };
+    const auto total = [](const QList<double>& values) {
+        return std::accumulate(values.cbegin(), values.cend(), 0.0);
+    };
+    ReportMemorySource main;
+    ReportMemorySource companySource;
+
+    const ReportDocument monthly =
+        layOut(QStringLiteral("LapBulanan.fr3"), Procedure::PerUnit, main, companySource);
+    const QList<const ReportItem*> hires = items(monthly, QStringLiteral("chtSewaHarian"));
+    const QList<const ReportItem*> revenue = items(monthly, QStringLiteral("chtPendapatanHarian"));
+    QCOMPARE(hires.size(), 1);
+    QCOMPARE(revenue.size(), 1);
+    QCOMPARE(total(hires.first()->Chart->Values.first()),
+             items(monthly, QStringLiteral("txtGrandJumlah")).first()->Value.toDouble());
+    QCOMPARE(total(revenue.first()->Chart->Values.first()),
+             items(monthly, QStringLiteral("txtGrandTotal")).first()->Value.toDouble());
+    // The days in date order although the rows come by taxi.
+    QStringList days = hires.first()->Chart->Categories;
+    QStringList sorted = days;
+    std::sort(sorted.begin(), sorted.end());
+    QCOMPARE(days, sorted);
+    QCOMPARE(days.size(), QSet<QString>(days.cbegin(), days.cend()).size());
+
+    const ReportDocument owners =
+        layOut(QStringLiteral("LapIncomeOwner.fr3"), Procedure::IncomeOwner, main, companySource);
+    const ReportChartOut& perOwner =
+        *items(owners, QStringLiteral("chtPemilikHarian")).first()->Chart;
+    const QList<const ReportItem*> dayTotals = items(owners, QStringLiteral("txtSubTotal"));
+    QCOMPARE(perOwner.Categories.size(), dayTotals.size());
+    for (int day = 0; day < dayTotals.size(); ++day) {
+        double sum = 0;
+        for (const QList<double>& owner : perOwner.Values)
+            sum += owner.at(day);
+        QCOMPARE(sum, dayTotals.at(day)->Value.toDouble());
+    }
+    const ReportChartOut& split = *items(owners, QStringLiteral("chtPembagian")).first()->Chart;
+    const QList<const ReportItem*> shares = items(owners, QStringLiteral("txtGrandPihak"));
+    QCOMPARE(split.Series.size(), shares.size());
+    QCOMPARE(split.Series.size(), seedParties().size());
+    for (int party = 0; party < shares.size(); ++party) {
+        QCOMPARE(split.Series.at(party), seedParties().at(party).Name);
+        QCOMPARE(split.Values.at(party).first(), shares.at(party)->Value.toDouble());
+    }
 }
 
 QTEST_MAIN(TestReportGolden)

@@ -2,6 +2,7 @@
 // through their callbacks; selecting, moving and resizing with mouse and keys, undo/redo,
 // adding and deleting, saving.
 
+#include "ReportChartDrawing.h"
 #include "ReportDesignCanvas.h"
 #include "ReportDesigner.h"
 #include "ReportLayout.h"
@@ -20,6 +21,7 @@
 #include <QPrinter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTableWidget>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
@@ -41,6 +43,7 @@ private slots:
     void designerMissingFileStartsNew();
     void designerPageSetup();
     void designerRepeatedColumns();
+    void designerPlacesAChart();
 
 private:
     ReportDocument fDocument;
@@ -357,6 +360,75 @@ void TestReportWidgets::designerRepeatedColumns()
         for (int y = int(rect.top()); y <= int(rect.bottom()); ++y)
             if (canvas.pixelColor(x, y) == dashes) ++blue;
     QVERIFY2(blue > 0, "no outline of the repeated copies");
+}
+
+// A chart placed from the tool bar lays out at once; its kind, category, group and series
+// are set in the panel, saved and read back, and the canvas draws it.
+void TestReportWidgets::designerPlacesAChart()
+{
+    ReportDesigner designer;
+    designer.ShowError = [](const QString& message) { QFAIL(qPrintable(message)); };
+    ReportTemplate report = sampleTemplate(QStringLiteral("DataJabatan.fr3"));
+    int summary = -1;
+    for (int b = 0; b < report.Bands.size(); ++b)
+        if (report.Bands.at(b).Type == ReportBandType::ReportSummary) summary = b;
+    QVERIFY(summary >= 0);
+    report.Bands[summary].Height = 60;
+    const QString file = scratchDir() + QStringLiteral("/Grafik.fr3");
+    designer.setTemplate(report, file);
+    designer.select(summary, -1);
+    QAction* add = designer.findChild<QAction*>("actAddChart");
+    QVERIFY(add);
+    add->trigger();
+    const ReportObject* chart = designer.selectedObjectPtr();
+    QVERIFY(chart);
+    QCOMPARE(chart->Type, ReportObjectType::Chart);
+    QVERIFY(chart->Name.startsWith(QLatin1String("cht")));
+    QCOMPARE(chart->Chart.Series.size(), 1);
+
+    auto* kind = designer.findChild<QComboBox*>("cbxChartKind");
+    auto* category = designer.findChild<QLineEdit*>("edtChartCategory");
+    auto* series = designer.findChild<QTableWidget*>("grdChartSeries");
+    auto* title = designer.findChild<QPlainTextEdit*>("mmoText");
+    QVERIFY(kind && category && series && title);
+    QVERIFY(kind->isEnabled());
+    QCOMPARE(series->rowCount(), 2); // the series and an empty row for the next
+    kind->setCurrentIndex(kind->findText(QStringLiteral("Garis")));
+    category->setText(QStringLiteral("[Data.\"nama\"]"));
+    emit category->editingFinished();
+    title->setPlainText(QStringLiteral("Jabatan"));
+    series->item(1, 0)->setText(QStringLiteral("Pihak"));
+    series->item(1, 3)->setText(QStringLiteral("Total"));
+    QCOMPARE(series->rowCount(), 3);
+    chart = designer.selectedObjectPtr();
+    QCOMPARE(chart->Chart.Kind, ReportChartKind::Line);
+    QCOMPARE(chart->Chart.Category, QStringLiteral("[Data.\"nama\"]"));
+    QCOMPARE(chart->Text, QStringLiteral("Jabatan"));
+    QCOMPARE(chart->Chart.Series.size(), 2);
+    QCOMPARE(chart->Chart.Series.at(1).ColumnsAfter, QStringLiteral("Total"));
+    QCOMPARE(chart->Chart.Series.at(1).Caption, QStringLiteral("Pihak"));
+
+    // Saved and read back as it was set.
+    QVERIFY(designer.save());
+    const ReportTemplate saved = ReportXml::load(file);
+    QCOMPARE(saved.Bands.at(summary).Objects.last(), *designer.selectedObjectPtr());
+
+    // A text object shows no chart settings.
+    designer.select(summary, 0);
+    QVERIFY(!kind->isEnabled());
+
+    // The canvas draws the chart: its line in the first series' colour.
+    designer.resize(1200, 800);
+    designer.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&designer));
+    const QImage canvas = designer.canvas()->grab().toImage();
+    const QRectF rect =
+        designer.canvas()->objectRect(summary, int(saved.Bands.at(summary).Objects.size()) - 1);
+    int coloured = 0;
+    for (int x = int(rect.left()); x < int(rect.right()); ++x)
+        for (int y = int(rect.top()); y < int(rect.bottom()); ++y)
+            if (canvas.pixelColor(x, y) == ReportChartDrawing::paletteColor(0)) ++coloured;
+    QVERIFY2(coloured > 10, "no chart on the canvas");
 }
 
 void TestReportWidgets::designerMissingFileStartsNew()

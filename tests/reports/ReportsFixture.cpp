@@ -119,6 +119,7 @@ QString HireCondition(int report, int key, const QDate& from, const QDate& to)
     QString filter;
     switch (report) {
     case 0:
+    case 7:
         filter = QStringLiteral("sw.idterminal = %1");
         break;
     case 1:

@@ -16,10 +16,12 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QHash>
 #include <QImage>
 #include <QLocale>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -77,6 +79,7 @@ private slots:
     void secondDemoWithYes();
     void exports_data();
     void exports();
+    void revenueChartExport();
     void installedProgram();
     void refusals_data();
     void refusals();
@@ -297,6 +300,109 @@ void TestAdminReport::exports()
         const QString grouped = QLocale(QLocale::Indonesian).toString(qint64(qRound64(total)));
         QVERIFY2(lines.last().contains(grouped), qPrintable(lines.last() + " / " + grouped));
     }
+}
+
+// "Grafik Pendapatan" headless: its workbook's charts read the revenue per day and terminal
+// and each terminal's share from the chart data sheet, and those figures are the database's.
+void TestAdminReport::revenueChartExport()
+{
+    QVERIFY(first.isValid());
+    const QString from = first.toString(Qt::ISODate), to = last.toString(Qt::ISODate);
+    const QString xlsx = testsupport::ScratchDir() + QStringLiteral("/GrafikPendapatan.xlsx");
+    TRun run = Admin({"report", "GrafikPendapatan", "--from", from, "--to", to, "--out", xlsx});
+    QVERIFY2(run.Code == 0, qPrintable(run.Err));
+    QVERIFY(run.Out.contains(QStringLiteral("Grafik Pendapatan")));
+
+    static const char* script = R"(
+import sys, openpyxl
+book = openpyxl.load_workbook(sys.argv[1])
+def cells(ref):
+    title, _, area = ref.rpartition("!")
+    found = book[title.strip(chr(39))][area.replace("$", "")]
+    if not isinstance(found, tuple):
+        found = ((found,),)
+    return [c.value for row in found for c in row]
+for chart in book["Laporan"]._charts:
+    print("chart|" + type(chart).__name__)
+    for s in chart.series:
+        cat = s.cat.strRef.f if s.cat.strRef is not None else s.cat.numRef.f
+        print("series|" + str(cells(s.tx.strRef.f)[0]) + "|" + ";".join(map(str, cells(cat)))
+              + "|" + ";".join(str(round(v)) for v in cells(s.val.numRef.f)))
+)";
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"), QString::fromLatin1(script), xlsx});
+    QVERIFY(python.waitForFinished(60000));
+    if (python.exitCode() != 0 && python.readAllStandardError().contains("No module named"))
+        QSKIP("python3-openpyxl is not installed");
+    const QStringList lines =
+        QString::fromUtf8(python.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.filter(QStringLiteral("chart|")),
+             QStringList({"chart|BarChart", "chart|PieChart"}));
+
+    // The bars: a series per terminal over the days of the period, each day's revenue.
+    const QString period =
+        QStringLiteral("tglsewa >= '%1' and tglsewa < '%2' + interval 1 day").arg(from, to);
+    QSqlQuery perDay(demo);
+    QVERIFY(perDay.exec(
+        QStringLiteral(
+            "select t.nama, date_format(s.tglsewa, '%d/%m'), round(sum(s.tarif + s.addon)) "
+            "from sewa s join terminal t on t.idterminal = s.idterminal where %1 "
+            "group by t.nama, cast(s.tglsewa as date)")
+            .arg(period)));
+    QHash<QString, qint64> expected;
+    QSet<QString> terminals, days;
+    while (perDay.next()) {
+        expected.insert(perDay.value(0).toString() + u'|' + perDay.value(1).toString(),
+                        perDay.value(2).toLongLong());
+        terminals.insert(perDay.value(0).toString());
+        days.insert(perDay.value(1).toString());
+    }
+    QVERIFY(terminals.size() >= 2);
+    const int pieLine = int(lines.indexOf(QStringLiteral("chart|PieChart")));
+    QSet<QString> seen;
+    for (int i = 1; i < pieLine; ++i) {
+        const QStringList parts = lines.at(i).split(u'|');
+        QCOMPARE(parts.size(), 4);
+        const QString terminal = parts.at(1);
+        seen.insert(terminal);
+        const QStringList categories = parts.at(2).split(u';');
+        const QStringList values = parts.at(3).split(u';');
+        QCOMPARE(categories.size(), days.size());
+        for (int d = 0; d < categories.size(); ++d)
+            QCOMPARE(values.at(d).toLongLong(), expected.value(terminal + u'|' + categories.at(d)));
+    }
+    QCOMPARE(seen, terminals);
+
+    // The pie: each terminal's revenue of the whole period.
+    QSqlQuery perTerminal(demo);
+    QVERIFY(perTerminal.exec(
+        QStringLiteral(
+            "select t.nama, round(sum(s.tarif + s.addon)) from sewa s join terminal t on "
+            "t.idterminal = s.idterminal where %1 group by t.nama")
+            .arg(period)));
+    QHash<QString, qint64> shares;
+    while (perTerminal.next())
+        shares.insert(perTerminal.value(0).toString(), perTerminal.value(1).toLongLong());
+    const QStringList pie = lines.at(pieLine + 1).split(u'|');
+    const QStringList names = pie.at(2).split(u';');
+    const QStringList totals = pie.at(3).split(u';');
+    QCOMPARE(names.size(), shares.size());
+    for (int i = 0; i < names.size(); ++i)
+        QCOMPARE(totals.at(i).toLongLong(), shares.value(names.at(i)));
+
+    // One terminal: its own bars only; and the pictures of the pages.
+    const int terminal =
+        DemoValue(QStringLiteral("select idterminal from sewa where %1 limit 1").arg(period))
+            .toInt();
+    const QString png = testsupport::ScratchDir() + QStringLiteral("/GrafikPendapatan.png");
+    run = Admin({"report", "GrafikPendapatan", "--from", from, "--to", to, "--filter",
+                 QString::number(terminal), "--out", png});
+    QVERIFY2(run.Code == 0, qPrintable(run.Err));
+    const QDir dir(testsupport::ScratchDir());
+    const QStringList pages = dir.entryList({QStringLiteral("GrafikPendapatan*.png")}, QDir::Files);
+    QVERIFY(!pages.isEmpty());
+    QVERIFY(!QImage(dir.filePath(pages.first())).isNull());
 }
 
 void TestAdminReport::installedProgram()

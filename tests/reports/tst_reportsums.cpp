@@ -53,6 +53,8 @@ void TestReportSums::callText_data()
         << 5 << QVariant(1) << "call sp_lapgantishift(1, '''2026-03-01''', '''2026-03-31''')";
     QTest::newRow("monthly") << 6 << QVariant()
                              << "call sp_lapsewaperunit(null, '''2026-03-01''', '''2026-03-31''')";
+    QTest::newRow("revenue chart")
+        << 7 << QVariant(2) << "call sp_grafikpendapatan(2, '''2026-03-01''', '''2026-03-31''')";
     // Only a number ever reaches the statement.
     QTest::newRow("text key")
         << 1 << QVariant(QStringLiteral("1) or (1=1"))
@@ -71,7 +73,7 @@ void TestReportSums::totals_data()
 {
     QTest::addColumn<int>("report");
     QTest::addColumn<int>("key");
-    const int keys[LapReportCount] = {1, 1, 2, 1, 2, 2, 2};
+    const int keys[LapReportCount] = {1, 1, 2, 1, 2, 2, 2, 1};
     for (int report = 0; report < LapReportCount; ++report) {
         const QByteArray name = LapReport(report).Template.toLatin1();
         QTest::newRow(name + " Semua") << report << 0;
@@ -102,11 +104,25 @@ void TestReportSums::totals()
     const int expectedRows =
         report == 5
             ? Value("select count(distinct idgantishift) from sewa sw where " + where).toInt()
-            : Value("select count(*) from sewa sw where " + where).toInt();
+        : report == 7 ? Value("select count(distinct cast(sw.tglsewa as date), sw.idterminal) "
+                              "from sewa sw where " +
+                              where)
+                            .toInt()
+                      : Value("select count(*) from sewa sw where " + where).toInt();
     QVERIFY(expectedRows > 0);
     QCOMPARE(run.Dataset()->RecordCount(), expectedRows);
     QList<double> printed = BandNumbers(document, ReportBandType::ReportSummary);
     QVERIFY2(!printed.isEmpty(), "the report prints no totals");
+    // The revenue report: a row per day and terminal, the hires and revenue in its summary,
+    // and no party columns.
+    if (report == 7) {
+        const int hires = Value("select count(*) from sewa sw where " + where).toInt();
+        QVERIFY(TakeNumber(printed, hires));
+        QVERIFY(TakeNumber(printed, sum(QStringLiteral("sw.tarif"))));
+        QVERIFY(TakeNumber(printed, sum(QStringLiteral("sw.addon"))));
+        QVERIFY(TakeNumber(printed, sum(QStringLiteral("sw.tarif + sw.addon"))));
+        return;
+    }
     // The monthly recap prints groups only, with the count of hires in its summary.
     if (report == 6)
         QVERIFY(TakeNumber(printed, expectedRows));
@@ -161,6 +177,7 @@ void TestReportSums::namesOfReports()
 {
     QCOMPARE(LapReportIndex(QStringLiteral("LapIncomeOwner")), 4);
     QCOMPARE(LapReportIndex(QStringLiteral("lapbulanan.fr3")), 6);
+    QCOMPARE(LapReportIndex(QStringLiteral("GrafikPendapatan")), 7);
     QCOMPARE(LapReportIndex(QStringLiteral("LapTidakAda")), -1);
     QCOMPARE(LapReportNames().size(), LapReportCount);
 }

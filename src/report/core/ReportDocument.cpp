@@ -23,6 +23,7 @@ ReportItem ReportItem::FromObject(const ReportObject& object)
     return item;
 }
 
+// Charts as their figures: a category line and a line per series.
 QString ReportDocument::dump() const
 {
     QString out;
@@ -33,6 +34,22 @@ QString ReportDocument::dump() const
                    .arg(page.Size.width(), 0, 'f', 1)
                    .arg(page.Size.height(), 0, 'f', 1);
         for (const ReportItem& item : page.Items) {
+            if (item.Type == ReportObjectType::Chart && item.Chart) {
+                out += QStringLiteral("%1 %2 %3: <chart %4 \"%5\">\n")
+                           .arg(bandTypeName(item.Band), item.Object)
+                           .arg(item.Rect.top(), 0, 'f', 1)
+                           .arg(chartKindName(item.Chart->Kind), item.Chart->Title);
+                out += QStringLiteral("  kategori: %1\n")
+                           .arg(item.Chart->Categories.join(QStringLiteral(" | ")));
+                for (int s = 0; s < item.Chart->Series.size(); ++s) {
+                    QStringList values;
+                    for (double value : item.Chart->Values.value(s))
+                        values << QString::number(value, 'f', 2);
+                    out += QStringLiteral("  %1: %2\n")
+                               .arg(item.Chart->Series.at(s), values.join(QStringLiteral(" | ")));
+                }
+                continue;
+            }
             if (item.Type != ReportObjectType::Text && item.Type != ReportObjectType::Picture &&
                 item.Type != ReportObjectType::CheckBox)
                 continue;

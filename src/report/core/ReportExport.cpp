@@ -6,6 +6,7 @@
 #include "ReportFormat.h"
 #include "ReportPainter.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
@@ -31,8 +32,10 @@ struct Cell
     const ReportItem* Item;
 };
 
-// Band lines in document order: items grouped by band instance and top edge.
-QList<QList<Cell>> lines(const ReportDocument& document, QList<double>* columns)
+// Band lines in document order: items grouped by band instance and top edge; where: the
+// page and top edge of each line.
+QList<QList<Cell>> lines(const ReportDocument& document, QList<double>* columns,
+                         QList<QPair<int, double>>* where = nullptr)
 {
     QList<QList<Cell>> result;
     QMap<long long, int> columnSet;
@@ -55,6 +58,7 @@ QList<QList<Cell>> lines(const ReportDocument& document, QList<double>* columns)
             std::sort(cells.begin(), cells.end(),
                       [](const Cell& a, const Cell& b) { return a.X < b.X; });
             result.append(cells);
+            if (where) where->append({p, key.second / 2.0});
         }
     }
     if (columns) {
@@ -268,6 +272,133 @@ lxw_datetime excelDateTime(const QVariant& value)
     return out;
 }
 
+// A chart where the spreadsheet export finds it: after the lines above it on its page.
+struct PlacedChart
+{
+    const ReportItem* Item;
+    int Line; // the number of band lines before it
+};
+
+QList<PlacedChart> placeCharts(const ReportDocument& document,
+                               const QList<QPair<int, double>>& where)
+{
+    QList<PlacedChart> placed;
+    for (int p = 0; p < document.Pages.size(); ++p)
+        for (const ReportItem& item : document.Pages.at(p).Items) {
+            if (item.Type != ReportObjectType::Chart || !item.Chart) continue;
+            if (p > 0 && repeatedBand(item.Band)) continue;
+            int line = 0;
+            while (line < where.size() &&
+                   (where.at(line).first < p ||
+                    (where.at(line).first == p && where.at(line).second < item.Rect.top() - 0.01)))
+                ++line;
+            placed.append({&item, line});
+        }
+    std::stable_sort(placed.begin(), placed.end(),
+                     [](const PlacedChart& a, const PlacedChart& b) { return a.Line < b.Line; });
+    return placed;
+}
+
+// A chart's figures as a table: categories down, a column per series. A pie of several
+// series over one category shows the split between the series, so there the series are
+// the categories of its one column.
+struct ChartTable
+{
+    QStringList Categories;
+    QStringList Series;
+    QList<QList<double>> Values;
+};
+
+ChartTable chartTable(const ReportChartOut& chart)
+{
+    ChartTable table{chart.Categories, chart.Series, chart.Values};
+    if (chart.Kind == ReportChartKind::Pie && chart.Categories.size() <= 1 &&
+        chart.Series.size() > 1) {
+        table.Categories = chart.Series;
+        table.Series = {chart.Title};
+        QList<double> totals;
+        for (const QList<double>& series : chart.Values)
+            totals << series.value(0);
+        table.Values = {totals};
+    }
+    return table;
+}
+
+lxw_color_t excelColor(const QColor& color)
+{
+    return lxw_color_t(color.rgb() & 0xffffff);
+}
+
+// The reference of a cell range on the data sheet, as a chart formula names it.
+QByteArray chartRange(int firstRow, int column, int lastRow)
+{
+    char first[16];
+    char last[16];
+    lxw_rowcol_to_cell_abs(first, lxw_row_t(firstRow), lxw_col_t(column), 1, 1);
+    lxw_rowcol_to_cell_abs(last, lxw_row_t(lastRow), lxw_col_t(column), 1, 1);
+    return QByteArray("='Data Grafik'!") + first + ':' + last;
+}
+
+// Writes the chart's figures on the data sheet from row on and returns the chart that reads
+// them; row moves past the table.
+lxw_chart* spreadsheetChart(lxw_workbook* workbook, lxw_worksheet* data, lxw_format* bold,
+                            lxw_format* whole, lxw_format* fraction, const ReportChartOut& chart,
+                            int* row)
+{
+    const ChartTable table = chartTable(chart);
+    bool integral = true;
+    for (const QList<double>& values : table.Values)
+        for (double value : values)
+            integral = integral && value == std::floor(value);
+    lxw_format* amount = integral ? whole : fraction;
+    const int top = *row;
+    const QByteArray title = chart.Title.toUtf8();
+    if (!title.isEmpty()) worksheet_write_string(data, lxw_row_t(top), 0, title.constData(), bold);
+    const int header = top + 1;
+    worksheet_write_string(data, lxw_row_t(header), 0, "Kategori", bold);
+    const int first = header + 1;
+    const int last = first + int(table.Categories.size()) - 1;
+    for (int c = 0; c < table.Categories.size(); ++c)
+        worksheet_write_string(data, lxw_row_t(first + c), 0,
+                               table.Categories.at(c).toUtf8().constData(), nullptr);
+    const uint8_t type = chart.Kind == ReportChartKind::Pie    ? LXW_CHART_PIE
+                         : chart.Kind == ReportChartKind::Line ? LXW_CHART_LINE
+                                                               : LXW_CHART_COLUMN;
+    lxw_chart* made = workbook_add_chart(workbook, type);
+    for (int s = 0; s < table.Series.size(); ++s) {
+        const int column = s + 1;
+        worksheet_write_string(data, lxw_row_t(header), lxw_col_t(column),
+                               table.Series.at(s).toUtf8().constData(), bold);
+        for (int c = 0; c < table.Categories.size(); ++c)
+            worksheet_write_number(data, lxw_row_t(first + c), lxw_col_t(column),
+                                   table.Values.at(s).value(c), amount);
+        if (table.Categories.isEmpty()) continue;
+        lxw_chart_series* series = chart_add_series(made, chartRange(first, 0, last).constData(),
+                                                    chartRange(first, column, last).constData());
+        chart_series_set_name_range(series, "Data Grafik", lxw_row_t(header), lxw_col_t(column));
+        if (chart.Kind != ReportChartKind::Pie && s < chart.Colors.size()) {
+            lxw_chart_fill fill{};
+            fill.color = excelColor(chart.Colors.at(s));
+            lxw_chart_line line{};
+            line.color = fill.color;
+            if (chart.Kind == ReportChartKind::Line)
+                chart_series_set_line(series, &line);
+            else
+                chart_series_set_fill(series, &fill);
+        }
+    }
+    if (!title.isEmpty())
+        chart_title_set_name(made, title.constData());
+    else
+        chart_title_off(made);
+    if (table.Series.size() <= 1 && chart.Kind != ReportChartKind::Pie)
+        chart_legend_set_position(made, LXW_CHART_LEGEND_NONE);
+    else
+        chart_legend_set_position(made, LXW_CHART_LEGEND_BOTTOM);
+    *row = last + 2;
+    return made;
+}
+
 } // namespace
 
 void ReportExport::pdf(const ReportDocument& document, const QString& fileName)
@@ -301,7 +432,9 @@ QList<QStringList> ReportExport::textRows(const ReportDocument& document)
 void ReportExport::xlsx(const ReportDocument& document, const QString& fileName)
 {
     QList<double> columns;
-    const QList<QList<Cell>> rows = lines(document, &columns);
+    QList<QPair<int, double>> where;
+    const QList<QList<Cell>> rows = lines(document, &columns, &where);
+    const QList<PlacedChart> charts = placeCharts(document, where);
     const QByteArray path = QFile::encodeName(fileName);
     lxw_workbook* workbook = workbook_new(path.constData());
     if (!workbook) throw ReportError(QStringLiteral("File %1 tidak dapat ditulis").arg(fileName));
@@ -325,8 +458,45 @@ void ReportExport::xlsx(const ReportDocument& document, const QString& fileName)
         worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c),
                              qBound(4.0, (next - columns.at(c)) / 2.0, 60.0), nullptr);
     }
+    // Charts float over the sheet: each gets empty rows of its height where it stands
+    // among the lines, and reads its figures from a sheet of their own.
+    lxw_worksheet* chartData = nullptr;
+    lxw_format* whole = nullptr;
+    lxw_format* fraction = nullptr;
+    int chartRow = 0;
+    int next = 0;   // the next chart to place
+    int offset = 0; // the rows the charts so far took
+    const auto placeChartsBefore = [&](int line) {
+        for (; next < charts.size() && charts.at(next).Line <= line; ++next) {
+            // A chart without points (a period without data) has nothing a spreadsheet
+            // chart could read: it is left out.
+            const ChartTable table = chartTable(*charts.at(next).Item->Chart);
+            if (table.Categories.isEmpty() || table.Series.isEmpty()) continue;
+            if (!chartData) {
+                chartData = workbook_add_worksheet(workbook, "Data Grafik");
+                whole = workbook_add_format(workbook);
+                format_set_num_format(whole, "#,##0");
+                fraction = workbook_add_format(workbook);
+                format_set_num_format(fraction, "#,##0.00");
+                worksheet_set_column(chartData, 0, 0, 24, nullptr);
+            }
+            const ReportItem& item = *charts.at(next).Item;
+            lxw_chart* chart = spreadsheetChart(workbook, chartData, bold, whole, fraction,
+                                                *item.Chart, &chartRow);
+            // Sizes in pixels at 96 dpi; a new chart is 480 x 288, a row 20 pixels high.
+            const double width = item.Rect.width() / 25.4 * 96;
+            const double height = item.Rect.height() / 25.4 * 96;
+            lxw_chart_options options{};
+            options.x_scale = width / 480;
+            options.y_scale = height / 288;
+            worksheet_insert_chart_opt(sheet, lxw_row_t(line + offset), 0, chart, &options);
+            offset += int(std::ceil(height / 20)) + 1;
+        }
+    };
     for (int r = 0; r < rows.size(); ++r) {
+        placeChartsBefore(r);
         int lastColumn = -1;
+        const int sheetRow = r + offset;
         for (const Cell& cell : rows.at(r)) {
             int column = columnOf(columns, cell.X);
             if (column <= lastColumn) column = lastColumn + 1;
@@ -342,7 +512,7 @@ void ReportExport::xlsx(const ReportDocument& document, const QString& fileName)
                                  !value.toString().isEmpty() && std::isfinite(value.toDouble());
             if (date) {
                 lxw_datetime when = excelDateTime(value);
-                worksheet_write_datetime(sheet, lxw_row_t(r), lxw_col_t(column), &when,
+                worksheet_write_datetime(sheet, lxw_row_t(sheetRow), lxw_col_t(column), &when,
                                          format(excelDateFormat(value, item.Format), isBold));
             } else if (numeric) {
                 // Amounts keep the thousands grouping their picture shows; counts, years
@@ -350,15 +520,16 @@ void ReportExport::xlsx(const ReportDocument& document, const QString& fileName)
                 const QString numberFormat = ReportFormat::isNumberPicture(item.Format)
                                                  ? excelNumberFormat(item.Format)
                                                  : QString();
-                worksheet_write_number(sheet, lxw_row_t(r), lxw_col_t(column), value.toDouble(),
-                                       format(numberFormat, isBold));
+                worksheet_write_number(sheet, lxw_row_t(sheetRow), lxw_col_t(column),
+                                       value.toDouble(), format(numberFormat, isBold));
             } else {
                 const QByteArray text = item.Lines.join(QLatin1Char(' ')).toUtf8();
-                worksheet_write_string(sheet, lxw_row_t(r), lxw_col_t(column), text.constData(),
-                                       isBold ? bold : nullptr);
+                worksheet_write_string(sheet, lxw_row_t(sheetRow), lxw_col_t(column),
+                                       text.constData(), isBold ? bold : nullptr);
             }
         }
     }
+    placeChartsBefore(int(rows.size()));
     const lxw_error error = workbook_close(workbook);
     if (error != LXW_NO_ERROR)
         throw ReportError(QStringLiteral("File %1 tidak dapat ditulis: %2")
@@ -440,12 +611,45 @@ void ReportExport::odt(const ReportDocument& document, const QString& fileName)
     QString body;
     int lastPage = -1;
     QList<double> columns;
+    // Charts become pictures of themselves, drawn by the painter as on the page.
+    QList<QPair<QString, QByteArray>> pictures;
+    QString pictureEntries;
+    const auto pictureParagraph = [&](const ReportItem& item, int page) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        ReportPainter::renderChart(item, 150).save(&buffer, "PNG");
+        const QString name = QStringLiteral("Pictures/grafik%1.png").arg(pictures.size() + 1);
+        pictures.append({name, png});
+        pictureEntries += QStringLiteral(" <manifest:file-entry manifest:full-path=\"%1\" "
+                                         "manifest:media-type=\"image/png\"/>\n")
+                              .arg(name);
+        const QString style =
+            page != lastPage && page > 0 ? QStringLiteral("PageBreak") : QStringLiteral("Standard");
+        lastPage = page;
+        body += QStringLiteral("<text:p text:style-name=\"%1\"><draw:frame draw:name=\"%2\" "
+                               "text:anchor-type=\"as-char\" svg:width=\"%3mm\" "
+                               "svg:height=\"%4mm\"><draw:image xlink:href=\"%5\" "
+                               "xlink:type=\"simple\" xlink:show=\"embed\" "
+                               "xlink:actuate=\"onLoad\"/></draw:frame></text:p>\n")
+                    .arg(style, xmlEscape(item.Object))
+                    .arg(item.Rect.width(), 0, 'f', 1)
+                    .arg(item.Rect.height(), 0, 'f', 1)
+                    .arg(name);
+    };
     // Walk the pages separately so that each starts on a new page of the text document.
     for (int p = 0; p < document.Pages.size(); ++p) {
         ReportDocument one;
         one.Pages.append(document.Pages.at(p));
-        const QList<QList<Cell>> rows = lines(one, &columns);
-        for (const QList<Cell>& cells : rows) {
+        QList<QPair<int, double>> where;
+        const QList<QList<Cell>> rows = lines(one, &columns, &where);
+        const QList<PlacedChart> charts = placeCharts(one, where);
+        int next = 0;
+        for (int r = 0; r <= rows.size(); ++r) {
+            for (; next < charts.size() && charts.at(next).Line <= r; ++next)
+                pictureParagraph(*charts.at(next).Item, p);
+            if (r == rows.size()) break;
+            const QList<Cell>& cells = rows.at(r);
             QStringList texts;
             for (const Cell& cell : cells)
                 texts << xmlEscape(cell.Item->Lines.join(QLatin1Char(' ')));
@@ -466,6 +670,9 @@ void ReportExport::odt(const ReportDocument& document, const QString& fileName)
             "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
             "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
             "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
+            "xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\" "
+            "xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\" "
+            "xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
             "office:version=\"1.2\">\n"
             "<office:automatic-styles>\n"
             "<style:style style:name=\"PageBreak\" "
@@ -477,20 +684,25 @@ void ReportExport::odt(const ReportDocument& document, const QString& fileName)
             "<office:body><office:text>\n%1</office:text></office:body></"
             "office:document-content>\n")
             .arg(body);
-    const QString manifest = QStringLiteral(
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<manifest:manifest xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" "
-        "manifest:version=\"1.2\">\n"
-        " <manifest:file-entry manifest:full-path=\"/\" "
-        "manifest:media-type=\"application/vnd.oasis.opendocument.text\"/>\n"
-        " <manifest:file-entry manifest:full-path=\"content.xml\" "
-        "manifest:media-type=\"text/xml\"/>\n"
-        "</manifest:manifest>\n");
-    const QByteArray package = zipPackage(
-        {{QStringLiteral("mimetype"), QByteArrayLiteral("application/vnd.oasis.opendocument.text")},
-         {QStringLiteral("META-INF/manifest.xml"), manifest.toUtf8()},
-         {QStringLiteral("content.xml"), content.toUtf8()}},
-        fileName);
+    const QString manifest =
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                       "<manifest:manifest "
+                       "xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" "
+                       "manifest:version=\"1.2\">\n"
+                       " <manifest:file-entry manifest:full-path=\"/\" "
+                       "manifest:media-type=\"application/vnd.oasis.opendocument.text\"/>\n"
+                       " <manifest:file-entry manifest:full-path=\"content.xml\" "
+                       "manifest:media-type=\"text/xml\"/>\n"
+                       "%1</manifest:manifest>\n")
+            .arg(pictureEntries);
+    const QList<QPair<QString, QByteArray>> entries =
+        QList<QPair<QString, QByteArray>>{
+            {QStringLiteral("mimetype"),
+             QByteArrayLiteral("application/vnd.oasis.opendocument.text")},
+            {QStringLiteral("META-INF/manifest.xml"), manifest.toUtf8()},
+            {QStringLiteral("content.xml"), content.toUtf8()}} +
+        pictures;
+    const QByteArray package = zipPackage(entries, fileName);
     writeFile(fileName, package);
 }
 

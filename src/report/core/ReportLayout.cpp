@@ -1,5 +1,6 @@
 #include "ReportLayout.h"
 
+#include "ReportChartDrawing.h"
 #include "ReportError.h"
 #include "ReportExprParser.h"
 #include "ReportExpression.h"
@@ -8,12 +9,25 @@
 #include <QDir>
 #include <QHash>
 #include <QRegularExpression>
+#include <cmath>
 #include <deque>
 #include <limits>
 #include <memory>
+#include <numeric>
 #include <vector>
 
 namespace {
+
+// A series of a chart: a value per row, or a column of the main dataset (Field); By splits
+// it into one series per distinct value.
+struct CompiledSeries
+{
+    ReportExpression Value;
+    ReportExpression By;
+    int Field = -1;
+    QString Caption;
+    QColor Color;
+};
 
 struct CompiledObject
 {
@@ -26,6 +40,14 @@ struct CompiledObject
     ReportTextMeasure::Font Measure = nullptr; // the measurements of Font
     double LineHeight = 0;
     QImage FileImage;
+    // Chart: the rows of the band's scope make the points.
+    ReportExpression Category;
+    ReportExpression SortBy;
+    QList<CompiledSeries> Series;
+    int ChartGroup = -1;  // the level of the group whose instances are the points
+    int RepeatField = -1; // a repeated copy's column (COLUMNVALUE differs between copies)
+    ReportScope Scope = ReportScope::Report;
+    int Level = -1;
 };
 
 struct CompiledBand
@@ -276,10 +298,215 @@ private:
         case ReportObjectType::CheckBox:
             if (!object.Checked.trimmed().isEmpty()) co.Checked = compileHole(object.Checked, env);
             break;
+        case ReportObjectType::Chart:
+            compileChart(co, object, env);
+            break;
         default:
             break;
         }
         compiled.Objects.append(co);
+    }
+
+    void compileChart(CompiledObject& co, const ReportObject& object, const ReportCompileEnv& env)
+    {
+        const ReportChart& chart = object.Chart;
+        const auto fail = [&](const QString& message) {
+            throw ReportError(
+                QStringLiteral("Kesalahan di objek %1: %2").arg(object.Name, message));
+        };
+        co.Text = ReportTextExpr::compile(object.Text, env);
+        co.RepeatField = env.RepeatField;
+        co.Scope = env.DefaultScope;
+        co.Level = env.GroupLevel;
+        if (!chart.Group.isEmpty()) {
+            for (int level = 0; level < fGroupNames.size() && co.ChartGroup < 0; ++level)
+                if (fGroupNames.at(level).compare(chart.Group, Qt::CaseInsensitive) == 0)
+                    co.ChartGroup = level;
+            if (co.ChartGroup < 0)
+                fail(QStringLiteral("grup '%1' tidak ada di template").arg(chart.Group));
+        }
+        if (!chart.Category.trimmed().isEmpty()) co.Category = compileHole(chart.Category, env);
+        if (!chart.SortBy.trimmed().isEmpty()) co.SortBy = compileHole(chart.SortBy, env);
+        if (chart.Series.isEmpty()) fail(QStringLiteral("grafik tanpa seri"));
+        for (const ReportChartSeries& series : chart.Series) {
+            if (!series.ColumnsAfter.isEmpty()) {
+                // One series per column after the named one: the revenue-share parties.
+                const ReportDataSource* main = fData.main();
+                if (!main) fail(QStringLiteral("tidak ada dataset utama"));
+                const QStringList fields = main->fieldNames();
+                int first = -1;
+                for (int i = int(fields.size()) - 1; i >= 0 && first < 0; --i)
+                    if (fields.at(i).compare(series.ColumnsAfter, Qt::CaseInsensitive) == 0)
+                        first = i + 1;
+                if (first < 0)
+                    fail(QStringLiteral("columnsafter=\"%1\": kolom tidak ada di dataset utama")
+                             .arg(series.ColumnsAfter));
+                for (int field = first; field < fields.size(); ++field) {
+                    CompiledSeries one;
+                    one.Field = field;
+                    one.Caption = fields.at(field);
+                    co.Series.append(one);
+                }
+                continue;
+            }
+            CompiledSeries one;
+            one.Value = compileHole(series.Value, env);
+            if (!series.By.trimmed().isEmpty()) one.By = compileHole(series.By, env);
+            one.Caption = series.Caption;
+            one.Color = series.Color;
+            co.Series.append(one);
+        }
+    }
+
+    // The figures of a chart over the rows of its scope at row, and its drawing.
+    QSharedPointer<const ReportChartOut> makeChart(const CompiledObject& co, int row)
+    {
+        const ReportObject& object = *co.Object;
+        auto out = QSharedPointer<ReportChartOut>::create();
+        out->Kind = object.Chart.Kind;
+        out->Title = co.Text.evaluate(fContext, QString());
+        int first = 0;
+        int last = fRows - 1;
+        if (row < 0 || row >= fRows) {
+            last = -1;
+        } else if (co.Scope == ReportScope::Group && co.Level >= 0 && co.Level < fGroups.size()) {
+            const QPair<int, int> range =
+                fGroupRanges.at(co.Level).at(fGroupInstance.at(co.Level).at(row));
+            first = range.first;
+            last = range.second;
+        }
+        ReportEvalContext context = fContext;
+        // The point of every row: charts over the same rows with the same points (the
+        // hires and the revenue per day) find them once.
+        const QString pointsKey = QStringLiteral("%1|%2|%3|%4\n%5\n%6")
+                                      .arg(first)
+                                      .arg(last)
+                                      .arg(co.ChartGroup)
+                                      .arg(co.RepeatField)
+                                      .arg(object.Chart.Category, object.Chart.SortBy);
+        auto cached = fChartPoints.constFind(pointsKey);
+        if (cached == fChartPoints.cend()) {
+            ChartPoints made;
+            findPoints(co, first, last, made.Categories, made.PointOf);
+            cached = fChartPoints.insert(pointsKey, made);
+        }
+        out->Categories = cached->Categories;
+        const QList<int>& pointOf = cached->PointOf;
+        const int points = int(out->Categories.size());
+        for (const CompiledSeries& series : co.Series) {
+            QHash<QString, int> byName;
+            const int single = int(out->Series.size());
+            if (!series.By.isValid()) {
+                out->Series << series.Caption;
+                out->Values << QList<double>(points, 0.0);
+                out->Colors << series.Color;
+            }
+            for (int r = first; r <= last; ++r) {
+                context.Row = r;
+                int target = single;
+                if (series.By.isValid()) {
+                    const QString name = fFormat.display(series.By.evaluate(context));
+                    auto it = byName.constFind(name);
+                    if (it == byName.cend()) {
+                        it = byName.insert(name, int(out->Series.size()));
+                        out->Series << name;
+                        out->Values << QList<double>(points, 0.0);
+                        out->Colors << QColor();
+                    }
+                    target = *it;
+                }
+                const QVariant value = series.Field >= 0 ? fData.main()->value(r, series.Field)
+                                                         : series.Value.evaluate(context);
+                if (value.isNull() || !value.isValid()) continue;
+                bool ok = false;
+                const double number = value.toDouble(&ok);
+                if (ok && std::isfinite(number))
+                    out->Values[target][pointOf.at(r - first)] += number;
+            }
+        }
+        // Series without a colour of their own take the palette's by their place.
+        for (int s = 0; s < out->Colors.size(); ++s)
+            if (!out->Colors.at(s).isValid()) out->Colors[s] = ReportChartDrawing::paletteColor(s);
+        if (out->Kind == ReportChartKind::Pie) out->Colors.clear(); // a colour per slice
+        ReportChartDrawing::build(*out, object.Geometry.size(), fMeasure, fFormat);
+        return out;
+    }
+
+    // The point of every row from first to last: a group instance, a distinct category or
+    // the one total; in the order they first appear, or by the chart's SortBy.
+    void findPoints(const CompiledObject& co, int first, int last, QStringList& categories,
+                    QList<int>& pointOf)
+    {
+        ReportEvalContext context = fContext;
+        QHash<QString, int> known;
+        int instance = -1;
+        for (int r = first; r <= last; ++r) {
+            context.Row = r;
+            if (co.ChartGroup >= 0) {
+                const int current = fGroupInstance.at(co.ChartGroup).at(r);
+                if (current != instance) {
+                    instance = current;
+                    const QVariant key = co.Category.isValid()
+                                             ? co.Category.evaluate(context)
+                                             : fGroups.at(co.ChartGroup).Key.evaluate(context);
+                    categories << fFormat.display(key);
+                }
+                pointOf << int(categories.size()) - 1;
+            } else if (co.Category.isValid()) {
+                const QString key = fFormat.display(co.Category.evaluate(context));
+                auto it = known.constFind(key);
+                if (it == known.cend()) {
+                    it = known.insert(key, int(categories.size()));
+                    categories << key;
+                }
+                pointOf << *it;
+            } else {
+                if (categories.isEmpty()) categories << QString();
+                pointOf << 0;
+            }
+        }
+        if (co.SortBy.isValid()) sortPoints(co, first, last, categories, pointOf);
+    }
+
+    // Orders the points by the least value of the chart's SortBy over each point's rows
+    // (dates, numbers or texts compared as such): days of a report sorted by taxi come
+    // out in date order.
+    void sortPoints(const CompiledObject& co, int first, int last, QStringList& categories,
+                    QList<int>& pointOf)
+    {
+        const int points = int(categories.size());
+        QList<QVariant> least(points);
+        ReportEvalContext context = fContext;
+        for (int r = first; r <= last; ++r) {
+            context.Row = r;
+            const QVariant value = co.SortBy.evaluate(context);
+            if (value.isNull() || !value.isValid()) continue;
+            QVariant& known = least[pointOf.at(r - first)];
+            if (!known.isValid() || before(value, known)) known = value;
+        }
+        QList<int> order(points);
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(),
+                         [&](int a, int b) { return before(least.at(a), least.at(b)); });
+        QList<int> placeOf(points);
+        QStringList sorted;
+        for (int i = 0; i < points; ++i) {
+            placeOf[order.at(i)] = i;
+            sorted << categories.at(order.at(i));
+        }
+        categories = sorted;
+        for (int& point : pointOf)
+            point = placeOf.at(point);
+    }
+
+    static bool before(const QVariant& a, const QVariant& b)
+    {
+        if (ReportFormat::isDate(a) && ReportFormat::isDate(b))
+            return ReportFormat::toDateTime(a) < ReportFormat::toDateTime(b);
+        if (ReportFormat::isNumber(a) && ReportFormat::isNumber(b))
+            return a.toDouble() < b.toDouble();
+        if (a.isNull() != b.isNull()) return a.isNull();
+        return a.toString() < b.toString();
     }
 
     static ReportExpression compileHole(const QString& source, const ReportCompileEnv& env)
@@ -533,6 +760,9 @@ private:
         case ReportObjectType::CheckBox:
             item.Checked =
                 co.Checked.isValid() && ReportExpression::truth(co.Checked.evaluate(fContext));
+            break;
+        case ReportObjectType::Chart:
+            item.Chart = makeChart(co, row);
             break;
         default:
             break;
@@ -824,6 +1054,12 @@ private:
     QList<int> fPageLastRow;
     QList<Deferred> fDeferred;
     QHash<QString, QImage> fImages;
+    struct ChartPoints
+    {
+        QStringList Categories;
+        QList<int> PointOf;
+    };
+    QHash<QString, ChartPoints> fChartPoints; // by rows, group, category and order
     double fY = 0;
     qsizetype fItemsPerPage = 64;
     int fOpenLevels = 0;

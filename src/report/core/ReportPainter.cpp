@@ -78,7 +78,66 @@ void drawFrame(QPainter& painter, const ReportFrame& frame, const QRectF& rect, 
     if (frame.Bottom) painter.drawLine(rect.bottomLeft(), rect.bottomRight());
 }
 
+// A chart's shapes and labels, laid out in mm from the top left of rect.
+void drawChart(QPainter& painter, FontCache& fonts, const ReportChartOut& chart, const QRectF& rect,
+               double pxPerMm)
+{
+    const auto at = [&](const QPointF& mm) { return rect.topLeft() + mm * pxPerMm; };
+    for (const ReportChartShape& shape : chart.Shapes) {
+        QPolygonF points;
+        points.reserve(shape.Points.size());
+        for (const QPointF& point : shape.Points)
+            points << at(point);
+        if (shape.Width > 0 && shape.Pen.isValid()) {
+            QPen pen(shape.Pen);
+            pen.setWidthF(qMax(0.5, shape.Width * pxPerMm));
+            pen.setJoinStyle(Qt::RoundJoin);
+            painter.setPen(pen);
+        } else {
+            painter.setPen(Qt::NoPen);
+        }
+        if (shape.Closed) {
+            painter.setBrush(shape.Brush.isValid() ? QBrush(shape.Brush) : QBrush());
+            painter.drawPolygon(points);
+        } else {
+            painter.setBrush(Qt::NoBrush);
+            painter.drawPolyline(points);
+        }
+    }
+    painter.setBrush(Qt::NoBrush);
+    for (const ReportItem& label : chart.Labels) {
+        const QRectF box(at(label.Rect.topLeft()), label.Rect.size() * pxPerMm);
+        drawText(painter, fonts, label, box, pxPerMm);
+    }
+}
+
 } // namespace
+
+void ReportPainter::paintChart(QPainter& painter, const ReportChartOut& chart, const QRectF& rect,
+                               double pxPerMm)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    FontCache fonts(painter, pxPerMm);
+    drawChart(painter, fonts, chart, rect, pxPerMm);
+    painter.restore();
+}
+
+QImage ReportPainter::renderChart(const ReportItem& item, double dpi)
+{
+    const double pxPerMm = dpi / 25.4;
+    QImage image(qMax(1, qRound(item.Rect.width() * pxPerMm)),
+                 qMax(1, qRound(item.Rect.height() * pxPerMm)), QImage::Format_RGB32);
+    const int dotsPerMeter = qRound(dpi / 0.0254);
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+    image.fill(item.Fill.isValid() ? item.Fill : QColor(Qt::white));
+    if (item.Chart) {
+        QPainter painter(&image);
+        paintChart(painter, *item.Chart, QRectF(QPointF(0, 0), QSizeF(image.size())), pxPerMm);
+    }
+    return image;
+}
 
 void ReportPainter::paintPage(QPainter& painter, const ReportPageOut& page, const QPointF& origin,
                               double pxPerMm, const QRectF& clip)
@@ -113,6 +172,12 @@ void ReportPainter::paintPage(QPainter& painter, const ReportPageOut& page, cons
                 painter.drawRect(rect);
             break;
         }
+        case ReportObjectType::Chart:
+            if (item.Chart) {
+                drawChart(painter, fonts, *item.Chart, rect, pxPerMm);
+                painter.setBrush(Qt::NoBrush);
+            }
+            break;
         case ReportObjectType::CheckBox: {
             const double side = qMin(rect.width(), rect.height());
             const QRectF box(rect.left(), rect.top() + (rect.height() - side) / 2, side, side);

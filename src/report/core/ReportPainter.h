@@ -20,6 +20,11 @@ public:
     static void paintPage(QPainter& painter, const ReportPageOut& page, const QPointF& origin,
                           double pxPerMm, const QRectF& clip = QRectF());
     static QImage renderPage(const ReportPageOut& page, double dpi);
+    // A chart alone: its drawing in rect (device pixels), and as an image of a chart item
+    // (the text export's picture of it).
+    static void paintChart(QPainter& painter, const ReportChartOut& chart, const QRectF& rect,
+                           double pxPerMm);
+    static QImage renderChart(const ReportItem& item, double dpi);
     // Prints every page (from..to, 1-based, 0 = all) on a configured printer or PDF writer;
     // the paper size of each page is the document's (a roll page as long as its content),
     // without margins: the layout has placed everything inside the template's own.

@@ -759,6 +759,33 @@ private:
         return true;
     }
 
+    // A chart's shapes as paths and its labels as texts, from the chart's top left.
+    bool chart(QByteArray& out, const ReportItem& item)
+    {
+        if (!item.Chart) return true;
+        const QPointF origin = item.Rect.topLeft();
+        for (const ReportChartShape& shape : item.Chart->Shapes) {
+            if (shape.Points.size() < 2) continue;
+            const bool filled = shape.Closed && shape.Brush.isValid();
+            const bool stroked = shape.Width > 0 && shape.Pen.isValid();
+            if (!filled && !stroked) continue;
+            if (filled) fill(out, shape.Brush);
+            if (stroked) stroke(out, shape.Pen, penWidth(shape.Width));
+            for (int i = 0; i < shape.Points.size(); ++i) {
+                const QPointF point = origin + shape.Points.at(i);
+                numbers(out, {point.x() * kPtPerMm, fHeight - point.y() * kPtPerMm},
+                        i == 0 ? "m" : "l");
+            }
+            out += shape.Closed ? (filled && stroked ? "b\n" : filled ? "h f\n" : "h S\n") : "S\n";
+        }
+        for (const ReportItem& label : item.Chart->Labels) {
+            ReportItem placed = label;
+            placed.Rect.translate(origin);
+            if (!text(out, placed)) return false;
+        }
+        return true;
+    }
+
     bool paint(const ReportPageOut& page, QByteArray& out)
     {
         fHeight = qRound(page.Size.height() * kPtPerMm); // the content hangs from the top
@@ -798,6 +825,9 @@ private:
             case ReportObjectType::Rect:
                 stroke(out, item.Color, penWidth(item.LineWidth));
                 rectangle(out, rect, "re S");
+                break;
+            case ReportObjectType::Chart:
+                if (!chart(out, item)) return false;
                 break;
             case ReportObjectType::CheckBox: {
                 const double side = qMin(rect.width(), rect.height());

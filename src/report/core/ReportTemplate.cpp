@@ -2,6 +2,8 @@
 
 #include <QSet>
 
+#include <iterator>
+
 namespace {
 
 struct TypeName
@@ -17,7 +19,9 @@ const TypeName kBandNames[] = {
     {ReportBandType::ReportSummary, "summary"},     {ReportBandType::PageFooter, "pagefooter"},
 };
 
-const char* const kObjectNames[] = {"text", "picture", "line", "rect", "checkbox"};
+const char* const kObjectNames[] = {"text", "picture", "line", "rect", "checkbox", "chart"};
+
+const char* const kChartKinds[] = {"bar", "line", "pie"};
 
 } // namespace
 
@@ -90,7 +94,7 @@ QString objectTypeName(ReportObjectType type)
 
 bool objectTypeFromName(const QString& name, ReportObjectType* type)
 {
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < int(std::size(kObjectNames)); ++i)
         if (name.compare(QLatin1String(kObjectNames[i]), Qt::CaseInsensitive) == 0) {
             *type = ReportObjectType(i);
             return true;
@@ -101,4 +105,19 @@ bool objectTypeFromName(const QString& name, ReportObjectType* type)
 int bandTypeOrder(ReportBandType type)
 {
     return int(type);
+}
+
+QString chartKindName(ReportChartKind kind)
+{
+    return QLatin1String(kChartKinds[int(kind)]);
+}
+
+bool chartKindFromName(const QString& name, ReportChartKind* kind)
+{
+    for (int i = 0; i < int(std::size(kChartKinds)); ++i)
+        if (name.trimmed().compare(QLatin1String(kChartKinds[i]), Qt::CaseInsensitive) == 0) {
+            *kind = ReportChartKind(i);
+            return true;
+        }
+    return false;
 }

@@ -25,7 +25,15 @@ enum class ReportObjectType
     Picture,
     Line,
     Rect,
-    CheckBox
+    CheckBox,
+    Chart
+};
+
+enum class ReportChartKind
+{
+    Bar,
+    Line,
+    Pie
 };
 
 struct ReportFrame
@@ -58,6 +66,37 @@ struct ReportRepeat
     bool operator==(const ReportRepeat&) const = default;
 };
 
+// One series of a chart, or several: one per main dataset column after ColumnsAfter (the
+// revenue-share parties), or one per distinct value of By (an owner, a terminal).
+struct ReportChartSeries
+{
+    QString Value;        // expression at each row, summed over the rows of a point
+    QString Caption;      // legend text (with By: the value of By; with ColumnsAfter: the column)
+    QString ColumnsAfter; // instead of Value: the columns after the last one of this name
+    QString By;           // expression: one series per distinct value
+    QColor Color;         // invalid: from the palette
+
+    bool operator==(const ReportChartSeries&) const = default;
+};
+
+// A chart over the rows of its band's scope (the group in a group header or footer, every
+// row elsewhere): one point per distinct value of Category, or per instance of the group
+// header named by Group, each series summed over the point's rows; in the order the points
+// first appear, or by SortBy.
+struct ReportChart
+{
+    ReportChartKind Kind = ReportChartKind::Bar;
+    QString Category; // expression; empty: one point holding the totals
+    QString Group;    // instead of Category: a group header's name (Category labels it)
+    QString SortBy;   // expression: the points in order of its least value over their rows
+    QList<ReportChartSeries> Series;
+
+    bool operator==(const ReportChart&) const = default;
+};
+
+QString chartKindName(ReportChartKind kind);
+bool chartKindFromName(const QString& name, ReportChartKind* kind);
+
 struct ReportObject
 {
     ReportObjectType Type = ReportObjectType::Text;
@@ -87,6 +126,8 @@ struct ReportObject
     double LineWidth = 0.2; // mm
     // Check box: an expression whose truth ticks the box.
     QString Checked;
+    // Chart; its title is Text (with [expression] holes).
+    ReportChart Chart;
     // Any kind: repeated per dataset column when active.
     ReportRepeat Repeat;
 

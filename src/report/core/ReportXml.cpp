@@ -214,8 +214,41 @@ private:
         if (direction != QLatin1String("across") && direction != QLatin1String("down"))
             fail(QStringLiteral("repeatdirection=\"%1\": across atau down").arg(direction));
         object.Repeat.Down = direction == QLatin1String("down");
+        if (object.Type == ReportObjectType::Chart) {
+            readChart(object);
+            return object;
+        }
         object.Text = fXml.readElementText(QXmlStreamReader::IncludeChildElements);
         return object;
+    }
+
+    // <chart kind="bar" title="..." category="..." group="..."> with one <series> per
+    // series: value, caption, columnsafter, by, color.
+    void readChart(ReportObject& object)
+    {
+        ReportChart& chart = object.Chart;
+        const QString kind = str(QStringLiteral("kind"), QStringLiteral("bar"));
+        if (!chartKindFromName(kind, &chart.Kind))
+            fail(QStringLiteral("kind=\"%1\": bar, line atau pie").arg(kind));
+        object.Text = str(QStringLiteral("title"));
+        chart.Category = str(QStringLiteral("category"));
+        chart.Group = str(QStringLiteral("group")).trimmed();
+        chart.SortBy = str(QStringLiteral("sortby"));
+        while (fXml.readNextStartElement()) {
+            if (fXml.name() != QLatin1String("series"))
+                fail(QStringLiteral("elemen <%1> tidak dikenal di grafik").arg(fXml.name()));
+            ReportChartSeries series;
+            series.Value = str(QStringLiteral("value"));
+            series.Caption = str(QStringLiteral("caption"));
+            series.ColumnsAfter = str(QStringLiteral("columnsafter")).trimmed();
+            series.By = str(QStringLiteral("by"));
+            series.Color = color(QStringLiteral("color"), QColor());
+            if (series.Value.trimmed().isEmpty() == series.ColumnsAfter.isEmpty())
+                fail(QStringLiteral("objek %1: seri grafik perlu value atau columnsafter")
+                         .arg(object.Name));
+            chart.Series.append(series);
+            fXml.skipCurrentElement();
+        }
     }
 
     QXmlStreamReader fXml;
@@ -265,6 +298,17 @@ void writeObject(QXmlStreamWriter& xml, const ReportObject& object)
     case ReportObjectType::CheckBox:
         xml.writeAttribute(QStringLiteral("checked"), object.Checked);
         break;
+    case ReportObjectType::Chart:
+        xml.writeAttribute(QStringLiteral("kind"), chartKindName(object.Chart.Kind));
+        if (!object.Text.isEmpty()) xml.writeAttribute(QStringLiteral("title"), object.Text);
+        if (!object.Chart.Category.isEmpty())
+            xml.writeAttribute(QStringLiteral("category"), object.Chart.Category);
+        if (!object.Chart.Group.isEmpty())
+            xml.writeAttribute(QStringLiteral("group"), object.Chart.Group);
+        if (!object.Chart.SortBy.isEmpty())
+            xml.writeAttribute(QStringLiteral("sortby"), object.Chart.SortBy);
+        if (object.Fill.isValid()) xml.writeAttribute(QStringLiteral("fill"), object.Fill.name());
+        break;
     }
     if (object.Frame.any()) {
         xml.writeAttribute(QStringLiteral("frame"), frameText(object.Frame));
@@ -287,6 +331,20 @@ void writeObject(QXmlStreamWriter& xml, const ReportObject& object)
     }
     if (object.Type == ReportObjectType::Text && !object.Text.isEmpty())
         xml.writeCharacters(object.Text);
+    if (object.Type == ReportObjectType::Chart) {
+        for (const ReportChartSeries& series : object.Chart.Series) {
+            xml.writeEmptyElement(QStringLiteral("series"));
+            if (!series.ColumnsAfter.isEmpty())
+                xml.writeAttribute(QStringLiteral("columnsafter"), series.ColumnsAfter);
+            else
+                xml.writeAttribute(QStringLiteral("value"), series.Value);
+            if (!series.Caption.isEmpty())
+                xml.writeAttribute(QStringLiteral("caption"), series.Caption);
+            if (!series.By.isEmpty()) xml.writeAttribute(QStringLiteral("by"), series.By);
+            if (series.Color.isValid())
+                xml.writeAttribute(QStringLiteral("color"), series.Color.name());
+        }
+    }
     xml.writeEndElement();
 }
 

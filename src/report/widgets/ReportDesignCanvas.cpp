@@ -1,6 +1,8 @@
 #include "ReportDesignCanvas.h"
 
+#include "ReportChartDrawing.h"
 #include "ReportDesigner.h"
+#include "ReportFormat.h"
 #include "ReportPainter.h"
 #include "ReportTextMeasure.h"
 
@@ -10,8 +12,38 @@
 #include <QPainter>
 
 namespace {
-constexpr double kHandle = 6; // pixels
+
+// A chart of the object's kind, title and series over made-up figures: the designer has no
+// data, but shows what kind of chart it is and where its parts go.
+QSharedPointer<const ReportChartOut> sampleChart(const ReportObject& object,
+                                                 ReportTextMeasure& measure)
+{
+    auto chart = QSharedPointer<ReportChartOut>::create();
+    chart->Kind = object.Chart.Kind;
+    chart->Title = object.Text;
+    chart->Categories = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                         QStringLiteral("4"), QStringLiteral("5")};
+    static const double figures[] = {4, 7, 5, 9, 6};
+    for (int s = 0; s < qMax(1, int(object.Chart.Series.size())); ++s) {
+        const ReportChartSeries series = object.Chart.Series.value(s);
+        chart->Series << (series.Caption.isEmpty()
+                              ? (series.ColumnsAfter.isEmpty()
+                                     ? QStringLiteral("Seri %1").arg(s + 1)
+                                     : series.ColumnsAfter + QStringLiteral(" ..."))
+                              : series.Caption);
+        QList<double> values;
+        for (int p = 0; p < 5; ++p)
+            values << figures[(p + 2 * s) % 5];
+        chart->Values << values;
+        if (chart->Kind != ReportChartKind::Pie)
+            chart->Colors << (series.Color.isValid() ? series.Color
+                                                     : ReportChartDrawing::paletteColor(s));
+    }
+    ReportChartDrawing::build(*chart, object.Geometry.size(), measure, ReportFormat());
+    return chart;
 }
+constexpr double kHandle = 6; // pixels
+} // namespace
 
 ReportDesignCanvas::ReportDesignCanvas(ReportDesigner* designer)
     : QWidget(designer), fDesigner(designer)
@@ -137,6 +169,8 @@ void ReportDesignCanvas::paintEvent(QPaintEvent*)
                 item.TextTop = ReportTextMeasure::kPadY;
             } else if (object.Type == ReportObjectType::CheckBox) {
                 item.Checked = true;
+            } else if (object.Type == ReportObjectType::Chart) {
+                item.Chart = sampleChart(object, measure);
             }
             items.Items.append(item);
         }

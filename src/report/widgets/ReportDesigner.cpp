@@ -123,6 +123,8 @@ ReportDesigner::ReportDesigner(QWidget* parent) : QDialog(parent)
     bar->addAction(tr("Garis"), this, [this] { addObject(ReportObjectType::Line); });
     bar->addAction(tr("Kotak"), this, [this] { addObject(ReportObjectType::Rect); });
     bar->addAction(tr("Centang"), this, [this] { addObject(ReportObjectType::CheckBox); });
+    bar->addAction(tr("Grafik"), this, [this] { addObject(ReportObjectType::Chart); })
+        ->setObjectName(QStringLiteral("actAddChart"));
     auto* bandMenu = new QMenu(this);
     for (ReportBandType type : kAddableBands)
         bandMenu->addAction(bandCaption(type), this, [this, type] { addBand(type); });
@@ -343,9 +345,15 @@ void ReportDesigner::changed(bool record)
     fCanvas->update();
 }
 
-void ReportDesigner::undo() { stepHistory(fUndo, fRedo); }
+void ReportDesigner::undo()
+{
+    stepHistory(fUndo, fRedo);
+}
 
-void ReportDesigner::redo() { stepHistory(fRedo, fUndo); }
+void ReportDesigner::redo()
+{
+    stepHistory(fRedo, fUndo);
+}
 
 // Takes the newest template of one history and keeps the current one in the other.
 void ReportDesigner::stepHistory(QList<ReportTemplate>& from, QList<ReportTemplate>& to)
@@ -372,15 +380,25 @@ void ReportDesigner::addObject(ReportObjectType type)
     beginChange();
     ReportObject object;
     object.Type = type;
-    static const char* const prefixes[] = {"txt", "pic", "ln", "rect", "chk"};
+    static const char* const prefixes[] = {"txt", "pic", "ln", "rect", "chk", "cht"};
     object.Name = fTemplate.uniqueObjectName(QLatin1String(prefixes[int(type)]));
     const double height = qMin(5.0, fTemplate.Bands.at(band).Height);
     object.Geometry = type == ReportObjectType::Line ? QRectF(0, 0, 40, 0)
                       : type == ReportObjectType::Picture
                           ? QRectF(0, 0, 20, qMin(15.0, fTemplate.Bands.at(band).Height))
                       : type == ReportObjectType::CheckBox ? QRectF(0, 0, 4, 4)
-                                                           : QRectF(0, 0, 40, height);
+                      : type == ReportObjectType::Chart
+                          ? QRectF(0, 0, 100, qMin(50.0, fTemplate.Bands.at(band).Height))
+                          : QRectF(0, 0, 40, height);
     if (type == ReportObjectType::Text) object.Text = tr("Teks");
+    if (type == ReportObjectType::Chart) {
+        // A chart that lays out at once: the rows counted, to be given a category.
+        object.Text = tr("Grafik");
+        ReportChartSeries count;
+        count.Caption = tr("Jumlah");
+        count.Value = QStringLiteral("1");
+        object.Chart.Series = {count};
+    }
     fTemplate.Bands[band].Objects.append(object);
     fBand = band;
     fObject = int(fTemplate.Bands.at(band).Objects.size()) - 1;

@@ -6,11 +6,13 @@
 #include <QFontComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -187,8 +189,64 @@ QWidget* ReportPropertyPanel::buildObjectPage()
     fRepeatDown->setObjectName(QStringLiteral("chkRepeatDown"));
     form->addRow(QString(), fRepeatDown);
 
+    // A chart: its kind, what makes its points and its series (one per row of the table;
+    // "Per" splits a series by a value, "Sesudah kolom" makes one per dataset column).
+    fChartKind = new QComboBox;
+    fChartKind->setObjectName(QStringLiteral("cbxChartKind"));
+    fChartKind->addItem(tr("Batang"), int(ReportChartKind::Bar));
+    fChartKind->addItem(tr("Garis"), int(ReportChartKind::Line));
+    fChartKind->addItem(tr("Lingkaran"), int(ReportChartKind::Pie));
+    form->addRow(tr("Jenis grafik"), fChartKind);
+    fChartCategory = new QLineEdit;
+    fChartCategory->setObjectName(QStringLiteral("edtChartCategory"));
+    fChartCategory->setPlaceholderText(tr("kosong: satu titik (jumlah)"));
+    fChartCategory->setToolTip(tr("Ekspresi kategori; baris dengan kategori sama dijumlahkan"));
+    form->addRow(tr("Kategori"), fChartCategory);
+    fChartGroup = new QLineEdit;
+    fChartGroup->setObjectName(QStringLiteral("edtChartGroup"));
+    fChartGroup->setPlaceholderText(tr("nama band grup (boleh kosong)"));
+    fChartGroup->setToolTip(tr("Satu titik per grup ini; kategori menjadi labelnya"));
+    form->addRow(tr("Per grup"), fChartGroup);
+    fChartSortBy = new QLineEdit;
+    fChartSortBy->setObjectName(QStringLiteral("edtChartSortBy"));
+    fChartSortBy->setPlaceholderText(tr("urutan data"));
+    fChartSortBy->setToolTip(tr("Ekspresi; titik diurutkan menurut nilai terkecilnya"));
+    form->addRow(tr("Urutkan menurut"), fChartSortBy);
+    fChartSeries = new QTableWidget(1, 4);
+    fChartSeries->setObjectName(QStringLiteral("grdChartSeries"));
+    fChartSeries->setHorizontalHeaderLabels(
+        {tr("Keterangan"), tr("Nilai"), tr("Per"), tr("Sesudah kolom")});
+    fChartSeries->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    fChartSeries->verticalHeader()->setVisible(false);
+    fChartSeries->setFixedHeight(110);
+    fChartSeries->setToolTip(tr("Satu seri per baris: Nilai dijumlahkan per kategori; Per "
+                                "memecah seri menurut nilai lain; Sesudah kolom membuat satu "
+                                "seri per kolom data sesudah kolom itu"));
+    form->addRow(tr("Seri"), fChartSeries);
+    fChartEditors = {fChartKind, fChartCategory, fChartGroup, fChartSortBy, fChartSeries};
+
     const auto edited = [this] { objectChanged(); };
     connect(fName, &QLineEdit::editingFinished, this, edited);
+    connect(fChartKind, &QComboBox::currentIndexChanged, this, edited);
+    for (QLineEdit* edit : {fChartCategory, fChartGroup, fChartSortBy})
+        connect(edit, &QLineEdit::editingFinished, this, edited);
+    connect(fChartSeries, &QTableWidget::itemChanged, this, [this] {
+        if (fLoading) return;
+        // Always one empty row to add a series in.
+        const int last = fChartSeries->rowCount() - 1;
+        bool used = false;
+        for (int c = 0; c < fChartSeries->columnCount(); ++c)
+            if (const QTableWidgetItem* item = fChartSeries->item(last, c))
+                used = used || !item->text().trimmed().isEmpty();
+        if (used) {
+            fLoading = true;
+            fChartSeries->insertRow(last + 1);
+            for (int c = 0; c < fChartSeries->columnCount(); ++c)
+                fChartSeries->setItem(last + 1, c, new QTableWidgetItem);
+            fLoading = false;
+        }
+        objectChanged();
+    });
     connect(fText, &QPlainTextEdit::textChanged, this, edited);
     for (QDoubleSpinBox* box : {fX, fY, fW, fH, fSize, fFrameWidth, fLineWidth, fRepeatSpan})
         connect(box, &QDoubleSpinBox::valueChanged, this, edited);
@@ -260,18 +318,28 @@ void ReportPropertyPanel::showObject(const ReportObject& object)
 {
     fLoading = true;
     fType = object.Type;
-    static const char* const kinds[] = {"Teks", "Gambar", "Garis", "Kotak", "Kotak centang"};
+    static const char* const kinds[] = {"Teks",  "Gambar",        "Garis",
+                                        "Kotak", "Kotak centang", "Grafik"};
     fKind->setText(tr(kinds[int(object.Type)]));
     fName->setText(object.Name);
     const bool text = object.Type == ReportObjectType::Text;
+    const bool chart = object.Type == ReportObjectType::Chart;
     fTextLabel->setText(text                                       ? tr("Teks")
+                        : chart                                    ? tr("Judul")
                         : object.Type == ReportObjectType::Picture ? tr("Sumber")
                                                                    : tr("Dicentang jika"));
-    fText->setEnabled(text || object.Type == ReportObjectType::Picture ||
+    fText->setEnabled(text || chart || object.Type == ReportObjectType::Picture ||
                       object.Type == ReportObjectType::CheckBox);
-    fText->setPlainText(text                                       ? object.Text
+    fText->setPlainText(text || chart                              ? object.Text
                         : object.Type == ReportObjectType::Picture ? object.Source
                                                                    : object.Checked);
+    fChartKind->setCurrentIndex(fChartKind->findData(int(object.Chart.Kind)));
+    fChartCategory->setText(object.Chart.Category);
+    fChartGroup->setText(object.Chart.Group);
+    fChartSortBy->setText(object.Chart.SortBy);
+    showSeries(object.Chart.Series);
+    for (QWidget* w : fChartEditors)
+        w->setEnabled(chart);
     fX->setValue(object.Geometry.x());
     fY->setValue(object.Geometry.y());
     fW->setValue(object.Geometry.width());
@@ -347,7 +415,7 @@ void ReportPropertyPanel::storeObject(ReportObject& object) const
 {
     object.Name = fName->text().trimmed().isEmpty() ? object.Name : fName->text().trimmed();
     const QString text = fText->toPlainText();
-    if (object.Type == ReportObjectType::Text)
+    if (object.Type == ReportObjectType::Text || object.Type == ReportObjectType::Chart)
         object.Text = text;
     else if (object.Type == ReportObjectType::Picture)
         object.Source = text;
@@ -381,6 +449,48 @@ void ReportPropertyPanel::storeObject(ReportObject& object) const
     object.LineWidth = fLineWidth->value();
     object.File = fFile->text().trimmed();
     object.KeepAspect = fKeepAspect->isChecked();
+    if (object.Type == ReportObjectType::Chart) {
+        object.Chart.Kind = ReportChartKind(fChartKind->currentData().toInt());
+        object.Chart.Category = fChartCategory->text().trimmed();
+        object.Chart.Group = fChartGroup->text().trimmed();
+        object.Chart.SortBy = fChartSortBy->text().trimmed();
+        // Colours are kept for the series that keep their place.
+        const QList<ReportChartSeries> old = object.Chart.Series;
+        object.Chart.Series = seriesOf();
+        for (int i = 0; i < object.Chart.Series.size() && i < old.size(); ++i)
+            object.Chart.Series[i].Color = old.at(i).Color;
+    }
+}
+
+void ReportPropertyPanel::showSeries(const QList<ReportChartSeries>& series)
+{
+    fChartSeries->setRowCount(int(series.size()) + 1);
+    for (int r = 0; r <= series.size(); ++r) {
+        const ReportChartSeries one = series.value(r);
+        const QString cells[] = {one.Caption, one.Value, one.By, one.ColumnsAfter};
+        for (int c = 0; c < 4; ++c)
+            fChartSeries->setItem(r, c, new QTableWidgetItem(cells[c]));
+    }
+}
+
+QList<ReportChartSeries> ReportPropertyPanel::seriesOf() const
+{
+    QList<ReportChartSeries> series;
+    for (int r = 0; r < fChartSeries->rowCount(); ++r) {
+        const auto cell = [&](int c) {
+            const QTableWidgetItem* item = fChartSeries->item(r, c);
+            return item ? item->text().trimmed() : QString();
+        };
+        ReportChartSeries one;
+        one.Caption = cell(0);
+        one.Value = cell(1);
+        one.By = cell(2);
+        one.ColumnsAfter = cell(3);
+        if (one.Value.isEmpty() && one.ColumnsAfter.isEmpty()) continue; // nothing to show
+        if (!one.ColumnsAfter.isEmpty()) one.Value.clear();
+        series.append(one);
+    }
+    return series;
 }
 
 void ReportPropertyPanel::storeBand(ReportBand& band) const

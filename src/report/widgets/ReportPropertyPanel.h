@@ -1,6 +1,7 @@
 #pragma once
 // The designer's property panel: the selected object's text or expression, position, font,
-// alignment, format, frame, picture source and repetition per dataset column; or the
+// alignment, format, frame, picture source, repetition per dataset column and a chart's
+// kind, category and series; or the
 // selected band's settings.
 
 #include "ReportTemplate.h"
@@ -15,6 +16,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QStackedWidget;
+class QTableWidget;
 
 class ReportPropertyPanel : public QWidget
 {
@@ -39,6 +41,8 @@ private:
     void objectChanged();
     void bandChanged();
     void updateRepeatEditors();
+    void showSeries(const QList<ReportChartSeries>& series);
+    QList<ReportChartSeries> seriesOf() const;
 
     QStackedWidget* fStack = nullptr;
     bool fLoading = false;
@@ -75,6 +79,12 @@ private:
     QCheckBox* fRepeatShare = nullptr;
     QDoubleSpinBox* fRepeatSpan = nullptr;
     QCheckBox* fRepeatDown = nullptr;
+    QComboBox* fChartKind = nullptr;
+    QLineEdit* fChartCategory = nullptr;
+    QLineEdit* fChartGroup = nullptr;
+    QLineEdit* fChartSortBy = nullptr;
+    QTableWidget* fChartSeries = nullptr; // caption, value, by, columns after; one empty row
+    QList<QWidget*> fChartEditors;
     // band
     QLabel* fBandKind = nullptr;
     QLineEdit* fBandName = nullptr;
