@@ -155,7 +155,7 @@ BEGIN
   SELECT CONCAT(
     'SELECT g.*, sw.*, u.nama namauser, g.iduser, k.nama namakaryawan, k.idkaryawan,\n',
     't.nama namaterminal, s.nama namashift, us.nama namanextuser,\n',
-    '(SELECT SUM(s2.bayar) FROM sewa s2 WHERE s2.idgantishift = g.idgantishift) bayar2,\n',
+    'SUM(sw.bayar) bayar2,\n',
     'g.saldoawal + IFNULL(SUM(sw.tarif) + SUM(sw.addon), 0) saldoakhir2,\n',
     'SUM(sw.literbbm*sw.hargaperliter) TotalBBM,\n',
     'SUM(sw.tarif) + SUM(sw.addon) Total\n',
@@ -467,7 +467,7 @@ BEGIN
   SELECT CONCAT(
     'SELECT g.*, sw.*, u.nama namauser, g.iduser, k.nama namakaryawan, k.idkaryawan,\n',
     't.nama namaterminal, s.nama namashift, us.nama namanextuser,\n',
-    '(SELECT SUM(s2.bayar) FROM sewa s2 WHERE s2.idgantishift = g.idgantishift) bayar2,\n',
+    'SUM(sw.bayar) bayar2,\n',
     'g.saldoawal + IFNULL(SUM(sw.tarif) + SUM(sw.addon), 0) saldoakhir2,\n',
     'IFNULL(SUM(sw.transfer), 0) transfer2,\n',
     'g.saldoawal + IFNULL(SUM(IF(sw.bayar > 0, sw.tarif + IFNULL(sw.addon, 0) - IFNULL(sw.transfer, 0), 0)), 0) kasseharusnya2,\n',

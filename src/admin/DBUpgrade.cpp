@@ -293,6 +293,9 @@ const TRoutineRepair kRoutineRepairs[] = {
     {"sp_lapsewaperunit", nullptr, kPeriodJoin},
     {"sp_lapincomeowner", nullptr, kPeriodJoin},
     {"sp_lapgantishift", nullptr, "g.tglawal >= "},
+    // The shift changes' payments were summed again per shift by a subquery, which read
+    // each shift's hires a second time; the join already holds exactly those hires.
+    {"sp_lapgantishift", nullptr, "SUM(sw.bayar) bayar2"},
 };
 
 // Keys the periods of the reports, the hire list and the shift-change report read through:
