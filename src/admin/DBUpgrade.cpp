@@ -294,8 +294,10 @@ const TRoutineRepair kRoutineRepairs[] = {
     {"sp_lapincomeowner", nullptr, kPeriodJoin},
     {"sp_lapgantishift", nullptr, "g.tglawal >= "},
     // The shift changes' payments were summed again per shift by a subquery, which read
-    // each shift's hires a second time; the join already holds exactly those hires.
+    // each shift's hires a second time; the join already holds exactly those hires. The
+    // shift changes are read in their key's order, so the sums need no temporary table.
     {"sp_lapgantishift", nullptr, "SUM(sw.bayar) bayar2"},
+    {"sp_lapgantishift", nullptr, "gantishift g FORCE INDEX (PRIMARY)"},
 };
 
 // Keys the periods of the reports, the hire list and the shift-change report read through:
