@@ -11,6 +11,7 @@
 #include <deque>
 #include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -26,6 +27,9 @@ struct CompiledObject
     ReportTextMeasure::Font Measure = nullptr; // the measurements of Font
     double LineHeight = 0;
     QImage FileImage;
+    // The smaller fonts a shrinking text of Font tries, a quarter point each, found once:
+    // looking a font up again for every amount of every row cost more than measuring it.
+    mutable std::vector<std::pair<QFont, ReportTextMeasure::Font>> Smaller;
 };
 
 struct CompiledBand
@@ -569,7 +573,8 @@ private:
                              ? QStringList()
                              : fMeasure.breakLines(measure, text, innerWidth, object.WordWrap);
         };
-        if (item.Font == co.Font) {
+        const bool ownFont = item.Font == co.Font;
+        if (ownFont) {
             item.LineHeight = co.LineHeight;
             item.Lines = text.isEmpty()
                              ? QStringList()
@@ -581,6 +586,7 @@ private:
         if (!object.Shrink || text.isEmpty()) return;
         const double full = item.Font.pointSizeF();
         QString whole; // the text's words, for telling whether a line break cut one
+        size_t step = 0;
         for (double size = full;; size -= 0.25) {
             // One line holds the whole text; more may have cut a word.
             bool fits = item.Lines.size() == 1;
@@ -595,8 +601,19 @@ private:
                 fits = item.Lines.size() * item.LineHeight + 2 * ReportTextMeasure::kPadY <=
                        object.Geometry.height() + 0.001;
             if (fits || size - 0.25 < full / 2) return;
-            item.Font.setPointSizeF(size - 0.25);
-            measure = fMeasure.font(item.Font);
+            if (ownFont) {
+                if (co.Smaller.size() <= step) {
+                    QFont smaller = item.Font;
+                    smaller.setPointSizeF(size - 0.25);
+                    co.Smaller.emplace_back(smaller, fMeasure.font(smaller));
+                }
+                item.Font = co.Smaller[step].first;
+                measure = co.Smaller[step].second;
+                ++step;
+            } else {
+                item.Font.setPointSizeF(size - 0.25);
+                measure = fMeasure.font(item.Font);
+            }
             lay();
         }
     }
