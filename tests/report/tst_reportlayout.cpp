@@ -370,7 +370,9 @@ void TestReportLayout::widthDecisionsMatchShaping_data()
         QStringLiteral("Fa\u00e7ade \u00c0 la Cr\u00e8me Sm\u00f8rrebr\u00f8d"),
         QStringLiteral("Rp. 1.250.000,- (T.V.A.)"),
     };
-    for (const QString& family : {QStringLiteral("DejaVu Sans"), QStringLiteral("DejaVu Serif")})
+    // The templates' font, a serif with ligatures, and what a designer's "Arial" becomes.
+    for (const QString& family : {QStringLiteral("DejaVu Sans"), QStringLiteral("DejaVu Serif"),
+                                  QStringLiteral("Arial"), QStringLiteral("URW Bookman")})
         for (const double size : {7.0, 5.25, 11.0})
             for (const bool bold : {false, true})
                 for (const QString& text : texts)
