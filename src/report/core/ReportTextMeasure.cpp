@@ -52,9 +52,15 @@ double ReportTextMeasure::advance(Metrics& metrics, ushort code)
 
 double ReportTextMeasure::pair(Metrics& metrics, ushort first, ushort second)
 {
-    if (metrics.Pairs.empty())
-        metrics.Pairs.assign(256 * 256, std::numeric_limits<float>::quiet_NaN());
-    float& adjust = metrics.Pairs[first * 256 + second];
+    // A row of pairs per first character, made when first needed: a report's texts use few
+    // characters, and a shrinking text measures many sizes of its font.
+    if (metrics.Pairs.empty()) metrics.Pairs.resize(256);
+    std::unique_ptr<std::array<float, 256>>& row = metrics.Pairs[first];
+    if (!row) {
+        row = std::make_unique<std::array<float, 256>>();
+        row->fill(std::numeric_limits<float>::quiet_NaN());
+    }
+    float& adjust = (*row)[second];
     if (std::isnan(adjust)) {
         const QChar chars[2] = {QChar(first), QChar(second)};
         const QString both(chars, 2);

@@ -51,8 +51,8 @@ private:
         QPaintDevice* Device;
         std::array<double, 256> Advances; // per Latin-1 character, -1 until measured
         // What shaping a pair of Latin-1 characters adds to their two advances (kerning),
-        // infinite for a ligature; 256 x 256, NaN until measured, made when first needed.
-        std::vector<float> Pairs;
+        // infinite for a ligature; by first and second character, NaN until measured.
+        std::vector<std::unique_ptr<std::array<float, 256>>> Pairs;
         QHash<QString, double> Shaped; // shaped widths of whole texts, in pixels
     };
     static constexpr qsizetype kShapedLimit = 20000; // texts kept per font before starting over
