@@ -14,7 +14,10 @@
 // printed beside each part. The year lives on the benchmarks' own server (build/benchyear)
 // and is built on the first run (minutes); later runs reuse it.
 //
-//   bench_reports [--no-earlier] [--explain-only]
+//   bench_reports [--no-earlier] [--explain-only] [--only TEMPLATE] [--month-only]
+//
+// --only runs one report (by its template's name, e.g. LapBulanan), --month-only skips the
+// twelve days: both for profiling one report under perf.
 
 #include "ArConnection.h"
 #include "ArDBModule.h"
@@ -34,6 +37,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -97,6 +101,18 @@ double Report(int report, const QDate& from, const QDate& to, int* pages = nullp
     return seconds;
 }
 
+// The layout alone, over rows the procedure has already given.
+double Layout(int report, const QDate& from, const QDate& to)
+{
+    const std::unique_ptr<TArDataSet> rows(OpenReadOnlyQuery(Call(report, from, to)));
+    const QString fileName = TemplateFile(ReportDir + LapReport(report).Template);
+    return Seconds([&] {
+        LayOutOverRows(
+            fileName, rows.get(), QLatin1String(LapAlias), LapVariableNames(),
+            LapVariableValues(QLatin1String(LapJudul), from, to, QStringLiteral("bench")));
+    });
+}
+
 void Use(const QString& database)
 {
     ExecOn(ArDB()->FDBCon, QStringLiteral("USE `%1`").arg(database));
@@ -139,6 +155,14 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     const bool earlier = !app.arguments().contains(QStringLiteral("--no-earlier"));
     const bool explainOnly = app.arguments().contains(QStringLiteral("--explain-only"));
+    const bool monthOnly = app.arguments().contains(QStringLiteral("--month-only"));
+    const qsizetype onlyAt = app.arguments().indexOf(QStringLiteral("--only"));
+    const QString only = onlyAt > 0 && onlyAt + 1 < app.arguments().size()
+                             ? app.arguments().at(onlyAt + 1)
+                             : QString();
+    const auto chosen = [&](int report) {
+        return only.isEmpty() || LapReport(report).Template.startsWith(only);
+    };
     bool started = false;
     const int port = StartYearServer(&started);
     if (port == 0) return 1;
@@ -178,31 +202,35 @@ int main(int argc, char** argv)
                         qPrintable(monthFrom.toString(Qt::ISODate)),
                         qPrintable(monthTo.toString(Qt::ISODate)));
             for (int report = 0; report < LapReportCount; ++report)
-                Explain(report, monthFrom, monthTo);
+                if (chosen(report)) Explain(report, monthFrom, monthTo);
             if (explainOnly) throw Exception(QStringLiteral("--explain-only"));
 
             std::printf("\nThe busiest month, %s to %s: %d hires (load %s)\n",
                         qPrintable(monthFrom.toString(Qt::ISODate)),
                         qPrintable(monthTo.toString(Qt::ISODate)), year.BusyMonthHires,
                         qPrintable(Load()));
-            std::printf("%-26s %7s %6s %10s %10s %10s %10s  %s\n", "report", "rows", "pages",
-                        "earlier s", "proc s", "proc+lay s", "lay/proc", "goal < 2 s, <= 1.5");
+            std::printf("%-26s %7s %6s %10s %10s %10s %10s %10s  %s\n", "report", "rows", "pages",
+                        "earlier s", "proc s", "lay s", "proc+lay s", "whole/proc",
+                        "goal < 2 s, <= 1.5");
             for (int report = 0; report < LapReportCount; ++report) {
+                if (!chosen(report)) continue;
                 int rows = 0, pages = 0;
                 const double before =
                     earlier ? Procedure(Call(report, monthFrom, monthTo, true)) : 0;
-                double procedure = 1e9, whole = 1e9;
+                double procedure = 1e9, whole = 1e9, layout = 1e9;
                 for (int run = 0; run < 3; ++run) {
                     procedure =
                         std::min(procedure, Procedure(Call(report, monthFrom, monthTo), &rows));
                     whole = std::min(whole, Report(report, monthFrom, monthTo, &pages));
+                    layout = std::min(layout, Layout(report, monthFrom, monthTo));
                 }
                 const double ratio = whole / procedure;
-                std::printf("%-26s %7d %6d %10.2f %10.3f %10.3f %10.2f  %s\n",
+                std::printf("%-26s %7d %6d %10.2f %10.3f %10.3f %10.3f %10.2f  %s\n",
                             qPrintable(LapReport(report).Template), rows, pages, before, procedure,
-                            whole, ratio, whole < 2.0 && ratio <= 1.5 ? "ok" : "MISSED");
+                            layout, whole, ratio, whole < 2.0 && ratio <= 1.5 ? "ok" : "MISSED");
             }
             std::printf("(load %s)\n", qPrintable(Load()));
+            if (monthOnly) throw Exception(QStringLiteral("--explain-only"));
 
             std::printf("\nTwelve days, %s to %s: on the year and on a database of only them "
                         "(load %s)\n",
@@ -211,6 +239,7 @@ int main(int argc, char** argv)
             std::printf("%-26s %7s %10s %10s %10s %10s  %s\n", "report", "rows", "earlier s",
                         "year s", "alone s", "ratio", "goal <= 1.3");
             for (int report = 0; report < LapReportCount; ++report) {
+                if (!chosen(report)) continue;
                 int rows = 0;
                 const double before = earlier ? Procedure(Call(report, daysFrom, daysTo, true)) : 0;
                 double onYear = 1e9, alone = 1e9;

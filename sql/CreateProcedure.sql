@@ -155,14 +155,17 @@ BEGIN
   SELECT CONCAT(
     'SELECT g.*, sw.*, u.nama namauser, g.iduser, k.nama namakaryawan, k.idkaryawan,\n',
     't.nama namaterminal, s.nama namashift, us.nama namanextuser,\n',
-    '(SELECT SUM(s2.bayar) FROM sewa s2 WHERE s2.idgantishift = g.idgantishift) bayar2,\n',
+    'SUM(sw.bayar) bayar2,\n',
     'g.saldoawal + IFNULL(SUM(sw.tarif) + SUM(sw.addon), 0) saldoakhir2,\n',
     'SUM(sw.literbbm*sw.hargaperliter) TotalBBM,\n',
     'SUM(sw.tarif) + SUM(sw.addon) Total\n',
     IFNULL(GROUP_CONCAT(CONCAT(',SUM(((sw.tarif-(sw.literbbm*sw.hargaperliter))/100*', pp.persentase,
                                '\n)) "', REPLACE(REPLACE(pp.nama, '\\', '\\\\'), '"', '\\"'), '"\n')
                         ORDER BY pp.idpembagian SEPARATOR ''), ''),
-    'FROM gantishift g\n',
+    -- The shift changes in the order of their key, so that each one's hires are summed as
+    -- they come instead of in a temporary table (on disk, for the hire's text columns); a
+    -- year holds some thousand shift changes, read in a few milliseconds.
+    'FROM gantishift g FORCE INDEX (PRIMARY)\n',
     'LEFT JOIN sewa sw ON sw.idgantishift = g.idgantishift\n',
     'LEFT JOIN user u ON g.iduser = u.iduser\n',
     'LEFT JOIN karyawan k ON u.idkaryawan = k.idkaryawan\n',
@@ -467,7 +470,7 @@ BEGIN
   SELECT CONCAT(
     'SELECT g.*, sw.*, u.nama namauser, g.iduser, k.nama namakaryawan, k.idkaryawan,\n',
     't.nama namaterminal, s.nama namashift, us.nama namanextuser,\n',
-    '(SELECT SUM(s2.bayar) FROM sewa s2 WHERE s2.idgantishift = g.idgantishift) bayar2,\n',
+    'SUM(sw.bayar) bayar2,\n',
     'g.saldoawal + IFNULL(SUM(sw.tarif) + SUM(sw.addon), 0) saldoakhir2,\n',
     'IFNULL(SUM(sw.transfer), 0) transfer2,\n',
     'g.saldoawal + IFNULL(SUM(IF(sw.bayar > 0, sw.tarif + IFNULL(sw.addon, 0) - IFNULL(sw.transfer, 0), 0)), 0) kasseharusnya2,\n',

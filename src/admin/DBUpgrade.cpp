@@ -293,6 +293,11 @@ const TRoutineRepair kRoutineRepairs[] = {
     {"sp_lapsewaperunit", nullptr, kPeriodJoin},
     {"sp_lapincomeowner", nullptr, kPeriodJoin},
     {"sp_lapgantishift", nullptr, "g.tglawal >= "},
+    // The shift changes' payments were summed again per shift by a subquery, which read
+    // each shift's hires a second time; the join already holds exactly those hires. The
+    // shift changes are read in their key's order, so the sums need no temporary table.
+    {"sp_lapgantishift", nullptr, "SUM(sw.bayar) bayar2"},
+    {"sp_lapgantishift", nullptr, "gantishift g FORCE INDEX (PRIMARY)"},
     // Revenue per day and terminal, for the revenue chart report.
     {"sp_grafikpendapatan", nullptr},
 };

@@ -91,6 +91,7 @@ private slots:
     void sameListRows_data();
     void sameListRows();
     void upgradeRecreatesDatePartProcedures();
+    void upgradeMendsShiftPaymentSubquery();
 };
 
 void TestPeriodRows::initTestCase()
@@ -126,7 +127,9 @@ void TestPeriodRows::initTestCase()
           "(3, 2, 1, 2, '2026-03-01', '06:00', 0, '2026-03-01', '14:00', null, 0), "
           "(4, 3, 2, 2, '2026-03-31', '22:00', 25000, '2026-04-01', '06:00', 2, 0), "
           "(5, 2, 1, 1, '2026-04-01', '06:00', 0, null, null, null, 1), "
-          "(6, 3, 1, 2, '2026-03-15', '06:00', 10000, '2026-03-15', '14:00', null, 0)",
+          "(6, 3, 1, 2, '2026-03-15', '06:00', 10000, '2026-03-15', '14:00', null, 0), "
+          // A shift without hires: its sums are Null, not zero.
+          "(7, 2, 2, 1, '2026-03-20', '14:00', 30000, '2026-03-20', '22:00', 3, 0)",
           // Hires on the first and the last second of days, around the month's ends.
           "insert into sewa (nosewa, tglsewa, idpelanggan, idtaksi, idsopir, idterminal, "
           "idtujuan, tarif, idshift, idkaryawan, idsales, iduser, literbbm, hargaperliter, "
@@ -210,7 +213,7 @@ void TestPeriodRows::sameRows_data()
     }
     // sp_lapgantishift orders by the shift alone.
     QTest::newRow("gantishift, March") << "sp_lapgantishift"
-                                       << "null, '''2026-03-01''', '''2026-03-31'''" << 4 << false;
+                                       << "null, '''2026-03-01''', '''2026-03-31'''" << 5 << false;
     QTest::newRow("gantishift, March, terminal 2")
         << "sp_lapgantishift"
         << "2, '''2026-03-01''', '''2026-03-31'''" << 3 << false;
@@ -323,6 +326,42 @@ void TestPeriodRows::upgradeRecreatesDatePartProcedures()
                        "routine_schema = database() and routine_name = 'sp_lapsewapertaksi'")
                  .toString(),
              QStringLiteral("tetap"));
+}
+
+void TestPeriodRows::upgradeMendsShiftPaymentSubquery()
+{
+    // The shift-change report as it was after the range, with the payments summed again by a
+    // subquery: the connect replaces it, and the rows stay the same.
+    const QString call = QStringLiteral("call sp_lapgantishift(null, '''2026-02-01''', "
+                                        "'''2026-04-30''')");
+    const TResult before = Call(db, call);
+    QVERIFY2(before.Error.isEmpty(), qPrintable(before.Error));
+    QString earlier = RoutineCreateSQL(QStringLiteral("sp_lapgantishift"));
+    const QLatin1String sum("'SUM(sw.bayar) bayar2,");
+    QVERIFY(earlier.contains(sum));
+    earlier.replace(sum, QLatin1String("'(SELECT SUM(s2.bayar) FROM sewa s2 WHERE "
+                                       "s2.idgantishift = g.idgantishift) bayar2,"));
+    Exec(db, "DROP PROCEDURE sp_lapgantishift");
+    Exec(db, AdaptDefiner(earlier, &db));
+    const TResult subquery = Call(db, call);
+    QVERIFY2(subquery.Error.isEmpty(), qPrintable(subquery.Error));
+
+    const TUpgradeResult result = UpgradeSchema(&db);
+    QCOMPARE(result.Failed, 0);
+    const QString text = Value(db, "select routine_definition from information_schema.routines "
+                                   "where routine_schema = database() and "
+                                   "routine_name = 'sp_lapgantishift'")
+                             .toString();
+    QVERIFY(!text.contains(QLatin1String("s2.idgantishift")));
+    const TResult after = Call(db, call);
+    QVERIFY2(after.Error.isEmpty(), qPrintable(after.Error));
+    QCOMPARE(after.Rows.size(), 7);
+    QStringList a = subquery.Rows, b = after.Rows, c = before.Rows;
+    a.sort();
+    b.sort();
+    c.sort();
+    QCOMPARE(b, a);
+    QCOMPARE(c, a);
 }
 
 QTEST_GUILESS_MAIN(TestPeriodRows)

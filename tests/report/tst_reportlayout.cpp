@@ -3,6 +3,7 @@
 #include "ReportError.h"
 #include "ReportLayout.h"
 #include "ReportTestData.h"
+#include "ReportTextMeasure.h"
 #include "ReportXml.h"
 
 #include <QtTest>
@@ -47,6 +48,8 @@ private slots:
     void xmlErrorsNameTheLine();
     void documentedExampleWorks();
     void numbersAreNeverCut();
+    void widthDecisionsMatchShaping_data();
+    void widthDecisionsMatchShaping();
     void listPrintoutOfPositions();
     void landscapePage();
     void driverReceipt();
@@ -349,6 +352,60 @@ void TestReportLayout::numbersAreNeverCut()
     QCOMPARE(find(document.Pages.first(), QStringLiteral("txtJumlah"))->Lines,
              QStringList{QStringLiteral("1.234.567.890")});
     QVERIFY(find(document.Pages.first(), QStringLiteral("txtKata"))->Lines.size() > 1);
+}
+
+// Whether a text fits is mostly decided from its characters and their pairs without shaping
+// it; at every width around the shaped one, the answer and the lines must be the shaped ones.
+void TestReportLayout::widthDecisionsMatchShaping_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<double>("size");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<QString>("text");
+    const QStringList texts = {
+        QStringLiteral("KDL/250706/261-4240"),
+        QStringLiteral("19.713.735.000"),
+        QStringLiteral("AVATAR WAWAN Tj. Priok LTA Yogyakarta"),
+        QStringLiteral("office affiliation ffi ffl fly"),
+        QStringLiteral("Fa\u00e7ade \u00c0 la Cr\u00e8me Sm\u00f8rrebr\u00f8d"),
+        QStringLiteral("Rp. 1.250.000,- (T.V.A.)"),
+    };
+    // The templates' font, a serif with ligatures, and what a designer's "Arial" becomes.
+    for (const QString& family : {QStringLiteral("DejaVu Sans"), QStringLiteral("DejaVu Serif"),
+                                  QStringLiteral("Arial"), QStringLiteral("URW Bookman")})
+        for (const double size : {7.0, 5.25, 11.0})
+            for (const bool bold : {false, true})
+                for (const QString& text : texts)
+                    QTest::addRow("%s %g%s %s", qPrintable(family), size, bold ? " bold" : "",
+                                  qPrintable(text.left(12)))
+                        << family << size << bold << text;
+}
+
+void TestReportLayout::widthDecisionsMatchShaping()
+{
+    QFETCH(QString, family);
+    QFETCH(double, size);
+    QFETCH(bool, bold);
+    QFETCH(QString, text);
+    QFont font(family);
+    font.setPointSizeF(size);
+    font.setBold(bold);
+    ReportTextMeasure measure;
+    const double shaped = measure.width(font, text);
+    // Half steps: never exactly the shaped width, where rounding between mm and pixels decides.
+    for (int step = -40; step <= 40; ++step) {
+        const double width = shaped * (1 + (step + 0.5) * 0.001);
+        // A fresh measure each time, so that no width remembered from shaping decides.
+        ReportTextMeasure fresh;
+        QCOMPARE(fresh.fitsWidth(font, text, width), shaped <= width);
+        // Wrapped, every line but a last cut piece fits, and no line could take the next word.
+        const QStringList lines = fresh.breakLines(font, text, width, true);
+        QCOMPARE(lines.join(QLatin1Char(' ')).remove(QLatin1Char(' ')),
+                 QString(text).remove(QLatin1Char(' ')));
+        for (const QString& line : lines)
+            if (line.contains(QLatin1Char(' ')))
+                QVERIFY2(measure.width(font, line) <= width, qPrintable(line));
+    }
 }
 
 void TestReportLayout::listPrintoutOfPositions()

@@ -14,6 +14,7 @@
 #include <limits>
 #include <memory>
 #include <numeric>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -48,6 +49,9 @@ struct CompiledObject
     int RepeatField = -1; // a repeated copy's column (COLUMNVALUE differs between copies)
     ReportScope Scope = ReportScope::Report;
     int Level = -1;
+    // The smaller fonts a shrinking text of Font tries, a quarter point each, found once:
+    // looking a font up again for every amount of every row cost more than measuring it.
+    mutable std::vector<std::pair<QFont, ReportTextMeasure::Font>> Smaller;
 };
 
 struct CompiledBand
@@ -799,7 +803,8 @@ private:
                              ? QStringList()
                              : fMeasure.breakLines(measure, text, innerWidth, object.WordWrap);
         };
-        if (item.Font == co.Font) {
+        const bool ownFont = item.Font == co.Font;
+        if (ownFont) {
             item.LineHeight = co.LineHeight;
             item.Lines = text.isEmpty()
                              ? QStringList()
@@ -811,6 +816,7 @@ private:
         if (!object.Shrink || text.isEmpty()) return;
         const double full = item.Font.pointSizeF();
         QString whole; // the text's words, for telling whether a line break cut one
+        size_t step = 0;
         for (double size = full;; size -= 0.25) {
             // One line holds the whole text; more may have cut a word.
             bool fits = item.Lines.size() == 1;
@@ -825,8 +831,19 @@ private:
                 fits = item.Lines.size() * item.LineHeight + 2 * ReportTextMeasure::kPadY <=
                        object.Geometry.height() + 0.001;
             if (fits || size - 0.25 < full / 2) return;
-            item.Font.setPointSizeF(size - 0.25);
-            measure = fMeasure.font(item.Font);
+            if (ownFont) {
+                if (co.Smaller.size() <= step) {
+                    QFont smaller = item.Font;
+                    smaller.setPointSizeF(size - 0.25);
+                    co.Smaller.emplace_back(smaller, fMeasure.font(smaller));
+                }
+                item.Font = co.Smaller[step].first;
+                measure = co.Smaller[step].second;
+                ++step;
+            } else {
+                item.Font.setPointSizeF(size - 0.25);
+                measure = fMeasure.font(item.Font);
+            }
             lay();
         }
     }

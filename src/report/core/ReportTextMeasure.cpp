@@ -1,8 +1,16 @@
 #include "ReportTextMeasure.h"
 
+#include <QGlyphRun>
+#include <QTextLayout>
+#include <cmath>
+#include <limits>
+
 namespace {
 constexpr double kDpi = 1200;
 constexpr double kMmPerPixel = 25.4 / kDpi;
+// How far a width estimated from characters and pairs may be from the limit and still
+// decide alone: more than shaping a whole Latin text ever differs from its pairs.
+constexpr double kEstimateMargin = 0.005;
 } // namespace
 
 ReportTextMeasure::ReportTextMeasure() : fDevice(1, 1, QImage::Format_RGB32)
@@ -23,24 +31,82 @@ ReportTextMeasure::Metrics& ReportTextMeasure::metrics(const QFont& font)
     return *fLast;
 }
 
+double ReportTextMeasure::shaped(Metrics& metrics, const QString& text)
+{
+    // Texts that need shaping repeat from row to row (names, places, the steps of a
+    // shrinking text): each is shaped once per font.
+    auto it = metrics.Shaped.constFind(text);
+    if (it != metrics.Shaped.constEnd()) return it.value();
+    if (metrics.Shaped.size() >= kShapedLimit) metrics.Shaped.clear();
+    const double width = metrics.Fm.horizontalAdvance(text);
+    metrics.Shaped.insert(text, width);
+    return width;
+}
+
+double ReportTextMeasure::advance(Metrics& metrics, ushort code)
+{
+    double& advance = metrics.Advances[code];
+    if (advance < 0) advance = metrics.Fm.horizontalAdvance(QChar(code));
+    return advance;
+}
+
+double ReportTextMeasure::pair(Metrics& metrics, ushort first, ushort second)
+{
+    // A row of pairs per first character, made when first needed: a report's texts use few
+    // characters, and a shrinking text measures many sizes of its font.
+    if (metrics.Pairs.empty()) metrics.Pairs.resize(256);
+    std::unique_ptr<std::array<float, 256>>& row = metrics.Pairs[first];
+    if (!row) {
+        row = std::make_unique<std::array<float, 256>>();
+        row->fill(std::numeric_limits<float>::quiet_NaN());
+    }
+    float& adjust = (*row)[second];
+    if (std::isnan(adjust)) {
+        const QChar chars[2] = {QChar(first), QChar(second)};
+        const QString both(chars, 2);
+        // A pair shaped into one glyph is a ligature, which a third character can change
+        // again (f, f, i): texts with one are always shaped whole.
+        QTextLayout layout(both, metrics.Font, metrics.Device);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        qsizetype glyphs = 0;
+        for (const QGlyphRun& run : layout.glyphRuns())
+            glyphs += run.glyphIndexes().size();
+        adjust = glyphs != 2 ? std::numeric_limits<float>::infinity()
+                             : float(metrics.Fm.horizontalAdvance(both) - advance(metrics, first) -
+                                     advance(metrics, second));
+    }
+    return adjust;
+}
+
 bool ReportTextMeasure::fits(Metrics& metrics, const QString& text, double limit)
 {
     double sum = 0;
     for (const QChar c : text) {
         const ushort code = c.unicode();
-        if (code >= 256) return metrics.Fm.horizontalAdvance(text) <= limit;
-        double& advance = metrics.Advances[code];
-        if (advance < 0) advance = metrics.Fm.horizontalAdvance(c);
-        sum += advance;
+        if (code >= 256) return shaped(metrics, text) <= limit;
+        sum += advance(metrics, code);
     }
-    // Kerning and ligatures make Latin text narrower than the sum of its characters; only
-    // a sum over the limit needs the real shaping.
-    return sum <= limit || metrics.Fm.horizontalAdvance(text) <= limit;
+    // Kerning and ligatures make Latin text narrower than the sum of its characters, so a
+    // sum within the limit fits. Over it, the pairs' kerning gives the width closely enough
+    // to decide unless it lands near the limit; only then is the whole text shaped. Shaping
+    // every such text (long numbers in narrow columns, the sizes a shrinking text tries)
+    // was most of what laying out a month of hires cost.
+    if (sum <= limit) return true;
+    double estimate = sum;
+    for (qsizetype i = 1; i < text.size() && !std::isinf(estimate); ++i)
+        estimate += pair(metrics, text[i - 1].unicode(), text[i].unicode());
+    if (std::isinf(estimate)) return shaped(metrics, text) <= limit;
+    const double margin = limit * kEstimateMargin + 1;
+    if (estimate > limit + margin) return false;
+    if (estimate < limit - margin) return true;
+    return shaped(metrics, text) <= limit;
 }
 
 double ReportTextMeasure::width(const QFont& font, const QString& text)
 {
-    return metrics(font).Fm.horizontalAdvance(text) * kMmPerPixel;
+    return shaped(metrics(font), text) * kMmPerPixel;
 }
 
 bool ReportTextMeasure::fitsWidth(const QFont& font, const QString& text, double width)
@@ -79,7 +145,6 @@ QStringList ReportTextMeasure::breakLines(Font font, const QString& text, double
         return QStringList{text};
     QStringList lines;
     const QStringList paragraphs = text.split(QLatin1Char('\n'));
-    const QFontMetricsF& fm = m.Fm;
     for (QString paragraph : paragraphs) {
         if (paragraph.endsWith(QLatin1Char('\r'))) paragraph.chop(1);
         if (!wrap || fits(m, paragraph, limit)) {
@@ -102,9 +167,9 @@ QStringList ReportTextMeasure::breakLines(Font font, const QString& text, double
             bool letters = false;
             for (const QChar c : word)
                 letters = letters || c.isLetter();
-            while (letters && fm.horizontalAdvance(line) > limit && line.size() > 1) {
+            while (letters && !fits(m, line, limit) && line.size() > 1) {
                 int cut = int(line.size()) - 1;
-                while (cut > 1 && fm.horizontalAdvance(line.left(cut)) > limit)
+                while (cut > 1 && !fits(m, line.left(cut), limit))
                     --cut;
                 lines << line.left(cut);
                 line = line.mid(cut);

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <array>
 #include <memory>
+#include <vector>
 
 class ReportTextMeasure
 {
@@ -40,13 +41,24 @@ public:
 private:
     struct Metrics
     {
-        explicit Metrics(const QFont& font, QPaintDevice* device) : Fm(font, device)
+        explicit Metrics(const QFont& font, QPaintDevice* device)
+            : Fm(font, device), Font(font), Device(device)
         {
             Advances.fill(-1);
         }
         QFontMetricsF Fm;
+        QFont Font;
+        QPaintDevice* Device;
         std::array<double, 256> Advances; // per Latin-1 character, -1 until measured
+        // What shaping a pair of Latin-1 characters adds to their two advances (kerning),
+        // infinite for a ligature; by first and second character, NaN until measured.
+        std::vector<std::unique_ptr<std::array<float, 256>>> Pairs;
+        QHash<QString, double> Shaped; // shaped widths of whole texts, in pixels
     };
+    static constexpr qsizetype kShapedLimit = 20000; // texts kept per font before starting over
+    static double shaped(Metrics& metrics, const QString& text);
+    static double advance(Metrics& metrics, ushort code);
+    static double pair(Metrics& metrics, ushort first, ushort second);
     Metrics& metrics(const QFont& font);
     // Whether text fits in limit pixels; decided from the characters' advances when that is
     // certain (shaping only narrows Latin text), by shaping the text otherwise.
