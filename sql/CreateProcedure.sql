@@ -162,9 +162,6 @@ BEGIN
     IFNULL(GROUP_CONCAT(CONCAT(',SUM(((sw.tarif-(sw.literbbm*sw.hargaperliter))/100*', pp.persentase,
                                '\n)) "', REPLACE(REPLACE(pp.nama, '\\', '\\\\'), '"', '\\"'), '"\n')
                         ORDER BY pp.idpembagian SEPARATOR ''), ''),
-    -- The shift changes in the order of their key, so that each one's hires are summed as
-    -- they come instead of in a temporary table (on disk, for the hire's text columns); a
-    -- year holds some thousand shift changes, read in a few milliseconds.
     'FROM gantishift g FORCE INDEX (PRIMARY)\n',
     'LEFT JOIN sewa sw ON sw.idgantishift = g.idgantishift\n',
     'LEFT JOIN user u ON g.iduser = u.iduser\n',

@@ -295,7 +295,9 @@ const TRoutineRepair kRoutineRepairs[] = {
     {"sp_lapgantishift", nullptr, "g.tglawal >= "},
     // The shift changes' payments were summed again per shift by a subquery, which read
     // each shift's hires a second time; the join already holds exactly those hires. The
-    // shift changes are read in their key's order, so the sums need no temporary table.
+    // shift changes are read in their key's order, so the sums need no temporary table (a
+    // year holds some thousand of them). The reason stays here, not in the procedure: a
+    // restore drops comments from routine bodies, and the restored text must match.
     {"sp_lapgantishift", nullptr, "SUM(sw.bayar) bayar2"},
     {"sp_lapgantishift", nullptr, "gantishift g FORCE INDEX (PRIMARY)"},
     // Revenue per day and terminal, for the revenue chart report.
