@@ -20,6 +20,8 @@ private slots:
     void operationalReports();
     void endOfShiftReceipt();
     void chartsAgreeWithTheirTables();
+    void longHireNumbersStayWhole_data();
+    void longHireNumbersStayWhole();
 };
 
 void TestReportGolden::receipt()
@@ -180,6 +182,55 @@ void TestReportGolden::chartsAgreeWithTheirTables()
         QCOMPARE(split.Series.at(party), seedParties().at(party).Name);
         QCOMPARE(split.Values.at(party).first(), shares.at(party)->Value.toDouble());
     }
+}
+
+void TestReportGolden::longHireNumbersStayWhole_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("procedure");
+    QTest::newRow("per shift") << "LapDetailRekapEndShift" << int(Procedure::LapSewa);
+    QTest::newRow("per taxi") << "LapRekapPerTaksi" << int(Procedure::PerTaksi);
+    QTest::newRow("per driver") << "LapRekapPerSopir" << int(Procedure::PerSopir);
+    QTest::newRow("per cashier") << "LapRekapPerKasir" << int(Procedure::PerKasir);
+    QTest::newRow("owner income") << "LapIncomeOwner" << int(Procedure::IncomeOwner);
+}
+
+// A busy year numbers a taxi's hires of a day past 999: the number is printed whole, on one
+// line, in a smaller font if it must be, never cut.
+void TestReportGolden::longHireNumbersStayWhole()
+{
+    QFETCH(QString, name);
+    QFETCH(int, procedure);
+    const QString longNumber = QStringLiteral("KDL/250706/261-4240");
+    const ReportMemorySource generated = procedureRows(Procedure(procedure), 40, 3);
+    const QStringList fields = generated.fieldNames();
+    const int column = int(fields.indexOf(QStringLiteral("nosewa")));
+    QVERIFY(column >= 0);
+    ReportMemorySource main(fields);
+    for (int row = 0; row < generated.rowCount(); ++row) {
+        QVariantList values;
+        for (int field = 0; field < fields.size(); ++field)
+            values << (row == 0 && field == column ? QVariant(longNumber)
+                                                   : generated.value(row, field));
+        main.addRow(values);
+    }
+    ReportMemorySource companySource = company();
+    ReportData data;
+    data.setMain(&main, QStringLiteral("LapOperasional"));
+    data.addDataset(QStringLiteral("Company"), &companySource);
+    setStandardVariables(data);
+    const ReportTemplate report = sampleTemplate(name + QStringLiteral(".fr3"));
+    ReportLayout layout(report, data);
+    layout.setNow(fixedNow());
+    const ReportDocument document = layout.run();
+    QStringList printed;
+    for (const ReportPageOut& page : document.Pages)
+        for (const ReportItem& item : page.Items)
+            if (item.Object == QStringLiteral("txtNoSewa") &&
+                item.Lines.join(QString()).startsWith(longNumber.left(11)) &&
+                item.Lines.join(QString()).contains(QStringLiteral("261-")))
+                printed << item.Lines.join(QLatin1Char('|'));
+    QCOMPARE(printed, QStringList{longNumber});
 }
 
 QTEST_MAIN(TestReportGolden)
