@@ -227,7 +227,8 @@ void TestReportChart::groupBandChartTakesItsGroupsRows()
     rows.addRow({QStringLiteral("T1"), QStringLiteral("Surabaya"), 100});
     rows.addRow({QStringLiteral("T1"), QStringLiteral("Malang"), 300});
     rows.addRow({QStringLiteral("T2"), QStringLiteral("Surabaya"), 50});
-    const QList<const ReportItem*> found = charts(layOut(report, rows));
+    const ReportDocument document = layOut(report, rows); // the items below point into it
+    const QList<const ReportItem*> found = charts(document);
     QCOMPARE(found.size(), 2);
     QCOMPARE(found.at(0)->Chart->Title, QStringLiteral("T1"));
     QCOMPARE(found.at(0)->Chart->Categories, QStringList({"Surabaya", "Malang"}));
