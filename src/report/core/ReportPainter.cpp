@@ -111,6 +111,19 @@ void drawChart(QPainter& painter, FontCache& fonts, const ReportChartOut& chart,
     }
 }
 
+// An image of a size in millimetres at the given resolution, filled, that knows its dpi.
+QImage BlankImage(const QSizeF& mm, double dpi, const QColor& fill)
+{
+    const double pxPerMm = dpi / 25.4;
+    QImage image(qMax(1, qRound(mm.width() * pxPerMm)), qMax(1, qRound(mm.height() * pxPerMm)),
+                 QImage::Format_RGB32);
+    const int dotsPerMeter = qRound(dpi / 0.0254);
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+    image.fill(fill);
+    return image;
+}
+
 } // namespace
 
 void ReportPainter::paintChart(QPainter& painter, const ReportChartOut& chart, const QRectF& rect,
@@ -126,12 +139,8 @@ void ReportPainter::paintChart(QPainter& painter, const ReportChartOut& chart, c
 QImage ReportPainter::renderChart(const ReportItem& item, double dpi)
 {
     const double pxPerMm = dpi / 25.4;
-    QImage image(qMax(1, qRound(item.Rect.width() * pxPerMm)),
-                 qMax(1, qRound(item.Rect.height() * pxPerMm)), QImage::Format_RGB32);
-    const int dotsPerMeter = qRound(dpi / 0.0254);
-    image.setDotsPerMeterX(dotsPerMeter);
-    image.setDotsPerMeterY(dotsPerMeter);
-    image.fill(item.Fill.isValid() ? item.Fill : QColor(Qt::white));
+    QImage image =
+        BlankImage(item.Rect.size(), dpi, item.Fill.isValid() ? item.Fill : QColor(Qt::white));
     if (item.Chart) {
         QPainter painter(&image);
         paintChart(painter, *item.Chart, QRectF(QPointF(0, 0), QSizeF(image.size())), pxPerMm);
@@ -202,12 +211,7 @@ void ReportPainter::paintPage(QPainter& painter, const ReportPageOut& page, cons
 QImage ReportPainter::renderPage(const ReportPageOut& page, double dpi)
 {
     const double pxPerMm = dpi / 25.4;
-    QImage image(qMax(1, qRound(page.Size.width() * pxPerMm)),
-                 qMax(1, qRound(page.Size.height() * pxPerMm)), QImage::Format_RGB32);
-    const int dotsPerMeter = qRound(dpi / 0.0254);
-    image.setDotsPerMeterX(dotsPerMeter);
-    image.setDotsPerMeterY(dotsPerMeter);
-    image.fill(Qt::white);
+    QImage image = BlankImage(page.Size, dpi, Qt::white);
     QPainter painter(&image);
     paintPage(painter, page, QPointF(0, 0), pxPerMm);
     painter.end();
