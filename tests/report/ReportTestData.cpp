@@ -523,12 +523,18 @@ QString scratchDir()
 
 ReportDocument layDriverReport(const ReportMemorySource& rows, const ReportMemorySource& company)
 {
+    return layOperationalReport(QStringLiteral("LapRekapPerSopir.fr3"), rows, company);
+}
+
+ReportDocument layOperationalReport(const QString& templateName, const ReportDataSource& rows,
+                                    const ReportMemorySource& company)
+{
     ReportData data;
     data.setMain(&rows, QStringLiteral("LapOperasional"));
     data.addDataset(QStringLiteral("Company"), &company);
     setStandardVariables(data);
     // The layout keeps references to the template and the data: both must outlive it.
-    const ReportTemplate report = sampleTemplate(QStringLiteral("LapRekapPerSopir.fr3"));
+    const ReportTemplate report = sampleTemplate(templateName);
     ReportLayout layout(report, data);
     layout.setNow(fixedNow());
     return layout.run();

@@ -62,6 +62,10 @@ QString templatePath(const QString& name);
 ReportTemplate sampleTemplate(const QString& name);
 // The A4 per-driver sample laid out over the given hires and company, at the fixed clock.
 ReportDocument layDriverReport(const ReportMemorySource& rows, const ReportMemorySource& company);
+// An operational report's template laid out over rows of its procedure, with the company
+// letterhead, the standard variables and the fixed clock.
+ReportDocument layOperationalReport(const QString& templateName, const ReportDataSource& rows,
+                                    const ReportMemorySource& company);
 
 // Compares text with tests/report/golden/<name>; SORVANA_UPDATE_GOLDEN=1 rewrites the file.
 // Returns an empty string when equal, else the first differing line.

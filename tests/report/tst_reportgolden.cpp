@@ -54,16 +54,7 @@ void TestReportGolden::receipt()
 
 void TestReportGolden::reportGroupedByDriver()
 {
-    const ReportTemplate report = sampleTemplate(QStringLiteral("LapRekapPerSopir.fr3"));
-    ReportMemorySource main = hires(130, 4);
-    ReportMemorySource companySource = company();
-    ReportData data;
-    data.setMain(&main, QStringLiteral("LapOperasional"));
-    data.addDataset(QStringLiteral("Company"), &companySource);
-    setStandardVariables(data);
-    ReportLayout layout(report, data);
-    layout.setNow(fixedNow());
-    const ReportDocument document = layout.run();
+    const ReportDocument document = layDriverReport(hires(130, 4), company());
     QVERIFY(document.Pages.size() >= 3);
     const QString difference =
         compareGolden(QStringLiteral("LapRekapPerSopir.txt"), document.dump());
@@ -87,16 +78,9 @@ void TestReportGolden::operationalReports()
 {
     QFETCH(QString, name);
     QFETCH(int, procedure);
-    const ReportTemplate report = sampleTemplate(name + QStringLiteral(".fr3"));
-    ReportMemorySource main = procedureRows(Procedure(procedure), 40, 3);
-    ReportMemorySource companySource = company();
-    ReportData data;
-    data.setMain(&main, QStringLiteral("LapOperasional"));
-    data.addDataset(QStringLiteral("Company"), &companySource);
-    setStandardVariables(data);
-    ReportLayout layout(report, data);
-    layout.setNow(fixedNow());
-    const QString difference = compareGolden(name + QStringLiteral(".txt"), layout.run().dump());
+    const ReportDocument document = layOperationalReport(
+        name + QStringLiteral(".fr3"), procedureRows(Procedure(procedure), 40, 3), company());
+    const QString difference = compareGolden(name + QStringLiteral(".txt"), document.dump());
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
@@ -118,18 +102,8 @@ void TestReportGolden::endOfShiftReceipt()
 // under them: the grand totals, each day's total, each party's share.
 void TestReportGolden::chartsAgreeWithTheirTables()
 {
-    const auto layOut = [](const QString& name, Procedure procedure, ReportMemorySource& main,
-                           ReportMemorySource& companySource) {
-        main = procedureRows(procedure, 40, 3);
-        companySource = company();
-        ReportData data;
-        data.setMain(&main, QStringLiteral("LapOperasional"));
-        data.addDataset(QStringLiteral("Company"), &companySource);
-        setStandardVariables(data);
-        const ReportTemplate report = sampleTemplate(name);
-        ReportLayout layout(report, data);
-        layout.setNow(fixedNow());
-        return layout.run();
+    const auto layOut = [](const QString& name, Procedure procedure) {
+        return layOperationalReport(name, procedureRows(procedure, 40, 3), company());
     };
     const auto items = [](const ReportDocument& document, const QString& prefix) {
         QList<const ReportItem*> found;
@@ -142,11 +116,7 @@ void TestReportGolden::chartsAgreeWithTheirTables()
     const auto total = [](const QList<double>& values) {
         return std::accumulate(values.cbegin(), values.cend(), 0.0);
     };
-    ReportMemorySource main;
-    ReportMemorySource companySource;
-
-    const ReportDocument monthly =
-        layOut(QStringLiteral("LapBulanan.fr3"), Procedure::PerUnit, main, companySource);
+    const ReportDocument monthly = layOut(QStringLiteral("LapBulanan.fr3"), Procedure::PerUnit);
     const QList<const ReportItem*> hires = items(monthly, QStringLiteral("chtSewaHarian"));
     const QList<const ReportItem*> revenue = items(monthly, QStringLiteral("chtPendapatanHarian"));
     QCOMPARE(hires.size(), 1);
@@ -163,7 +133,7 @@ void TestReportGolden::chartsAgreeWithTheirTables()
     QCOMPARE(days.size(), QSet<QString>(days.cbegin(), days.cend()).size());
 
     const ReportDocument owners =
-        layOut(QStringLiteral("LapIncomeOwner.fr3"), Procedure::IncomeOwner, main, companySource);
+        layOut(QStringLiteral("LapIncomeOwner.fr3"), Procedure::IncomeOwner);
     const ReportChartOut& perOwner =
         *items(owners, QStringLiteral("chtPemilikHarian")).first()->Chart;
     const QList<const ReportItem*> dayTotals = items(owners, QStringLiteral("txtSubTotal"));
@@ -214,15 +184,8 @@ void TestReportGolden::longHireNumbersStayWhole()
                                                    : generated.value(row, field));
         main.addRow(values);
     }
-    ReportMemorySource companySource = company();
-    ReportData data;
-    data.setMain(&main, QStringLiteral("LapOperasional"));
-    data.addDataset(QStringLiteral("Company"), &companySource);
-    setStandardVariables(data);
-    const ReportTemplate report = sampleTemplate(name + QStringLiteral(".fr3"));
-    ReportLayout layout(report, data);
-    layout.setNow(fixedNow());
-    const ReportDocument document = layout.run();
+    const ReportDocument document =
+        layOperationalReport(name + QStringLiteral(".fr3"), main, company());
     QStringList printed;
     for (const ReportPageOut& page : document.Pages)
         for (const ReportItem& item : page.Items)

@@ -146,17 +146,9 @@ void TestReportProcedures::templatesOnTheirProcedures()
     QCOMPARE(dataset.FieldNames(), procedureColumns(Procedure(procedure)));
 
     DataSetSource main(&dataset);
-    ReportMemorySource companySource = company();
-    ReportData data;
-    data.setMain(&main, QStringLiteral("LapOperasional"));
-    data.addDataset(QStringLiteral("Company"), &companySource);
-    setStandardVariables(data);
-    const ReportTemplate report = sampleTemplate(name + QStringLiteral(".fr3"));
     ReportDocument document;
     try {
-        ReportLayout layout(report, data);
-        layout.setNow(fixedNow());
-        document = layout.run();
+        document = layOperationalReport(name + QStringLiteral(".fr3"), main, company());
     } catch (const ReportError& error) {
         QFAIL(qPrintable(error.message()));
     }
