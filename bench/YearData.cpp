@@ -456,13 +456,21 @@ QString OptionsText(const TYearOptions& o)
 
 QString ServerDir()
 {
-    return QStringLiteral(SORVANA_BINARY_DIR "/benchyear");
+    // Another checkout may share one year (building it takes minutes): SORVANA_YEAR_DIR.
+    const QString shared = qEnvironmentVariable("SORVANA_YEAR_DIR");
+    return shared.isEmpty() ? QStringLiteral(SORVANA_BINARY_DIR "/benchyear") : shared;
 }
 
 int RunScript(const QStringList& args)
 {
     QProcess p;
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The year's hire table holds about 600 MB of keys; a server for such a counter keeps
+    // them in memory, so the year is measured with a pool that holds them, not the tests' 64 MB.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!env.contains("MARIADB_PRIVATE_BUFFER_POOL"))
+        env.insert("MARIADB_PRIVATE_BUFFER_POOL", "1G");
+    p.setProcessEnvironment(env);
     p.start(QStringLiteral(SORVANA_SOURCE_DIR "/tools/mariadb-private"), args);
     p.waitForFinished(120000);
     return p.exitCode();

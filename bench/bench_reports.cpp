@@ -11,8 +11,9 @@
 //  3. EXPLAIN of every procedure's built statement for the month.
 //
 // Times are the best of three, the two databases measured in turns; the load average is
-// printed beside each part. The year lives on the benchmarks' own server (build/benchyear)
-// and is built on the first run (minutes); later runs reuse it.
+// printed beside each part. The year lives on the benchmarks' own server (build/benchyear,
+// or SORVANA_YEAR_DIR), with a 1 GB buffer pool, and is built on the first run (minutes);
+// later runs reuse it.
 //
 //   bench_reports [--no-earlier] [--explain-only] [--only TEMPLATE] [--month-only]
 //
