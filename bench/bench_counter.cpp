@@ -6,10 +6,11 @@
 //     command-line client reading the same statement; and over one day. Goal: under 300 ms.
 //  2. The end-of-shift receipt of the busiest shift of that month: its procedure, and the
 //     procedure with the receipt's layout. Goal: under 300 ms.
-//  3. The hire save (check, number, insert, commit through SaveSewa) on the day after the
-//     year, on the year and on the empty database in turns. Goal: year / empty <= 1.1 (the
-//     numbering reads one day's range of the primary key). Then the same on the year's last
-//     day, whose thousands of hires the numbering reads on the year alone.
+//  3. The hire save (check, number, insert, commit through SaveSewa) on the year and on a
+//     database of the same masters holding only the year's last day, in turns: on the first
+//     day after the year's last hire (none yet on either), and on the last day, whose thousands of hires
+//     the numbering reads on both (it reads one day's range of the primary key). Goal:
+//     year / one day <= 1.1 for both: the save costs what its day holds, not the table.
 //
 // Times are best of three (1, 2) and the median of the saves (3); the load average is
 // printed beside each part. The hires the benchmark saves are deleted again, so the year
@@ -124,10 +125,11 @@ int main(int argc, char** argv)
                                                             std::printf("%s\n", qPrintable(line));
                                                             std::fflush(stdout);
                                                         });
-            // The same masters, no hire and no shift change (a day before the year).
+            // The same masters and only the year's last day: its hires and shift changes.
             const TYearOptions options;
-            CopyDays(admin, QStringLiteral("bench_year"), QStringLiteral("bench_empty"),
-                     options.FirstDay.addDays(-1), options.FirstDay.addDays(-1));
+            const QDate last = options.FirstDay.addDays(options.Days - 1);
+            CopyDays(admin, QStringLiteral("bench_year"), QStringLiteral("bench_oneday"), last,
+                     last);
             if (!module.ConnectTo("127.0.0.1", "root", "test", "bench_year", port)) return 1;
             LoadSettings();
             std::printf("year: %s hires (load %s)\n",
@@ -215,10 +217,8 @@ int main(int argc, char** argv)
                         qPrintable(shift), qPrintable(shiftHires), procedure, whole, pages,
                         whole < 300 ? "ok" : "MISSED");
 
-            // 3. The hire save, year against empty, in turns, on the day after the year (so
-            // that both number against the same day's range); then on the year's last day,
-            // which already holds its hires.
-            const QDate last = options.FirstDay.addDays(options.Days - 1);
+            // 3. The hire save, year against its last day alone, in turns: on the day after
+            // the year, then on the last day, which holds the same hires on both.
             const QString sample =
                 Value(QStringLiteral("select nosewa from sewa where tglsewa >= '%1' and tglsewa "
                                      "< '%2' order by tglsewa desc limit 1")
@@ -234,36 +234,40 @@ int main(int argc, char** argv)
                           .arg(SewaNumberPrefix(last)))
                     .toString();
 
-            QSqlDatabase empty = QSqlDatabase::cloneDatabase(ArDB()->FDBCon, "benchempty");
-            empty.setDatabaseName(QStringLiteral("bench_empty"));
-            OpenConnection(empty);
+            QSqlDatabase oneDay = QSqlDatabase::cloneDatabase(ArDB()->FDBCon, "benchoneday");
+            oneDay.setDatabaseName(QStringLiteral("bench_oneday"));
+            OpenConnection(oneDay);
             QStringList saved;
-            const auto saveOn = [&](const QDate& date, double* onYear, double* onEmpty) {
+            const auto saveOn = [&](const QDate& date, double* onYear, double* onOneDay) {
                 TSewaInput h = hire;
                 h.Tanggal = date;
                 std::vector<double> y, e;
                 for (int i = 0; i < saves; ++i) {
                     y.push_back(Ms([&] { saved << SaveSewa(h, &ArDB()->FDBCon).NoSewa; }));
-                    e.push_back(Ms([&] { SaveSewa(h, &empty); }));
+                    e.push_back(Ms([&] { SaveSewa(h, &oneDay); }));
                 }
                 *onYear = Median(y);
-                *onEmpty = Median(e);
+                *onOneDay = Median(e);
             };
+            // The year's last night shift runs into the next morning: the first day without
+            // a hire on the year is the one after its last hire.
+            const QDate newDay =
+                Value(QStringLiteral("select date(max(tglsewa)) from sewa")).toDate().addDays(1);
             double y = 0, e = 0, yLast = 0, eLast = 0;
-            saveOn(last.addDays(1), &y, &e);
+            saveOn(newDay, &y, &e);
             saveOn(last, &yLast, &eLast);
-            empty.close();
+            oneDay.close();
             std::printf("hire save on %s (a new day on both), median of %d (load %s): year %.2f "
-                        "ms, empty %.2f ms, ratio %.2f (goal <= 1.1) %s\n",
-                        qPrintable(last.addDays(1).toString(Qt::ISODate)), saves,
+                        "ms, one day %.2f ms, ratio %.2f (goal <= 1.1) %s\n",
+                        qPrintable(newDay.toString(Qt::ISODate)), saves,
                         qPrintable(Load()), y, e, y / e, y / e <= 1.1 ? "ok" : "MISSED");
-            std::printf("hire save on %s (%s hires that day on the year, none on the empty), "
-                        "median of %d: year %.2f ms, empty %.2f ms, ratio %.2f\n",
+            std::printf("hire save on %s (its %s hires on both), median of %d: year %.2f ms, "
+                        "one day %.2f ms, ratio %.2f (goal <= 1.1) %s\n",
                         qPrintable(last.toString(Qt::ISODate)), qPrintable(lastHires), saves, yLast,
-                        eLast, yLast / eLast);
+                        eLast, yLast / eLast, yLast / eLast <= 1.1 ? "ok" : "MISSED");
             ExecOn(ArDB()->FDBCon, QStringLiteral("delete from sewa where nosewa in ('%1')")
                                        .arg(saved.join(QStringLiteral("','"))));
-            ExecOn(admin, "DROP DATABASE bench_empty");
+            ExecOn(admin, "DROP DATABASE bench_oneday");
         } catch (const Exception& e) {
             std::fprintf(stderr, "%s\n", qPrintable(e.Message()));
             rc = 1;
@@ -272,7 +276,7 @@ int main(int argc, char** argv)
             rc = 1;
         }
     }
-    QSqlDatabase::removeDatabase("benchempty");
+    QSqlDatabase::removeDatabase("benchoneday");
     QSqlDatabase::removeDatabase("benchadmin");
     if (started) StopYearServer();
     return rc;
