@@ -157,9 +157,9 @@ void TArDataSet::RunBackground(std::shared_ptr<TBackgroundLoad> load, TArDataSet
         const auto read = [&] {
             EnsureOpen(db);
             void* handle = NativeHandle(db);
-            const QString statement =
-                !handle || load->Params.isEmpty() ? load->SQL
-                                                  : InlineParams(handle, load->SQL, load->Params);
+            const QString statement = !handle || load->Params.isEmpty()
+                                          ? load->SQL
+                                          : InlineParams(handle, load->SQL, load->Params);
             if (!handle || statement.isEmpty()) {
                 fallback = true;
                 return;
@@ -184,11 +184,10 @@ void TArDataSet::RunBackground(std::shared_ptr<TBackgroundLoad> load, TArDataSet
                 const bool end = !record;
                 if (record) pending.push_back(std::move(record));
                 const size_t count = pending.size();
-                const bool flush =
-                    end || (first ? count >= size_t(load->Options.FirstRows)
-                                  : count >= size_t(load->Options.ChunkRows) ||
-                                        ((count & 63) == 0 && count > 0 &&
-                                         since.elapsed() >= load->Options.ChunkMs));
+                const bool flush = end || (first ? count >= size_t(load->Options.FirstRows)
+                                                 : count >= size_t(load->Options.ChunkRows) ||
+                                                       ((count & 63) == 0 && count > 0 &&
+                                                        since.elapsed() >= load->Options.ChunkMs));
                 if (flush && count > 0) {
                     const std::lock_guard<std::mutex> lock(load->Lock);
                     load->Chunks.push_back(std::move(pending));
@@ -224,7 +223,8 @@ void TArDataSet::RunBackground(std::shared_ptr<TBackgroundLoad> load, TArDataSet
             const int number = IsConnectFailure(e.Number()) ? 2006 : e.Number();
             error = std::make_unique<EDatabaseError>(number, e.Message(), e.Statement());
         } catch (const std::exception& e) {
-            error = std::make_unique<EDatabaseError>(0, QString::fromLocal8Bit(e.what()), load->SQL);
+            error =
+                std::make_unique<EDatabaseError>(0, QString::fromLocal8Bit(e.what()), load->SQL);
         }
         {
             const std::lock_guard<std::mutex> lock(load->Lock);

@@ -7,8 +7,8 @@
 #include <QStringList>
 #include <QVariant>
 #include <algorithm>
-#include <iterator>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <vector>
 

@@ -65,9 +65,9 @@ class TArRowStore;
 
 struct TArProgressiveOptions
 {
-    int FirstRows = 1000;   // read before Open returns
-    int ChunkRows = 20000;  // at most this many rows handed over at once
-    int ChunkMs = 50;       // and the rows read so far handed over at least this often
+    int FirstRows = 1000;  // read before Open returns
+    int ChunkRows = 20000; // at most this many rows handed over at once
+    int ChunkMs = 50;      // and the rows read so far handed over at least this often
 };
 class TArFilterExpr;
 
@@ -116,7 +116,10 @@ public:
     // ------------------------------------------------------------ progressive loading
     void SetProgressiveLoading(bool on) { FProgressive = on; }
     bool ProgressiveLoading() const { return FProgressive; }
-    void SetProgressiveOptions(const TArProgressiveOptions& options) { FProgressiveOptions = options; }
+    void SetProgressiveOptions(const TArProgressiveOptions& options)
+    {
+        FProgressiveOptions = options;
+    }
     TArProgressiveOptions ProgressiveOptions() const { return FProgressiveOptions; }
     // Rows are still arriving in the background.
     bool Loading() const { return FLoad != nullptr; }

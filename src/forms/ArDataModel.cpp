@@ -141,13 +141,12 @@ void TArDataModel::Reset()
     SyncView();
 }
 
-void TArDataModel::RowsAppended(int first, int last)
+void TArDataModel::RowsAppended(int, int last)
 {
     if (!FDataSet) return;
     // Every row the model has not announced yet (also any the dataset added while its
     // controls were disabled) comes after those it has.
-    Q_UNUSED(first);
-    first = FRowCount;
+    const int first = FRowCount;
     last = qMin(last, FDataSet->RecordCount() - 1);
     if (last < first) return;
     beginInsertRows(QModelIndex(), first, last);

@@ -12,12 +12,12 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QLocale>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
