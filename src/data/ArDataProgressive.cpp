@@ -55,6 +55,7 @@ struct TArDataSet::TBackgroundLoad
     std::vector<TLoadedField> Fields;
     std::deque<TRows> Chunks;
     bool Delivered = false; // a chunk was handed over: a failure is no longer read again
+    bool AllRead = false;   // the last rows are among the chunks
     bool Done = false;      // the worker has ended (every row read, failed or cancelled)
     bool Fallback = false;  // the statement cannot be read natively: load it completely
     std::unique_ptr<EDatabaseError> Error;
@@ -91,13 +92,14 @@ bool TArDataSet::StartProgressive(QSqlDatabase& db)
     std::vector<TLoadedField> fields;
     {
         std::unique_lock<std::mutex> lock(load->Lock);
-        load->Changed.wait(lock, [&] { return load->Done || !load->Chunks.empty(); });
+        load->Changed.wait(lock,
+                           [&] { return load->Done || load->AllRead || !load->Chunks.empty(); });
         if (!load->Chunks.empty()) {
             first = std::move(load->Chunks.front());
             load->Chunks.pop_front();
         }
         fields = load->Fields;
-        done = load->Done && load->Chunks.empty();
+        done = (load->Done || load->AllRead) && load->Chunks.empty();
     }
     if (first.empty() && done) {
         load->Thread.join();
@@ -188,10 +190,15 @@ void TArDataSet::RunBackground(std::shared_ptr<TBackgroundLoad> load, TArDataSet
                                                  : count >= size_t(load->Options.ChunkRows) ||
                                                        ((count & 63) == 0 && count > 0 &&
                                                         since.elapsed() >= load->Options.ChunkMs));
-                if (flush && count > 0) {
+                if (flush && (count > 0 || end)) {
                     const std::lock_guard<std::mutex> lock(load->Lock);
-                    load->Chunks.push_back(std::move(pending));
-                    load->Delivered = true;
+                    if (count > 0) {
+                        load->Chunks.push_back(std::move(pending));
+                        load->Delivered = true;
+                    }
+                    // With the last rows: a result that fits the first rows is complete
+                    // when Open returns.
+                    load->AllRead = end;
                     wake();
                     load->Changed.notify_all();
                     pending = TRows();
@@ -252,7 +259,7 @@ void TArDataSet::TakeChunks(TBackgroundLoad* which)
         const std::lock_guard<std::mutex> lock(load->Lock);
         chunks.swap(load->Chunks);
         load->WakePosted = false;
-        done = load->Done;
+        done = load->Done || load->AllRead;
     }
     const int before = FLoadedRows;
     for (TRows& rows : chunks) {
@@ -298,7 +305,8 @@ bool TArDataSet::WaitForLoad()
     while (const std::shared_ptr<TBackgroundLoad> load = FLoad) {
         {
             std::unique_lock<std::mutex> lock(load->Lock);
-            load->Changed.wait(lock, [&] { return load->Done || !load->Chunks.empty(); });
+            load->Changed.wait(
+                lock, [&] { return load->Done || load->AllRead || !load->Chunks.empty(); });
         }
         TakeChunks(load.get());
     }

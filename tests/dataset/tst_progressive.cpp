@@ -195,6 +195,11 @@ void TestProgressive::sameRowsAsCompleteLoad()
     QCOMPARE(ds->RecordCount(), qMin(rows, 100));
     QCOMPARE(ds->RecNo(), rows > 0 ? 1 : 0);
     if (rows > 100) QVERIFY(ds->Loading());
+    if (rows < 100) {
+        // A result within the first rows is complete when Open returns, its worker gone.
+        QVERIFY(!ds->Loading());
+        QCOMPARE(TArDataSet::RunningBackgroundLoads(), 0);
+    }
     QVERIFY(WaitLoaded(*ds));
     QVERIFY(!ds->LoadError());
     QCOMPARE(Dump(*ds), Dump(complete));
@@ -332,7 +337,8 @@ void TestProgressive::stoppingALoad()
     if (ds) QVERIFY(!ds->Loading());
     QCOMPARE(TArDataSet::RunningBackgroundLoads(), 0);
     QTest::qWait(50);
-    if (ds) QCOMPARE(finished.count(), 0);
+    // A stopped load never reports an end of its own (the new statement's load does).
+    if (ds) QCOMPARE(finished.count(), how == "statement" ? 1 : 0);
 }
 
 void TestProgressive::failureInTheBackgroundKeepsRows_data()
