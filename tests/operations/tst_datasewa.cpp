@@ -396,6 +396,33 @@ private slots:
         Exec("delete from sewa where nosewa like 'KDL/250610/%'");
     }
 
+    // A read that fails after the first rows: the list keeps them, the loading note goes
+    // and the failure is shown as any failed load is.
+    void backgroundFailureIsShown()
+    {
+        TScriptedMessages messages;
+        TfrmDataSewa list(qApp);
+        list.show();
+        TArDataSet* ds = list.qryDaftar;
+        TArProgressiveOptions options;
+        options.FirstRows = 100;
+        ds->SetProgressiveOptions(options);
+        ds->SetSQL("SELECT t.seq AS nosewa, (SELECT s.seq FROM seq_1_to_2 s WHERE t.seq >= 2500) "
+                   "AS boom FROM seq_1_to_3000 t");
+        ds->SetParams({});
+        ds->Open();
+        QVERIFY(ds->Loading());
+        QVERIFY(list.lblMemuat->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!ds->Loading(), 30000);
+        QCOMPARE(messages.Texts(),
+                 QStringList{"Terjadi kesalahan \r\nPesan : Subquery returns more than 1 row"
+                             "\r\nKode : 1242"});
+        QVERIFY(!list.lblMemuat->isVisible());
+        QVERIFY(ds->Active());
+        QVERIFY(ds->RecordCount() >= 100 && ds->RecordCount() < 2500);
+        QCOMPARE(list.FooterText(), QString::number(ds->RecordCount()) + " data");
+    }
+
     // A hire that was edited shows how often in the list, and its view shows each edit.
     void editedHireIsMarkedAndShowsItsHistory()
     {
