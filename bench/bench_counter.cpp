@@ -4,7 +4,7 @@
 //  1. The hire list over the busiest month (about 100,000 hires): the list's statement with
 //     the period condition the screen adds, loaded as the screen loads it (progressively, into
 //     its grid): the time until the first rows are painted (goal: under 300 ms) and until every
-//     row has arrived, beside the complete load before anything is shown and the command-line
+//     row has arrived, beside the complete load shown only when read whole and the command-line
 //     client reading the same statement; and over one day.
 //  2. The end-of-shift receipt of the busiest shift of that month: its procedure, and the
 //     procedure with the receipt's layout. Goal: under 300 ms.
@@ -176,13 +176,20 @@ int main(int argc, char** argv)
                     }
                     times.All = std::min(times.All, timer.nsecsElapsed() / 1e6);
                     times.Rows = grid.model()->rowCount();
-                    // The complete load before anything is shown, for comparison.
+                    // The complete load into the same grid before anything is shown, for
+                    // comparison.
                     TArDataSet complete;
                     complete.SetConnection(ArDB()->FDBCon);
+                    TArDBGrid completeGrid;
+                    completeGrid.SetDataSet(&complete);
+                    completeGrid.resize(1200, 700);
+                    completeGrid.show();
                     times.Complete = std::min(times.Complete, Ms([&] {
                                                   complete.SetSQL(sql);
                                                   complete.SetParams(period.Values);
                                                   complete.Open();
+                                                  completeGrid.ApplyColumns();
+                                                  completeGrid.grab();
                                               }));
                     if (complete.RecordCount() != times.Rows)
                         throw Exception(QStringLiteral("progressive load: %1 rows, complete: %2")
@@ -218,15 +225,16 @@ int main(int argc, char** argv)
             const double dayClient = client(monthFrom, monthFrom);
             std::printf("\nhire list %s to %s: %d hires (load %s), best of 3: first %d rows "
                         "shown in %.0f ms (goal < 300) %s, all rows in %.0f ms (complete load "
-                        "before showing %.0f ms; mariadb --batch %.0f ms)\n",
+                        "shown %.0f ms; mariadb --batch %.0f ms)\n",
                         qPrintable(monthFrom.toString(Qt::ISODate)),
                         qPrintable(monthTo.toString(Qt::ISODate)), month.Rows, qPrintable(Load()),
                         month.FirstRows, month.First, month.First < 300 ? "ok" : "MISSED",
                         month.All, month.Complete, monthClient);
-            std::printf("hire list of %s: %d hires, best of 3: first %d rows shown in %.0f ms, "
-                        "all rows in %.0f ms (complete load %.0f ms; mariadb --batch %.0f ms)\n",
-                        qPrintable(monthFrom.toString(Qt::ISODate)), day.Rows, day.FirstRows,
-                        day.First, day.All, day.Complete, dayClient);
+            std::printf(
+                "hire list of %s: %d hires, best of 3: first %d rows shown in %.0f ms, "
+                "all rows in %.0f ms (complete load shown %.0f ms; mariadb --batch %.0f ms)\n",
+                qPrintable(monthFrom.toString(Qt::ISODate)), day.Rows, day.FirstRows, day.First,
+                day.All, day.Complete, dayClient);
 
             // 2. The receipt of the month's busiest shift.
             const QString shift =

@@ -215,16 +215,8 @@ void TfrmData::ConnectEvents()
     connect(dbgDaftar, &TArDBGrid::TitleClick, this,
             GuardedSlot(this, [this](const QString& field) {
                 if (field.isEmpty() || !qryDaftar->Active()) return;
-                // The sort waits for the rows still arriving.
-                if (qryDaftar->Loading()) QApplication::setOverrideCursor(Qt::WaitCursor);
-                struct Restore
-                {
-                    bool on;
-                    ~Restore()
-                    {
-                        if (on) QApplication::restoreOverrideCursor();
-                    }
-                } restore{qryDaftar->Loading()};
+                // The sort orders every row: those still arriving come in first.
+                WaitForAllRows(qryDaftar);
                 ToggleSort(qryDaftar, field);
             }));
     connect(dbgDaftar, &TArDBGrid::RowDoubleClicked, this, GuardedSlot(this, [this] {
