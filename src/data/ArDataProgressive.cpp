@@ -87,7 +87,7 @@ bool TArDataSet::StartProgressive(QSqlDatabase& db)
     ++gRunningLoads;
     load->Thread = std::thread(&TArDataSet::RunBackground, load, this);
 
-    bool done = false;
+    bool done = false, failed = false;
     TRows first;
     std::vector<TLoadedField> fields;
     {
@@ -100,6 +100,7 @@ bool TArDataSet::StartProgressive(QSqlDatabase& db)
         }
         fields = load->Fields;
         done = (load->Done || load->AllRead) && load->Chunks.empty();
+        failed = load->Done && load->Error;
     }
     if (first.empty() && done) {
         load->Thread.join();
@@ -131,7 +132,9 @@ bool TArDataSet::StartProgressive(QSqlDatabase& db)
         FRows.push_back(std::move(record));
     }
     FLoad = load;
-    if (done) EndLoad(*load);
+    // A read that already failed after the first rows ends as any failed background read:
+    // with LoadFinished from the event loop (the worker has asked for it).
+    if (done && !failed) EndLoad(*load);
     return true;
 }
 
@@ -182,7 +185,16 @@ void TArDataSet::RunBackground(std::shared_ptr<TBackgroundLoad> load, TArDataSet
             since.start();
             for (;;) {
                 if (load->Cancelled) return;
-                std::unique_ptr<TArRecord> record = reader.Next(load->Store);
+                std::unique_ptr<TArRecord> record;
+                try {
+                    record = reader.Next(load->Store);
+                } catch (const EDatabaseError&) {
+                    // Once rows are shown, every row read before the failure joins them.
+                    const std::lock_guard<std::mutex> lock(load->Lock);
+                    if (load->Delivered && !pending.empty())
+                        load->Chunks.push_back(std::move(pending));
+                    throw;
+                }
                 const bool end = !record;
                 if (record) pending.push_back(std::move(record));
                 const size_t count = pending.size();

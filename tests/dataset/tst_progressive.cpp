@@ -345,18 +345,24 @@ void TestProgressive::failureInTheBackgroundKeepsRows_data()
 {
     QTest::addColumn<QString>("how");
     QTest::addColumn<bool>("lost");
-    QTest::newRow("statement fails halfway") << "halfway" << false;
-    QTest::newRow("connection killed") << "kill" << true;
+    QTest::addColumn<int>("failAt"); // the row the statement fails at
+    QTest::newRow("statement fails halfway") << "halfway" << false << 2500;
+    // Often before Open has even taken the first rows.
+    QTest::newRow("statement fails right after the first rows") << "halfway" << false << 101;
+    QTest::newRow("connection killed") << "kill" << true << 0;
 }
 
 void TestProgressive::failureInTheBackgroundKeepsRows()
 {
     QFETCH(QString, how);
     QFETCH(bool, lost);
-    // A scalar subquery that returns two rows from row 2500 on.
-    auto ds = Progressive(how == "kill" ? kSlow
-                                        : "SELECT t.seq AS id, (SELECT s.seq FROM seq_1_to_2 s "
-                                          "WHERE t.seq >= 2500) AS boom FROM seq_1_to_3000 t");
+    QFETCH(int, failAt);
+    // A scalar subquery that returns two rows from row failAt on.
+    auto ds = Progressive(how == "kill"
+                              ? kSlow
+                              : QStringLiteral("SELECT t.seq AS id, (SELECT s.seq FROM seq_1_to_2 "
+                                               "s WHERE t.seq >= %1) AS boom FROM seq_1_to_3000 t")
+                                    .arg(failAt));
     ds->Open();
     QVERIFY(ds->Loading());
     ds->SetRecNo(42);
@@ -381,7 +387,11 @@ void TestProgressive::failureInTheBackgroundKeepsRows()
     // The rows that arrived, in order, with the current row where it was.
     QVERIFY(ds->Active());
     const int rows = ds->RecordCount();
-    QVERIFY(rows >= 100 && rows < (lost ? kRows : 2500));
+    // Every row read before the failure.
+    if (lost)
+        QVERIFY(rows >= 100 && rows < kRows);
+    else
+        QCOMPARE(rows, failAt - 1);
     QStringList expected;
     for (int i = 1; i <= rows; ++i)
         expected << QString::number(i);

@@ -419,7 +419,7 @@ private slots:
                              "\r\nKode : 1242"});
         QVERIFY(!list.lblMemuat->isVisible());
         QVERIFY(ds->Active());
-        QVERIFY(ds->RecordCount() >= 100 && ds->RecordCount() < 2500);
+        QCOMPARE(ds->RecordCount(), 2499); // every row read before the failure
         QCOMPARE(list.FooterText(), QString::number(ds->RecordCount()) + " data");
     }
 
