@@ -2,8 +2,10 @@
 // days at 8 terminals) against a database that holds the same masters and no hires:
 //
 //  1. The hire list over the busiest month (about 100,000 hires): the list's statement with
-//     the period condition the screen adds, loaded as the screen loads it, beside the
-//     command-line client reading the same statement; and over one day. Goal: under 300 ms.
+//     the period condition the screen adds, loaded as the screen loads it (progressively, into
+//     its grid): the time until the first rows are painted (goal: under 300 ms) and until every
+//     row has arrived, beside the complete load shown only when read whole and the command-line
+//     client reading the same statement; and over one day.
 //  2. The end-of-shift receipt of the busiest shift of that month: its procedure, and the
 //     procedure with the receipt's layout. Goal: under 300 ms.
 //  3. The hire save (check, number, insert, commit through SaveSewa) on the year and on a
@@ -19,6 +21,7 @@
 //   bench_counter [saves]
 
 #include "ArConnection.h"
+#include "ArDBGrid.h"
 #include "ArDBModule.h"
 #include "ArDataSet.h"
 #include "ArExceptions.h"
@@ -32,10 +35,11 @@
 #include "TypeUnit.h"
 #include "YearData.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QProcess>
 #include <QSqlQuery>
 #include <algorithm>
@@ -103,7 +107,7 @@ int LayOutReceipt(TArDataSet& rows)
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     const int saves = argc > 1 ? std::max(3, atoi(argv[1])) : 101;
     bool started = false;
     const int port = StartYearServer(&started);
@@ -139,20 +143,62 @@ int main(int argc, char** argv)
             // 1. The hire list over the busiest month, and over its first day.
             const QDate monthFrom = year.BusyMonth;
             const QDate monthTo = monthFrom.addMonths(1).addDays(-1);
-            const auto list = [&](const QDate& from, const QDate& to, int* rows) {
+            struct TListTimes
+            {
+                double First = 1e9, All = 1e9, Complete = 1e9;
+                int FirstRows = 0, Rows = 0;
+            };
+            const auto list = [&](const QDate& from, const QDate& to) {
                 const TArStatement period = SewaPeriodCondition(from, to);
-                double best = 1e9;
+                const QString sql = SewaListSQL() + QLatin1Char('\n') + period.SQL;
+                TListTimes times;
                 for (int run = 0; run < 3; ++run) {
+                    // As the hire list loads it: the first rows painted in its grid, the
+                    // rest read in the background and inserted into the grid as they come.
                     TArDataSet ds;
                     ds.SetConnection(ArDB()->FDBCon);
-                    best = std::min(best, Ms([&] {
-                                        ds.SetSQL(SewaListSQL() + QLatin1Char('\n') + period.SQL);
-                                        ds.SetParams(period.Values);
-                                        ds.Open();
-                                    }));
-                    *rows = ds.RecordCount();
+                    ds.SetProgressiveLoading(true);
+                    TArDBGrid grid;
+                    grid.SetDataSet(&ds);
+                    grid.resize(1200, 700);
+                    grid.show();
+                    QElapsedTimer timer;
+                    timer.start();
+                    ds.SetSQL(sql);
+                    ds.SetParams(period.Values);
+                    ds.Open();
+                    grid.ApplyColumns();
+                    grid.grab();
+                    times.First = std::min(times.First, timer.nsecsElapsed() / 1e6);
+                    times.FirstRows = ds.RecordCount();
+                    if (ds.Loading()) {
+                        QEventLoop loop;
+                        QObject::connect(&ds, &TArDataSet::LoadFinished, &loop, &QEventLoop::quit);
+                        loop.exec();
+                    }
+                    times.All = std::min(times.All, timer.nsecsElapsed() / 1e6);
+                    times.Rows = grid.model()->rowCount();
+                    // The complete load into the same grid before anything is shown, for
+                    // comparison.
+                    TArDataSet complete;
+                    complete.SetConnection(ArDB()->FDBCon);
+                    TArDBGrid completeGrid;
+                    completeGrid.SetDataSet(&complete);
+                    completeGrid.resize(1200, 700);
+                    completeGrid.show();
+                    times.Complete = std::min(times.Complete, Ms([&] {
+                                                  complete.SetSQL(sql);
+                                                  complete.SetParams(period.Values);
+                                                  complete.Open();
+                                                  completeGrid.ApplyColumns();
+                                                  completeGrid.grab();
+                                              }));
+                    if (complete.RecordCount() != times.Rows)
+                        throw Exception(QStringLiteral("progressive load: %1 rows, complete: %2")
+                                            .arg(times.Rows)
+                                            .arg(complete.RecordCount()));
                 }
-                return best;
+                return times;
             };
             // The command-line client reading the month's statement, in the same run.
             const auto client = [&](const QDate& from, const QDate& to) {
@@ -175,18 +221,22 @@ int main(int argc, char** argv)
                         }));
                 return best;
             };
-            int monthRows = 0, dayRows = 0;
-            const double month = list(monthFrom, monthTo, &monthRows);
+            const TListTimes month = list(monthFrom, monthTo);
             const double monthClient = client(monthFrom, monthTo);
-            const double day = list(monthFrom, monthFrom, &dayRows);
+            const TListTimes day = list(monthFrom, monthFrom);
             const double dayClient = client(monthFrom, monthFrom);
-            std::printf("\nhire list %s to %s: %d hires, %.0f ms (mariadb --batch %.0f ms) best of "
-                        "3 (goal < 300) %s\n",
+            std::printf("\nhire list %s to %s: %d hires (load %s), best of 3: first %d rows "
+                        "shown in %.0f ms (goal < 300) %s, all rows in %.0f ms (complete load "
+                        "shown %.0f ms; mariadb --batch %.0f ms)\n",
                         qPrintable(monthFrom.toString(Qt::ISODate)),
-                        qPrintable(monthTo.toString(Qt::ISODate)), monthRows, month, monthClient,
-                        month < 300 ? "ok" : "MISSED");
-            std::printf("hire list of %s: %d hires, %.0f ms (mariadb --batch %.0f ms) best of 3\n",
-                        qPrintable(monthFrom.toString(Qt::ISODate)), dayRows, day, dayClient);
+                        qPrintable(monthTo.toString(Qt::ISODate)), month.Rows, qPrintable(Load()),
+                        month.FirstRows, month.First, month.First < 300 ? "ok" : "MISSED",
+                        month.All, month.Complete, monthClient);
+            std::printf(
+                "hire list of %s: %d hires, best of 3: first %d rows shown in %.0f ms, "
+                "all rows in %.0f ms (complete load shown %.0f ms; mariadb --batch %.0f ms)\n",
+                qPrintable(monthFrom.toString(Qt::ISODate)), day.Rows, day.FirstRows, day.First,
+                day.All, day.Complete, dayClient);
 
             // 2. The receipt of the month's busiest shift.
             const QString shift =

@@ -328,6 +328,19 @@ QString NodeInUse(const QSqlDatabase& db)
     return gNodePlaces.value(db.connectionName()).InUse;
 }
 
+void CopyNodePlace(const QString& fromConnection, const QString& toConnection)
+{
+    const QMutexLocker lock(&gNodePlacesLock);
+    const auto found = gNodePlaces.constFind(fromConnection);
+    if (found != gNodePlaces.constEnd()) gNodePlaces.insert(toConnection, *found);
+}
+
+void DropNodePlace(const QString& connectionName)
+{
+    const QMutexLocker lock(&gNodePlacesLock);
+    gNodePlaces.remove(connectionName);
+}
+
 void CloseLostConnection(QSqlDatabase& db)
 {
     {

@@ -61,6 +61,11 @@ void OpenConnection(QSqlDatabase& db);
 // The server the connection was last opened on ("127.0.0.1:9701"); empty before that.
 QString NodeInUse(const QSqlDatabase& db);
 
+// A connection cloned from another (to read beside it) starts on the server that one
+// works on; the clone's place is dropped again when the clone is removed.
+void CopyNodePlace(const QString& fromConnection, const QString& toConnection);
+void DropNodePlace(const QString& connectionName);
+
 // Closes a connection found lost (or its node unusable), so that the next statement opens it
 // again, on the next server of a list.
 void CloseLostConnection(QSqlDatabase& db);

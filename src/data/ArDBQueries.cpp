@@ -59,7 +59,10 @@ void RefreshDataSet(TArDataSet* dataset, int mode)
 
     switch (mode) {
     case 0:
-        if (wasActive && dataset->BookmarkValid(bookmark)) dataset->GotoBookmark(bookmark);
+        if (wasActive && dataset->BookmarkValid(bookmark))
+            dataset->GotoBookmark(bookmark);
+        else if (wasActive)
+            dataset->GotoBookmarkWhenLoaded(bookmark); // a row still to come
         dataset->FreeBookmark(bookmark);
         break;
     case 1:

@@ -236,9 +236,14 @@ static QString Quoted(const QString& text)
 
 QString TArDataSet::InlineParams(void* handle) const
 {
+    return InlineParams(handle, FSQL, FParams);
+}
+
+QString TArDataSet::InlineParams(void* handle, const QString& sql, const QVariantList& params)
+{
     MYSQL* mysql = static_cast<MYSQL*>(handle);
     QStringList literals;
-    for (const QVariant& v : FParams) {
+    for (const QVariant& v : params) {
         // A null text is bound as NULL by the driver, so it is written so too.
         if (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isNull())) {
             literals << QStringLiteral("NULL");
@@ -285,7 +290,6 @@ QString TArDataSet::InlineParams(void* handle) const
     // The markers outside quotes, names and comments, one for each value.
     QString out;
     int next = 0;
-    const QString& sql = FSQL;
     for (int i = 0; i < sql.size(); ++i) {
         const QChar c = sql.at(i);
         if (c == u'\'' || c == u'"' || c == u'`') {
@@ -320,84 +324,119 @@ QString TArDataSet::InlineParams(void* handle) const
     return next == literals.size() ? out : QString();
 }
 
-void TArDataSet::LoadNative(void* handle, const QString& statement,
-                            std::vector<TLoadedField>& fields, TRows& rows, TArRowStore& store)
+TArDataSet::TNativeReader::TNativeReader(void* handle, const QString& statement,
+                                         const QString& errorSQL)
+    : FMysql(handle), FErrorSQL(errorSQL)
 {
     MYSQL* mysql = static_cast<MYSQL*>(handle);
     const QByteArray sql = statement.toUtf8();
     if (mysql_real_query(mysql, sql.constData(), static_cast<unsigned long>(sql.size())) != 0)
-        throw EDatabaseError(int(mysql_errno(mysql)), QString::fromUtf8(mysql_error(mysql)), FSQL);
+        throw EDatabaseError(int(mysql_errno(mysql)), QString::fromUtf8(mysql_error(mysql)),
+                             FErrorSQL);
     MYSQL_RES* res = mysql_use_result(mysql);
     if (!res) {
         if (mysql_errno(mysql) != 0)
             throw EDatabaseError(int(mysql_errno(mysql)), QString::fromUtf8(mysql_error(mysql)),
-                                 FSQL);
-        throw EDatabaseError(0, QStringLiteral("Perintah SQL tidak menghasilkan data"), FSQL);
+                                 FErrorSQL);
+        throw EDatabaseError(0, QStringLiteral("Perintah SQL tidak menghasilkan data"), FErrorSQL);
     }
+    FRes = res;
     MY_CHARSET_INFO cs;
     mysql_get_character_set_info(mysql, &cs);
     const unsigned mbmax = cs.mbmaxlen > 0 ? cs.mbmaxlen : 1;
 
-    const unsigned n = mysql_num_fields(res);
+    const unsigned n = FCount = mysql_num_fields(res);
     const MYSQL_FIELD* mf = mysql_fetch_fields(res);
-    std::vector<TArFieldType> types(n);
-    std::vector<char> bits(n);
-    fields.resize(n);
+    FFields.resize(n);
     for (unsigned i = 0; i < n; ++i) {
-        TLoadedField& f = fields[i];
+        TLoadedField& f = FFields[i];
         f.Name = QString::fromUtf8(mf[i].name, int(mf[i].name_length));
-        f.Type = types[i] = TypeOf(mf[i].type, mf[i].flags, mf[i].charsetnr, mf[i].length);
-        bits[i] = mf[i].type == MYSQL_TYPE_BIT;
-        f.Bits = bits[i];
+        f.Type = TypeOf(mf[i].type, mf[i].flags, mf[i].charsetnr, mf[i].length);
+        f.Bits = mf[i].type == MYSQL_TYPE_BIT;
         f.Size = IsTextFieldType(f.Type) ? int(mf[i].length / mbmax) : 0;
         f.Required = (mf[i].flags & NOT_NULL_FLAG) != 0;
         f.AutoIncrement = (mf[i].flags & AUTO_INCREMENT_FLAG) != 0;
         f.Origin = QString::fromUtf8(mf[i].org_table, int(mf[i].org_table_length));
         f.OriginColumn = QString::fromUtf8(mf[i].org_name, int(mf[i].org_name_length));
     }
+}
 
-    while (MYSQL_ROW row = mysql_fetch_row(res)) {
-        const unsigned long* lengths = mysql_fetch_lengths(res);
-        size_t data = 0;
-        for (unsigned i = 0; i < n; ++i)
-            data += lengths[i];
-        // Two bytes an offset while the row is short (nearly always), else four.
-        const bool wide = (n + 1) * sizeof(quint16) + data >= 0x8000;
-        const size_t header = (n + 1) * (wide ? sizeof(quint32) : sizeof(quint16));
-        auto record = std::make_unique<TArRecord>();
-        record->Serial = FNextSerial++;
-        record->Wide = wide;
-        char* base = store.Allocate(header + data);
-        record->Raw = base;
-        quint32 at = quint32(header);
-        for (unsigned i = 0; i <= n; ++i) {
-            quint32 offset = at;
-            if (i < n) {
-                if (row[i]) {
-                    memcpy(base + at, row[i], lengths[i]);
-                    at += quint32(lengths[i]);
-                } else {
-                    offset |= wide ? 0x80000000u : 0x8000u;
-                }
-            }
-            if (wide) {
-                memcpy(base + i * sizeof(quint32), &offset, sizeof(quint32));
-            } else {
-                const quint16 short_ = quint16(offset);
-                memcpy(base + i * sizeof(quint16), &short_, sizeof short_);
-            }
-        }
-        record->LoadIndex = int(rows.size());
-        rows.push_back(std::move(record));
+TArDataSet::TNativeReader::~TNativeReader()
+{
+    try {
+        Finish();
+    } catch (const EDatabaseError&) {
+        // Given up early (an error or a cancelled read): nothing more to report.
     }
+}
+
+void TArDataSet::TNativeReader::Finish()
+{
+    if (!FRes) return;
+    MYSQL* mysql = static_cast<MYSQL*>(FMysql);
     const unsigned error = mysql_errno(mysql);
     const QString message = QString::fromUtf8(mysql_error(mysql));
-    mysql_free_result(res);
+    mysql_free_result(static_cast<MYSQL_RES*>(FRes));
+    FRes = nullptr;
     // A CALL leaves further results (at least its status); read them so the connection
     // stays usable.
     while (mysql_more_results(mysql) && mysql_next_result(mysql) == 0)
         if (MYSQL_RES* extra = mysql_store_result(mysql)) mysql_free_result(extra);
-    if (error != 0) throw EDatabaseError(int(error), message, FSQL);
+    if (error != 0) throw EDatabaseError(int(error), message, FErrorSQL);
+}
+
+std::unique_ptr<TArRecord> TArDataSet::TNativeReader::Next(TArRowStore& store)
+{
+    if (!FRes) return nullptr;
+    MYSQL_RES* res = static_cast<MYSQL_RES*>(FRes);
+    const MYSQL_ROW row = mysql_fetch_row(res);
+    if (!row) {
+        Finish();
+        return nullptr;
+    }
+    const unsigned n = FCount;
+    const unsigned long* lengths = mysql_fetch_lengths(res);
+    size_t data = 0;
+    for (unsigned i = 0; i < n; ++i)
+        data += lengths[i];
+    // Two bytes an offset while the row is short (nearly always), else four.
+    const bool wide = (n + 1) * sizeof(quint16) + data >= 0x8000;
+    const size_t header = (n + 1) * (wide ? sizeof(quint32) : sizeof(quint16));
+    auto record = std::make_unique<TArRecord>();
+    record->Wide = wide;
+    char* base = store.Allocate(header + data);
+    record->Raw = base;
+    quint32 at = quint32(header);
+    for (unsigned i = 0; i <= n; ++i) {
+        quint32 offset = at;
+        if (i < n) {
+            if (row[i]) {
+                memcpy(base + at, row[i], lengths[i]);
+                at += quint32(lengths[i]);
+            } else {
+                offset |= wide ? 0x80000000u : 0x8000u;
+            }
+        }
+        if (wide) {
+            memcpy(base + i * sizeof(quint32), &offset, sizeof(quint32));
+        } else {
+            const quint16 short_ = quint16(offset);
+            memcpy(base + i * sizeof(quint16), &short_, sizeof short_);
+        }
+    }
+    return record;
+}
+
+void TArDataSet::LoadNative(void* handle, const QString& statement,
+                            std::vector<TLoadedField>& fields, TRows& rows, TArRowStore& store)
+{
+    TNativeReader reader(handle, statement, FSQL);
+    fields = reader.Fields();
+    while (std::unique_ptr<TArRecord> record = reader.Next(store)) {
+        record->Serial = FNextSerial++;
+        record->LoadIndex = int(rows.size());
+        rows.push_back(std::move(record));
+    }
 }
 
 void TArDataSet::LoadQt(QSqlDatabase& db, std::vector<TLoadedField>& fields, TRows& rows)

@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -49,6 +50,14 @@ public:
     {
         FBlocks.clear();
         FUsed = FSize = 0;
+    }
+    // Takes over the blocks of another store (rows of a background load point into them);
+    // they are freed with these. This store's own block stays the one it allocates from.
+    void Adopt(TArRowStore& other)
+    {
+        FBlocks.insert(FBlocks.begin(), std::make_move_iterator(other.FBlocks.begin()),
+                       std::make_move_iterator(other.FBlocks.end()));
+        other.Clear();
     }
 
 private:
@@ -96,6 +105,32 @@ struct TArDataSet::TLoadedField
     QString Origin;
     QString OriginColumn;
     bool Bits = false; // a BIT column: raw bytes, not digits
+};
+
+// Reads the rows of a statement straight from the MariaDB client library, one at a time:
+// the statement runs unbuffered when the reader is made, its columns are known at once.
+class TArDataSet::TNativeReader
+{
+public:
+    // Throws EDatabaseError (naming errorSQL as its statement) when the statement fails.
+    TNativeReader(void* mysql, const QString& statement, const QString& errorSQL);
+    // Frees the result, reading what is left of it (nothing when the connection was cancelled).
+    ~TNativeReader();
+    TNativeReader(const TNativeReader&) = delete;
+    TNativeReader& operator=(const TNativeReader&) = delete;
+
+    const std::vector<TLoadedField>& Fields() const { return FFields; }
+    // The next row, its bytes in store (Serial and LoadIndex left to the caller); null at the
+    // end. Throws EDatabaseError when the read fails.
+    std::unique_ptr<TArRecord> Next(TArRowStore& store);
+
+private:
+    void Finish();
+    void* FMysql = nullptr;
+    void* FRes = nullptr;
+    unsigned FCount = 0;
+    QString FErrorSQL;
+    std::vector<TLoadedField> FFields;
 };
 
 // Same type and value (Null equals only Null): whether a field really changed.

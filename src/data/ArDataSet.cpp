@@ -10,7 +10,10 @@
 
 TArDataSet::TArDataSet(QObject* parent) : QObject(parent) {}
 
-TArDataSet::~TArDataSet() = default;
+TArDataSet::~TArDataSet()
+{
+    CancelLoad();
+}
 
 // ---------------------------------------------------------------- connection, open, close
 
@@ -54,6 +57,7 @@ void TArDataSet::Close()
 {
     if (!Active()) return;
     if (FState == dsEdit || FState == dsInsert) Cancel();
+    CancelLoad();
     ClearRows();
     FState = dsInactive;
     Notify(&TArDataSet::RowsChanged);
@@ -97,6 +101,8 @@ void TArDataSet::LoadRows()
     if (FSQL.trimmed().isEmpty()) throw EDatabaseError(0, QStringLiteral("Perintah SQL kosong"));
     QSqlDatabase db = Database();
     if (!db.isValid()) throw EDatabaseError(0, QStringLiteral("Koneksi database tidak ada"));
+    CancelLoad();
+    if (StartProgressive(db)) return;
     std::vector<TLoadedField> fields;
     TRows rows;
     const quint64 firstSerial = FNextSerial;
@@ -140,6 +146,7 @@ void TArDataSet::LoadRows()
     FCurrent = -1;
     FOldValues.clear();
     FModified = false;
+    FLoadError.reset();
     BuildFields(fields);
 }
 
@@ -377,18 +384,22 @@ int TArDataSet::FindView(const TArBookmark& b) const
     if (b.Serial >= FLoadSerial) return -1; // same load: the row is gone
     // A bookmark from before a refresh: the row with the same key, else the same position.
     if (!b.Key.isEmpty()) {
-        for (int i = 0; i < int(FView.size()); ++i) {
-            const QVariantList key = KeyOf(FView[i]);
-            if (key.size() != b.Key.size()) return -1;
-            bool equal = true;
-            for (int k = 0; equal && k < key.size(); ++k)
-                equal = key[k].toString() == b.Key[k].toString() &&
-                        IsNullOrZero(key[k]) == IsNullOrZero(b.Key[k]);
-            if (equal) return i;
-        }
+        for (int i = 0; i < int(FView.size()); ++i)
+            if (SameKey(FView[i], b.Key)) return i;
         return -1;
     }
     return b.Position >= 0 && b.Position < int(FView.size()) ? b.Position : -1;
+}
+
+bool TArDataSet::SameKey(const TArRecord* record, const QVariantList& wanted) const
+{
+    const QVariantList key = KeyOf(record);
+    if (key.size() != wanted.size()) return false;
+    for (int k = 0; k < key.size(); ++k)
+        if (key[k].toString() != wanted[k].toString() ||
+            IsNullOrZero(key[k]) != IsNullOrZero(wanted[k]))
+            return false;
+    return true;
 }
 
 bool TArDataSet::BookmarkValid(const TArBookmark& bookmark) const

@@ -16,8 +16,24 @@
 // client-side table). A post the database refuses throws EDatabaseError and leaves the row
 // in its edit or insert state with the values as entered. Moving to another row, sorting or
 // filtering while a row is edited first posts it when modified and cancels it otherwise.
+//
+// Progressive loading (SetProgressiveLoading, off unless a screen asks for it): Open and
+// Refresh return as soon as the first rows are in (ProgressiveOptions().FirstRows), and the
+// rest is read in the background, on a connection of its own cloned from the dataset's and
+// used only by a worker thread, so that the dataset's connection stays free. The rows arrive
+// in chunks in the dataset's thread (its event loop must run): they are appended, filtered by
+// the keyword and filters, and announced with RowsAppended (the current row stays), the count
+// so far with LoadProgress, the end with LoadFinished. The rows and their order are those of
+// a complete load of the same statement. Close, Refresh and the destructor stop a running
+// load. A sort (SortBy, or one in force at Open) and WaitForLoad need every row and wait for
+// them. A read that fails in the background keeps the rows that arrived, ends the load with
+// LoadError() set and LoadFinished. The statement must not depend on the session of the
+// dataset's connection (temporary tables, user variables); inside a transaction of that
+// connection, and when the client library cannot read the statement natively, the dataset
+// loads completely as usual.
 
 #include "ArDataField.h"
+#include "ArExceptions.h"
 
 #include <QByteArrayView>
 #include <QHash>
@@ -46,6 +62,13 @@ struct TLocateOptions
 
 struct TArRecord;
 class TArRowStore;
+
+struct TArProgressiveOptions
+{
+    int FirstRows = 1000;  // read before Open returns
+    int ChunkRows = 20000; // at most this many rows handed over at once
+    int ChunkMs = 50;      // and the rows read so far handed over at least this often
+};
 class TArFilterExpr;
 
 // A remembered row. Stays usable across Refresh when the dataset knows its key fields.
@@ -89,6 +112,32 @@ public:
     // QSqlQuery; it is used when the connection offers its handle. Off: always QSqlQuery.
     static void SetNativeLoading(bool on);
     static bool NativeLoading();
+
+    // ------------------------------------------------------------ progressive loading
+    void SetProgressiveLoading(bool on) { FProgressive = on; }
+    bool ProgressiveLoading() const { return FProgressive; }
+    void SetProgressiveOptions(const TArProgressiveOptions& options)
+    {
+        FProgressiveOptions = options;
+    }
+    TArProgressiveOptions ProgressiveOptions() const { return FProgressiveOptions; }
+    // Rows are still arriving in the background.
+    bool Loading() const { return FLoad != nullptr; }
+    // Rows of the current load so far (all of them, whether the filters show them or not).
+    int LoadedRows() const { return FLoadedRows; }
+    // Blocks until every row of a running load is in (appending and announcing them as they
+    // come, LoadFinished included); false when the load ended early (LoadError).
+    bool WaitForLoad();
+    // Stops a running load; the rows that arrived stay. Nothing when no load runs.
+    void CancelLoad();
+    // The failure that ended the last background read early; null after a load that ended
+    // well and at every new load.
+    const EDatabaseError* LoadError() const { return FLoadError.get(); }
+    // After a refresh whose first rows lack the bookmarked row: it becomes current when it
+    // arrives, unless another row was chosen meanwhile.
+    void GotoBookmarkWhenLoaded(const TArBookmark& bookmark);
+    // Background loads running in the whole program, for tests.
+    static int RunningBackgroundLoads();
 
     // ------------------------------------------------------------ fields
     int FieldCount() const { return int(FFields.size()); }
@@ -192,10 +241,17 @@ signals:
     void RowUpdated(int row); // values of one visible row changed
     void FieldChanged(TArField* field);
     void DataChanged(); // any value of the current row changed
+    // Progressive loading: visible rows first..last (0-based) were added at the end.
+    void RowsAppended(int first, int last);
+    void LoadProgress(int loadedRows);
+    // A background load ended by itself: every row in, or LoadError() says why not.
+    void LoadFinished();
 
 private:
     friend class TArField;
     struct TLoadedField;
+    struct TBackgroundLoad;
+    class TNativeReader;
 
     TArRecord* ActiveRecord() const;
     void Materialize(TArRecord* record) const;
@@ -206,19 +262,28 @@ private:
 
     using TRows = std::vector<std::unique_ptr<TArRecord>>;
     void LoadRows();
+    // The progressive path of LoadRows; false when it cannot be taken (load completely).
+    bool StartProgressive(QSqlDatabase& db);
+    static void RunBackground(std::shared_ptr<TBackgroundLoad> load, TArDataSet* target);
+    void TakeChunks(TBackgroundLoad* load);
+    void AppendLoaded(TRows& rows);
+    void EndLoad(TBackgroundLoad& load);
+    void AppendSearchText(int from);
     void LoadNative(void* mysql, const QString& statement, std::vector<TLoadedField>& fields,
                     TRows& rows, TArRowStore& store);
     // The statement with its bound values written in as literals (escaped by the client
     // library), so that it can be read natively; empty when a value is of a kind better
     // left bound.
     QString InlineParams(void* mysql) const;
+    static QString InlineParams(void* mysql, const QString& sql, const QVariantList& params);
     void LoadQt(QSqlDatabase& db, std::vector<TLoadedField>& fields, TRows& rows);
     void BuildFields(const std::vector<TLoadedField>& loaded);
     void ClearRows();
     int FindView(const TArBookmark& bookmark) const;
+    bool SameKey(const TArRecord* record, const QVariantList& key) const;
 
     bool Accepts(TArRecord* record);
-    void FindKeywordHits();
+    void FindKeywordHits(int from = 0); // rows of the load from this one on
     void BuildSearchText();
     void RebuildView(TArRecord* keep);
     void ApplySort();
@@ -301,4 +366,11 @@ private:
     bool FTableInfoRead = false;
     QString FInsertSQL, FModifySQL, FDeleteSQL;
     std::vector<std::pair<QPointer<QObject>, std::function<void()>>> FUpdateHandlers;
+
+    bool FProgressive = false;
+    TArProgressiveOptions FProgressiveOptions;
+    std::shared_ptr<TBackgroundLoad> FLoad; // the running background load
+    std::unique_ptr<EDatabaseError> FLoadError;
+    TArBookmark FPendingBookmark;
+    const TArRecord* FPendingFrom = nullptr; // the current row when the bookmark was left
 };

@@ -143,6 +143,27 @@ void TArDataSet::BuildSearchText()
     FSearchBlob.squeeze();
 }
 
+void TArDataSet::AppendSearchText(int from)
+{
+    // Rows that arrived after the text was built: their text goes on the end, and their
+    // keyword hits with it.
+    std::vector<TArFieldType> types;
+    std::vector<char> bits;
+    for (const auto& f : FFields) {
+        types.push_back(f->DataType());
+        bits.push_back(f->FBits);
+    }
+    const int known = int(FSearchOffsets.size()) - 1;
+    for (size_t i = FRows.size() - size_t(FLoadedRows - from); i < FRows.size(); ++i) {
+        const TArRecord* r = FRows[i].get();
+        if (r->LoadIndex < known) continue;
+        AppendRawSearch(FSearchBlob, *r, types, bits);
+        FSearchBlob += '\0';
+        FSearchOffsets.push_back(FSearchBlob.size());
+    }
+    FindKeywordHits(known);
+}
+
 namespace {
 
 // Where a keyword is sought: the two places of it whose bytes are rarest in a sample of the
@@ -198,18 +219,23 @@ struct TNeedle
 
 } // namespace
 
-void TArDataSet::FindKeywordHits()
+void TArDataSet::FindKeywordHits(int from)
 {
     // One sweep over the text of all loaded rows; a hit marks its row and the search goes
     // on at the next row. Rows are separated by '\0', so no hit spans two rows.
     if (!FKeywordKey.isEmpty() && !FSearchBuilt) BuildSearchText();
     const size_t rows = FSearchOffsets.empty() ? 0 : FSearchOffsets.size() - 1;
-    FKeywordHits.assign(rows, 0);
-    if (FKeywordKey.isEmpty() || rows == 0) return;
+    if (from <= 0) {
+        from = 0;
+        FKeywordHits.assign(rows, 0);
+    } else {
+        FKeywordHits.resize(rows, 0);
+    }
+    if (FKeywordKey.isEmpty() || rows <= size_t(from)) return;
     const char* blob = FSearchBlob.constData();
     const size_t size = size_t(FSearchBlob.size());
     const TNeedle needle(FKeywordKey, blob, size);
-    size_t pos = 0, row = 0;
+    size_t pos = size_t(FSearchOffsets[size_t(from)]), row = size_t(from);
     while (pos < size) {
         const char* hit = needle.FindIn(blob + pos, size - pos);
         if (!hit) break;
@@ -295,6 +321,8 @@ void TArDataSet::SortBy(const QStringList& fieldNames, bool ascending)
     if (Active())
         for (const QString& n : fieldNames)
             FieldByName(n);
+    // The order of every row: the rows still arriving first.
+    WaitForLoad();
     FSortFields = fieldNames;
     FSortAscending = ascending;
     if (!Active()) return;

@@ -11,12 +11,14 @@ TArDataModel::TArDataModel(TArDataSet* dataSet, QObject* parent)
 {
     RebuildColumns();
     connect(dataSet, &TArDataSet::RowsChanged, this, &TArDataModel::Reset);
+    connect(dataSet, &TArDataSet::RowsAppended, this, &TArDataModel::RowsAppended);
     connect(dataSet, &TArDataSet::RowUpdated, this, &TArDataModel::RowUpdated);
     connect(dataSet, &TArDataSet::CurrentChanged, this, &TArDataModel::DataSetScrolled);
     connect(dataSet, &QObject::destroyed, this, [this] {
         beginResetModel();
         FDataSet = nullptr;
         FColumns.clear();
+        FRowCount = 0;
         endResetModel();
     });
 }
@@ -29,6 +31,7 @@ void TArDataModel::RebuildColumns()
         for (int i = 0; i < FDataSet->FieldCount(); ++i)
             if (FDataSet->Fields(i)->Visible) FColumns.push_back(i);
     FMarkedRow = FDataSet ? FDataSet->RecNo() - 1 : -1;
+    FRowCount = FDataSet ? FDataSet->RecordCount() : 0;
     endResetModel();
 }
 
@@ -47,7 +50,7 @@ int TArDataModel::ColumnOf(const QString& fieldName) const
 
 int TArDataModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() || !FDataSet ? 0 : FDataSet->RecordCount();
+    return parent.isValid() || !FDataSet ? 0 : qMin(FRowCount, FDataSet->RecordCount());
 }
 
 int TArDataModel::columnCount(const QModelIndex& parent) const
@@ -136,6 +139,19 @@ void TArDataModel::Reset()
 {
     RebuildColumns();
     SyncView();
+}
+
+void TArDataModel::RowsAppended(int, int last)
+{
+    if (!FDataSet) return;
+    // Every row the model has not announced yet (also any the dataset added while its
+    // controls were disabled) comes after those it has.
+    const int first = FRowCount;
+    last = qMin(last, FDataSet->RecordCount() - 1);
+    if (last < first) return;
+    beginInsertRows(QModelIndex(), first, last);
+    FRowCount = last + 1;
+    endInsertRows();
 }
 
 void TArDataModel::RowUpdated(int row)

@@ -1,7 +1,9 @@
 #pragma once
 // A grid model over a TArDataSet: one column per visible field (title = DisplayLabel),
 // texts in the fields' display formats, editing through the dataset, and the view's
-// current row kept equal to the dataset's current row in both directions.
+// current row kept equal to the dataset's current row in both directions. Rows a progressive
+// load appends come in as inserted rows (the views keep their current row, selection and
+// scroll position); everything else resets the model.
 
 #include "ArDataFormat.h"
 #include "ArDataSet.h"
@@ -40,6 +42,7 @@ public:
 
 private:
     void Reset();
+    void RowsAppended(int first, int last);
     void RowUpdated(int row);
     void DataSetScrolled();
     void ViewRowChanged(const QModelIndex& current, const QModelIndex& previous);
@@ -50,5 +53,8 @@ private:
     bool FReadOnly = false;
     bool FSyncing = false;
     int FMarkedRow = -1;
+    // The rows the views were told of: rows appended by a progressive load are announced as
+    // inserted, and the count must not run ahead of the announcement.
+    int FRowCount = 0;
     QPointer<QAbstractItemView> FView;
 };

@@ -11,11 +11,13 @@
 #include "TypeUnit.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
@@ -77,10 +79,14 @@ void TfrmData::BuildSearchBand()
     edtKeyword->setClearButtonEnabled(true);
     edtKeyword->setPlaceholderText(QStringLiteral("ketik kata kunci..."));
     lblKeyword->setBuddy(edtKeyword);
+    lblMemuat = new QLabel(pnlCari);
+    lblMemuat->setObjectName("lblMemuat");
+    lblMemuat->hide();
     btnRefresh = Button("btnRefresh", QStringLiteral("Refresh"), pnlCari);
     btnPilih = Button("btnPilih", QStringLiteral("&Pilih"), pnlCari);
     cari->addWidget(lblKeyword);
     cari->addWidget(edtKeyword, 1);
+    cari->addWidget(lblMemuat);
     cari->addWidget(btnRefresh);
     cari->addWidget(btnPilih);
     bottom->addWidget(pnlCari, 1);
@@ -208,7 +214,10 @@ void TfrmData::ConnectEvents()
 {
     connect(dbgDaftar, &TArDBGrid::TitleClick, this,
             GuardedSlot(this, [this](const QString& field) {
-                if (!field.isEmpty() && qryDaftar->Active()) ToggleSort(qryDaftar, field);
+                if (field.isEmpty() || !qryDaftar->Active()) return;
+                // The sort orders every row: those still arriving come in first.
+                WaitForAllRows(qryDaftar);
+                ToggleSort(qryDaftar, field);
             }));
     connect(dbgDaftar, &TArDBGrid::RowDoubleClicked, this, GuardedSlot(this, [this] {
                 if (!RunIfEnabled(_Pilih)) RunIfEnabled(_Edit);
@@ -242,6 +251,14 @@ void TfrmData::ConnectEvents()
     for (auto signal :
          {&TArDataSet::DataChanged, &TArDataSet::CurrentChanged, &TArDataSet::RowsChanged})
         connect(qryDaftar, signal, this, GuardedSlot(this, [this] { dsDaftarDataChange(); }));
+    connect(qryDaftar, &TArDataSet::LoadProgress, this, GuardedSlot(this, [this] {
+                _OnGetTotal->trigger();
+                UpdateLoadNote();
+            }));
+    connect(qryDaftar, &TArDataSet::LoadFinished, this,
+            GuardedSlot(this, [this] { qryDaftarLoadFinished(); }));
+    for (auto signal : {&TArDataSet::RowsChanged, &TArDataSet::StateChanged})
+        connect(qryDaftar, signal, this, [this] { UpdateLoadNote(); });
 
     edtKeyword->installEventFilter(this);
     // Every change the user makes starts the pause: typing, pasting, cutting, undoing and
@@ -427,6 +444,36 @@ void TfrmData::RefreshList(int mode)
     emit ListRefreshed();
 }
 
+void TfrmData::UpdateLoadNote()
+{
+    const bool loading = qryDaftar->Loading();
+    if (loading)
+        lblMemuat->setText(QStringLiteral("Memuat data\u2026 %1 %2")
+                               .arg(QLocale(QLocale::Indonesian, QLocale::Indonesia)
+                                        .toString(qryDaftar->LoadedRows()),
+                                    RowNoun));
+    lblMemuat->setVisible(loading);
+}
+
+void TfrmData::qryDaftarLoadFinished()
+{
+    UpdateLoadNote();
+    _OnGetTotal->trigger();
+    // The rows that arrived stay; the read's failure is shown as any failed load is.
+    if (const EDatabaseError* error = qryDaftar->LoadError()) ReportException(this, *error);
+}
+
+bool TfrmData::WaitForAllRows(TArDataSet* dataset)
+{
+    if (!dataset || !dataset->Loading()) return true;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    struct Restore
+    {
+        ~Restore() { QApplication::restoreOverrideCursor(); }
+    } restore;
+    return dataset->WaitForLoad();
+}
+
 bool TfrmData::Editing() const
 {
     return qryDaftar->State() == dsEdit || qryDaftar->State() == dsInsert;
@@ -581,6 +628,8 @@ void TfrmData::_CetakExecute()
         RefreshDataSet(FReportDataset, 0);
     else
         FReportDataset->Open();
+    // The printout lists every row; a failed read has shown its message already.
+    if (!WaitForAllRows(FReportDataset)) Abort();
     if (FReportDataset->IsEmpty()) return;
     if (!CanPrint) ShowError(AksesDitolakText, true);
     if (Report) Report->Preview();

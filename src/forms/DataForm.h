@@ -34,6 +34,7 @@ public:
     QFrame* pnlCari = nullptr;
     QLabel* lblKeyword = nullptr;
     QLineEdit* edtKeyword = nullptr;
+    QLabel* lblMemuat = nullptr; // "Memuat data… 45.000 sewa" while rows still arrive
     QPushButton* btnRefresh = nullptr;
     QPushButton* btnPilih = nullptr;
     QFrame* pnlButton = nullptr;
@@ -68,6 +69,8 @@ public:
     QString ExtraClause;
     QString FilterText;
     TArReport* Report = nullptr;
+    // What the rows are called in the loading note ("sewa").
+    QString RowNoun = QStringLiteral("data");
 
     // ------------------------------------------------------------ operations
     // The list SELECT as the screen declares it (also kept as BaseSQL).
@@ -149,6 +152,10 @@ private:
     void LayoutFooter();
     void tmrCariTimer();
     void UpdateActions();
+    void UpdateLoadNote();
+    void qryDaftarLoadFinished();
+    // Every row of a list still loading, with the hourglass; false when the load failed.
+    bool WaitForAllRows(TArDataSet* dataset);
 
     QList<QLabel*> FFooterCells;
     bool FFooterSimple = true;

@@ -24,6 +24,10 @@ TfrmDataSewa::TfrmDataSewa(QObject* owner, QWidget* parent) : TfrmDataTrans(owne
     setObjectName("frmDataSewa");
     setWindowTitle(QStringLiteral("Data Sewa"));
     SetListSQL(SewaListSQL());
+    // A busy month holds a hundred thousand hires: the first are shown at once, the rest
+    // follow in the background.
+    qryDaftar->SetProgressiveLoading(true);
+    RowNoun = QStringLiteral("sewa");
     qryDaftar->SetDeleteSQL(QStringLiteral("DELETE FROM sewa\nWHERE\n  sewa.nosewa = :OLD_nosewa"));
     qryDaftar->SetKeyFields({QStringLiteral("nosewa")});
     SetColumns({{"tglsewa", "Tgl Sewa"},

@@ -21,6 +21,7 @@
 #include <QDateEdit>
 #include <QFileInfo>
 #include <QImage>
+#include <QLineEdit>
 #include <QLabel>
 #include <QProcess>
 #include <QStandardPaths>
@@ -319,6 +320,107 @@ private slots:
                                      "like 'Nota%%dicetak ulang'")
                           .arg(hire)),
                  QStringList{QString::number(before + 2)});
+    }
+
+    // A month of many hires: the list opens with the first of them, says that it is still
+    // loading, and ends with every hire of the month; another period or closing the screen
+    // stops the reading.
+    void manyHiresArriveInTheBackground()
+    {
+        const int hires = 2500;
+        Exec(QStringLiteral(
+                 "insert into sewa (nosewa, tglsewa, idpelanggan, idtaksi, idsopir, idterminal, "
+                 "idtujuan, tarif, addon, idshift, iduser, jenistarif, bayar, cash) select "
+                 "concat('KDL/250610/A12-', lpad(seq, 4, '0')), '2025-06-10 06:00:00' + interval "
+                 "seq second, 1, 1, 1, 1, 1, 80000, 5000, 1, 1, 1, 100000, 85000 from seq_1_to_%1")
+                 .arg(hires));
+        TScriptedMessages messages;
+        auto list = std::make_unique<TfrmDataSewa>(qApp);
+        list->show();
+        list->SetPeriod(QDate(2025, 6, 1), QDate(2025, 6, 30));
+        list->_Filter->trigger();
+        TArDataSet* ds = list->qryDaftar;
+        QVERIFY(ds->Loading());
+        QCOMPARE(ds->RecordCount(), ds->ProgressiveOptions().FirstRows);
+        QVERIFY(list->lblMemuat->isVisible());
+        QCOMPARE(list->lblMemuat->text(), QStringLiteral("Memuat data\u2026 1.000 sewa"));
+        ds->SetRecNo(3);
+        const QVariant third = list->CurrentNoSewa();
+        QTRY_VERIFY_WITH_TIMEOUT(!ds->Loading(), 30000);
+        QCOMPARE(ds->RecordCount(), hires);
+        QCOMPARE(list->dbgDaftar->model()->rowCount(), hires);
+        QCOMPARE(list->CurrentNoSewa(), third);
+        QVERIFY(!list->lblMemuat->isVisible());
+        QCOMPARE(list->FooterText(), QStringLiteral("2500 data"));
+        QCOMPARE(Numbers(*list).size(), hires);
+        QCOMPARE(Numbers(*list).first(), QStringLiteral("KDL/250610/A12-0001"));
+
+        // The keyword typed while loading holds for every hire that arrives.
+        list->_Filter->trigger();
+        list->edtKeyword->setText(QStringLiteral("A12-01"));
+        list->RefreshList(0);
+        QVERIFY(ds->Loading());
+        QTRY_VERIFY_WITH_TIMEOUT(!ds->Loading(), 30000);
+        QCOMPARE(ds->RecordCount(), 100); // A12-0100 to A12-0199
+        list->edtKeyword->clear();
+        list->RefreshList(0);
+        QTRY_VERIFY_WITH_TIMEOUT(!ds->Loading(), 30000);
+
+        // Another period while the month is loading: only that period's hires.
+        list->_Filter->trigger();
+        QVERIFY(ds->Loading());
+        list->SetPeriod(QDate(2026, 3, 1), QDate(2026, 3, 31));
+        list->_Filter->trigger();
+        QCOMPARE(TArDataSet::RunningBackgroundLoads(), 0);
+        QTest::qWait(100);
+        QVERIFY(!ds->Loading());
+        QVERIFY(ds->RecordCount() < 10);
+        QVERIFY(!Numbers(*list).join(u' ').contains(QStringLiteral("KDL/2506")));
+
+        // Sorting by a column waits for every hire.
+        list->SetPeriod(QDate(2025, 6, 1), QDate(2025, 6, 30));
+        list->_Filter->trigger();
+        QVERIFY(ds->Loading());
+        emit list->dbgDaftar->TitleClick(QStringLiteral("nosewa"));
+        QVERIFY(!ds->Loading());
+        QCOMPARE(ds->RecordCount(), hires);
+        ds->SortBy(QStringList());
+
+        // Closing the screen mid-load stops the reading.
+        list->_Filter->trigger();
+        QVERIFY(ds->Loading());
+        list.reset();
+        QCOMPARE(TArDataSet::RunningBackgroundLoads(), 0);
+        QTest::qWait(50);
+        QVERIFY(messages.Shown.isEmpty());
+        Exec("delete from sewa where nosewa like 'KDL/250610/%'");
+    }
+
+    // A read that fails after the first rows: the list keeps them, the loading note goes
+    // and the failure is shown as any failed load is.
+    void backgroundFailureIsShown()
+    {
+        TScriptedMessages messages;
+        TfrmDataSewa list(qApp);
+        list.show();
+        TArDataSet* ds = list.qryDaftar;
+        TArProgressiveOptions options;
+        options.FirstRows = 100;
+        ds->SetProgressiveOptions(options);
+        ds->SetSQL("SELECT t.seq AS nosewa, (SELECT s.seq FROM seq_1_to_2 s WHERE t.seq >= 2500) "
+                   "AS boom FROM seq_1_to_3000 t");
+        ds->SetParams({});
+        ds->Open();
+        QVERIFY(ds->Loading());
+        QVERIFY(list.lblMemuat->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!ds->Loading(), 30000);
+        QCOMPARE(messages.Texts(),
+                 QStringList{"Terjadi kesalahan \r\nPesan : Subquery returns more than 1 row"
+                             "\r\nKode : 1242"});
+        QVERIFY(!list.lblMemuat->isVisible());
+        QVERIFY(ds->Active());
+        QCOMPARE(ds->RecordCount(), 2499); // every row read before the failure
+        QCOMPARE(list.FooterText(), QString::number(ds->RecordCount()) + " data");
     }
 
     // A hire that was edited shows how often in the list, and its view shows each edit.
