@@ -46,6 +46,7 @@ struct TLocateOptions
 
 struct TArRecord;
 class TArRowStore;
+class TArSearchCells;
 class TArFilterExpr;
 
 // A remembered row. Stays usable across Refresh when the dataset knows its key fields.
@@ -219,7 +220,13 @@ private:
 
     bool Accepts(TArRecord* record);
     void FindKeywordHits();
-    void BuildSearchText();
+    void UpdateSearchIndex();
+    std::unique_ptr<TArSearchCells> MakeSearchCells() const;
+    void ScanRawRows(const QByteArray& key, std::vector<char>& hits) const;
+    void ScanOwnText(const QByteArray& key, std::vector<char>& hits) const;
+    bool EntryMatches(size_t entry, const QByteArray& key, QByteArray& buffer) const;
+    // The keyword text of a row: each field's lower-case text followed by "|" (BLOB left out).
+    void RowKeywordText(const TArRecord* record, QByteArray& out) const;
     void RebuildView(TArRecord* keep);
     void ApplySort();
     QByteArrayView SearchText(TArRecord* record) const;
@@ -282,12 +289,26 @@ private:
     std::unique_ptr<TArFilterExpr> FFilterExpr;
     QString FKeyword;
     QByteArray FKeywordKey; // lower-case UTF-8
-    // Keyword text of the loaded rows, '\0' between, built on the first keyword search.
+    // The keyword search of the loaded rows, set up on the first keyword search: an entry
+    // for each row of the load (by LoadIndex). A raw row is searched where it lies in the
+    // row store; only the cells whose text is not their own bytes have their lower-case
+    // text written out here, '\0' after each (a row decoded before the search has its whole
+    // text, '\0' after it).
+    struct TSearchSpan // entries whose raw rows follow one another in memory
+    {
+        const char* Begin;
+        const char* End;
+        int First, Count;
+        bool Wide;
+    };
     QByteArray FSearchBlob;
-    std::vector<qsizetype> FSearchOffsets; // start of each loaded row's text, plus the end
-    int FLoadedRows = 0;                   // rows of the load (LoadIndex below this)
+    std::vector<qsizetype> FSearchOffsets; // start of each entry's text, plus the end
+    std::vector<const char*> FSearchRaw;   // each entry's raw row (null: decoded)
+    std::vector<TSearchSpan> FSearchSpans;
+    std::unique_ptr<TArSearchCells> FSearchCells;
+    int FLoadedRows = 0; // rows of the load (LoadIndex below this)
     bool FSearchBuilt = false;
-    std::vector<char> FKeywordHits; // per loaded row: contains the keyword
+    std::vector<char> FKeywordHits; // per entry: contains the keyword
 
     QStringList FSortFields;
     bool FSortAscending = true;
