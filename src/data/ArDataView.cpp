@@ -13,6 +13,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define AR_SEARCH_AVX2 1
+#endif
 
 int CompareFieldValues(const TArField& field, const QVariant& a, const QVariant& b)
 {
@@ -185,9 +189,40 @@ void TArDataSet::UpdateSearchIndex()
 
 namespace {
 
-// Where a keyword is sought: the two places of it whose bytes are rarest in a sample of the
-// text, so that few places of the text match both. With Fold, an ASCII letter of the
-// keyword (lower case) also matches its upper case, for the raw text of the row store.
+// Slices spread over the text (the first rows of a load may be unlike the rest).
+std::string SampleOf(const std::vector<std::pair<const char*, const char*>>& parts)
+{
+    constexpr size_t kSlices = 16, kSlice = 512;
+    size_t total = 0;
+    for (const auto& p : parts)
+        total += size_t(p.second - p.first);
+    std::string sample;
+    if (total == 0) return sample;
+    const size_t step = std::max<size_t>(total / kSlices, 1);
+    size_t skip = 0; // bytes of the text before the next slice
+    for (const auto& p : parts) {
+        const char* at = p.first;
+        while (at < p.second) {
+            const size_t left = size_t(p.second - at);
+            if (skip >= left) {
+                skip -= left;
+                break;
+            }
+            at += skip;
+            const size_t n = std::min<size_t>(kSlice, size_t(p.second - at));
+            sample.append(at, n);
+            at += n;
+            skip = step > n ? step - n : 0;
+        }
+    }
+    return sample;
+}
+
+// Where a keyword is sought: the two places of it that match together least often in a
+// sample of the text, so that few places of the text match both. (The rarest bytes alone
+// may stand in one word that every row has, as "p" and "g" in "penumpang 4242".) With
+// Fold, an ASCII letter of the keyword (lower case) also matches its upper case, for the
+// raw text of the row store.
 struct TNeedle
 {
     const char* Bytes = nullptr;
@@ -195,37 +230,55 @@ struct TNeedle
     size_t First = 0, Second = 0;
     bool Fold = false;
     char Masks[2] = {0, 0}; // or-ed into the text's bytes at First and Second
-    std::vector<char> Mask;  // the same for every byte of the keyword (Fold)
+    std::vector<char> Mask; // the same for every byte of the keyword (Fold)
 
-    TNeedle(const QByteArray& key, const char* text, size_t size, bool fold)
+    TNeedle(const QByteArray& key, const std::string& sample, bool fold)
         : Bytes(key.constData()), Length(size_t(key.size())), Fold(fold)
     {
-        const auto folded = [fold](unsigned char c) {
-            return fold && c >= 'A' && c <= 'Z' ? (unsigned char)(c + 32) : c;
-        };
-        if (Fold) {
-            Mask.resize(Length);
+        Mask.assign(Length, 0);
+        if (Fold)
             for (size_t i = 0; i < Length; ++i)
                 Mask[i] = Bytes[i] >= 'a' && Bytes[i] <= 'z' ? 0x20 : 0;
-        }
         if (Length >= 2) {
+            // The 16 rarest places by their bytes' counts in the sample; where each of them
+            // matches, as bits; the pair whose bits meet least often wins.
             size_t counts[256] = {};
-            for (size_t i = 0, n = std::min<size_t>(size, 1 << 16); i < n; ++i)
-                ++counts[folded(static_cast<unsigned char>(text[i]))];
-            const auto count = [&](size_t at) {
-                return counts[static_cast<unsigned char>(Bytes[at])];
-            };
-            First = 0;
-            for (size_t i = 1; i < Length; ++i)
-                if (count(i) < count(First)) First = i;
-            Second = First == 0 ? 1 : 0;
-            for (size_t i = 0; i < Length; ++i)
-                if (i != First && count(i) < count(Second)) Second = i;
+            for (const char c : sample)
+                ++counts[static_cast<unsigned char>(Fold && c >= 'A' && c <= 'Z' ? c + 32 : c)];
+            std::vector<size_t> order(Length);
+            for (size_t x = 0; x < Length; ++x)
+                order[x] = x;
+            std::stable_sort(order.begin(), order.end(), [&](size_t p, size_t q) {
+                return counts[static_cast<unsigned char>(Bytes[p])] <
+                       counts[static_cast<unsigned char>(Bytes[q])];
+            });
+            order.resize(std::min<size_t>(order.size(), 16));
+            const size_t starts = sample.size() >= Length ? sample.size() - Length + 1 : 0;
+            const size_t words = (starts + 63) / 64;
+            std::vector<std::vector<quint64>> bits(order.size(), std::vector<quint64>(words, 0));
+            for (size_t k = 0; k < order.size(); ++k) {
+                const size_t x = order[k];
+                for (size_t i = 0; i < starts; ++i)
+                    if (char(sample[i + x] | Mask[x]) == Bytes[x])
+                        bits[k][i / 64] |= quint64(1) << (i % 64);
+            }
+            First = order[0];
+            Second = order[1];
+            size_t best = SIZE_MAX;
+            for (size_t i = 0; i < order.size(); ++i)
+                for (size_t j = i + 1; j < order.size(); ++j) {
+                    size_t together = 0;
+                    for (size_t w = 0; w < words; ++w)
+                        together += size_t(__builtin_popcountll(bits[i][w] & bits[j][w]));
+                    if (together < best) {
+                        best = together;
+                        First = order[i];
+                        Second = order[j];
+                    }
+                }
         }
-        if (Fold) {
-            Masks[0] = Mask[First];
-            Masks[1] = Mask[Second];
-        }
+        Masks[0] = Mask[First];
+        Masks[1] = Mask[Second];
     }
 
     bool MatchesAt(const char* at) const
@@ -236,6 +289,32 @@ struct TNeedle
         return true;
     }
 
+#if defined(AR_SEARCH_AVX2)
+    __attribute__((target("avx2"))) const char* FindWide(const char* text, size_t size,
+                                                         size_t& i) const
+    {
+        const __m256i first = _mm256_set1_epi8(Bytes[First]);
+        const __m256i second = _mm256_set1_epi8(Bytes[Second]);
+        const __m256i firstMask = _mm256_set1_epi8(Masks[0]);
+        const __m256i secondMask = _mm256_set1_epi8(Masks[1]);
+        for (; i + Length + 31 <= size; i += 32) {
+            const __m256i a = _mm256_or_si256(
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + i + First)), firstMask);
+            const __m256i b = _mm256_or_si256(
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + i + Second)),
+                secondMask);
+            unsigned mask = unsigned(_mm256_movemask_epi8(
+                _mm256_and_si256(_mm256_cmpeq_epi8(a, first), _mm256_cmpeq_epi8(b, second))));
+            while (mask) {
+                const unsigned bit = unsigned(__builtin_ctz(mask));
+                if (MatchesAt(text + i + bit)) return text + i + bit;
+                mask &= mask - 1;
+            }
+        }
+        return nullptr;
+    }
+#endif
+
     // The first place of the keyword in the text, or null. Sixteen places are tested at
     // once on the two rare bytes, and only those that match both are compared in full:
     // several times the speed of memmem over the text of a large result.
@@ -244,6 +323,13 @@ struct TNeedle
         if (Length > size) return nullptr;
         if (Length == 1 && !Fold) return static_cast<const char*>(memchr(text, Bytes[0], size));
         size_t i = 0;
+#if defined(AR_SEARCH_AVX2)
+        // Thirty-two places at once where the processor has AVX2 (the build targets any
+        // x86-64), the rest as below.
+        static const bool avx2 = __builtin_cpu_supports("avx2");
+        if (avx2)
+            if (const char* hit = FindWide(text, size, i)) return hit;
+#endif
 #if defined(__SSE2__)
         const __m128i first = _mm_set1_epi8(Bytes[First]);
         const __m128i second = _mm_set1_epi8(Bytes[Second]);
@@ -279,7 +365,7 @@ void TArDataSet::ScanOwnText(const QByteArray& key, std::vector<char>& hits) con
     const char* blob = FSearchBlob.constData();
     const size_t size = size_t(FSearchBlob.size());
     if (size == 0) return;
-    const TNeedle needle(key, blob, size, false);
+    const TNeedle needle(key, SampleOf({{blob, blob + size}}), false);
     const size_t entries = hits.size();
     size_t pos = 0, entry = 0;
     while (pos < size) {
@@ -301,8 +387,10 @@ void TArDataSet::ScanRawRows(const QByteArray& key, std::vector<char>& hits) con
     if (FSearchSpans.empty()) return;
     const TArSearchCells& cells = *FSearchCells;
     const int n = cells.Count();
-    const TSearchSpan& sample = FSearchSpans.front();
-    const TNeedle needle(key, sample.Begin, size_t(sample.End - sample.Begin), true);
+    std::vector<std::pair<const char*, const char*>> parts;
+    for (const TSearchSpan& span : FSearchSpans)
+        parts.emplace_back(span.Begin, span.End);
+    const TNeedle needle(key, SampleOf(parts), true);
     const quint32 length = quint32(key.size());
     for (const TSearchSpan& span : FSearchSpans) {
         const quint32 header = quint32(n + 1) * (span.Wide ? 4 : 2);
@@ -353,12 +441,11 @@ bool TArDataSet::EntryMatches(size_t entry, const QByteArray& key, QByteArray& b
     if (!raw) { // the whole text, without the '\0' after it (none for an empty entry)
         const qsizetype start = FSearchOffsets[entry];
         const qsizetype size = FSearchOffsets[entry + 1] - start - 1;
-        return size >= 0 && memmem(FSearchBlob.constData() + start, size_t(size),
-                                   key.constData(), size_t(key.size()));
+        return size >= 0 && memmem(FSearchBlob.constData() + start, size_t(size), key.constData(),
+                                   size_t(key.size()));
     }
-    const auto span = std::upper_bound(
-        FSearchSpans.begin(), FSearchSpans.end(), int(entry),
-        [](int e, const TSearchSpan& s) { return e < s.First; });
+    const auto span = std::upper_bound(FSearchSpans.begin(), FSearchSpans.end(), int(entry),
+                                       [](int e, const TSearchSpan& s) { return e < s.First; });
     buffer.clear();
     FSearchCells->AppendRow(raw, std::prev(span)->Wide, buffer);
     return memmem(buffer.constData(), size_t(buffer.size()), key.constData(), size_t(key.size()));
