@@ -715,7 +715,8 @@ void TestDataSet::keywordMatchesPlainText()
         ds.Open();
         QCOMPARE(ds.RecordCount(), 5);
         CompareKeyword(ds, keyword);
-        if (QTest::currentTestFailed()) qWarning() << "fresh load, native" << native;
+        if (QTest::currentTestFailed())
+            QFAIL(native ? "fresh load, client library" : "fresh load, QSqlQuery");
 
         ds.SetKeyword(QString());
         QVERIFY(ds.Locate("id", 1));
@@ -731,7 +732,8 @@ void TestDataSet::keywordMatchesPlainText()
         ds.Delete();
         QCOMPARE(ds.RecordCount(), 5);
         CompareKeyword(ds, keyword);
-        if (QTest::currentTestFailed()) qWarning() << "after changes, native" << native;
+        if (QTest::currentTestFailed())
+            QFAIL(native ? "after changes, client library" : "after changes, QSqlQuery");
         ds.SetKeyword(keyword); // the search of this load goes on after a sort
         ds.SortBy("nama");
         ds.SetKeyword(QString());
@@ -757,15 +759,26 @@ void TestDataSet::keywordIgnoresRowLayout_data()
 void TestDataSet::keywordIgnoresRowLayout()
 {
     // Cells of every length, so that the offsets before them take every byte value ('a',
-    // 'Q', '|' included), and cells that follow one another without a separator as read.
+    // 'Q', '|' included), cells that follow one another without a separator as read, a row
+    // long enough for wide offsets between short ones, and rows decoded (opened for editing
+    // and posted unchanged) before and after the first search.
     QFETCH(QString, keyword);
     ExecOn(FDB, "DROP TABLE IF EXISTS geser");
-    ExecOn(FDB, "CREATE TABLE geser (id INT PRIMARY KEY, teks VARCHAR(300), lain VARCHAR(5))");
-    ExecOn(FDB, "INSERT INTO geser SELECT seq, REPEAT('z', seq - 1), 'x' FROM seq_1_to_300");
+    ExecOn(FDB, "CREATE TABLE geser (id INT PRIMARY KEY, teks TEXT, lain VARCHAR(5))");
+    ExecOn(FDB, "INSERT INTO geser SELECT seq, REPEAT('z', IF(seq = 150, 40000, seq - 1)), 'x' "
+                "FROM seq_1_to_300");
     TArDataSet ds;
     ds.SetConnection(FDB);
     ds.SetSQL("SELECT * FROM geser ORDER BY id");
     ds.Open();
+    QVERIFY(ds.Locate("id", 100));
+    ds.Edit();
+    ds.Post();
+    CompareKeyword(ds, keyword);
+    ds.SetKeyword(QString());
+    QVERIFY(ds.Locate("id", 200));
+    ds.Edit();
+    ds.Post();
     CompareKeyword(ds, keyword);
 }
 
