@@ -182,6 +182,19 @@ int main(int argc, char** argv)
                 std::printf("keyword filter \"%s\": %.1f ms best of 3, %d rows\n", keyword, best,
                             ds.RecordCount());
             }
+            // A keyword with "|" may span fields: each row holding its longest part is
+            // checked against its whole text ("|" alone: every row).
+            double spanMs[2] = {1e9, 1e9};
+            int spanRows[2] = {0, 0};
+            const char* spanning[2] = {"4242|", "|"};
+            for (int k = 0; k < 2; ++k)
+                for (int run = 0; run < 3; ++run) {
+                    ds.SetKeyword(QString());
+                    t.restart();
+                    ds.SetKeyword(spanning[k]);
+                    spanMs[k] = std::min(spanMs[k], t.nsecsElapsed() / 1e6);
+                    spanRows[k] = ds.RecordCount();
+                }
             ds.SetKeyword(QString());
             double sortMs = 1e9;
             for (int run = 0; run < 3; ++run) {
@@ -221,6 +234,9 @@ int main(int argc, char** argv)
             std::printf("RSS growth (QSqlQuery):  %.1f MB\n", rssQt / 1024.0);
             std::printf("keyword filter pass:    %.1f ms (slowest keyword, best of 3; goal < 5)\n",
                         filterWorst);
+            std::printf("keywords with \"|\": \"%s\" %.1f ms (%d rows), \"%s\" %.1f ms (%d "
+                        "rows), best of 3\n",
+                        spanning[0], spanMs[0], spanRows[0], spanning[1], spanMs[1], spanRows[1]);
             std::printf("QSqlQuery-loaded rows, first filter pass (builds text): %.1f ms, "
                         "next: %.1f ms\n",
                         coldMs, warmMs);

@@ -241,13 +241,13 @@ TArSearchCells::TArSearchCells(std::vector<const TArField*> fields, std::vector<
 {
     for (const TArField* f : FFields)
         FTypes.push_back(f->DataType());
-    FZoneMoves = QTimeZone::systemTimeZone().hasTransitions();
 }
 
 // Whether the local clock keeps its offset around that day, so that every time of the day
 // reads back as written (no gap of a change to summer time).
 bool TArSearchCells::SteadyClock(const QDate& day) const
 {
+    if (FZoneMoves < 0) FZoneMoves = QTimeZone::systemTimeZone().hasTransitions() ? 1 : 0;
     if (!FZoneMoves) return true;
     const qint64 key = day.toJulianDay();
     const auto it = FSteadyDays.constFind(key);

@@ -121,7 +121,7 @@ private:
     std::vector<const TArField*> FFields;
     std::vector<TArFieldType> FTypes;
     std::vector<char> FBits;
-    bool FZoneMoves = false; // the local time zone has changes of its offset
+    mutable int FZoneMoves = -1; // the local time zone changes its offset (-1: not asked yet)
     mutable QHash<qint64, bool> FSteadyDays;
 };
 

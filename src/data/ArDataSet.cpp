@@ -88,6 +88,10 @@ void TArDataSet::ClearRows()
     FSearchOffsets.clear();
     FKeywordHits.clear();
     FSearchBuilt = false;
+    FSearchOffsets = {};
+    FSearchRaw = {};
+    FSearchSpans = {};
+    FSearchCells.reset();
     FLoadedRows = 0;
     if (FStore) FStore->Clear();
 }

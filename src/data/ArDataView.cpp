@@ -475,7 +475,7 @@ void TArDataSet::FindKeywordHits()
         ScanRawRows(part, FKeywordHits);
         ScanOwnText(part, FKeywordHits);
     }
-    if (spans) {
+    if (spans && !(FKeywordKey == "|" && !FFields.empty())) { // every row text has a "|"
         QByteArray buffer;
         for (size_t e = 0; e < FKeywordHits.size(); ++e)
             if (FKeywordHits[e]) FKeywordHits[e] = EntryMatches(e, FKeywordKey, buffer);
