@@ -306,7 +306,9 @@ private:
     std::vector<const char*> FSearchRaw;   // each entry's raw row (null: decoded)
     std::vector<TSearchSpan> FSearchSpans;
     std::unique_ptr<TArSearchCells> FSearchCells;
-    int FLoadedRows = 0; // rows of the load (LoadIndex below this)
+    // Rows of the load (LoadIndex below this); rows a load appends later raise it, and the
+    // next keyword search takes them in.
+    int FLoadedRows = 0;
     bool FSearchBuilt = false;
     std::vector<char> FKeywordHits; // per entry: contains the keyword
 
