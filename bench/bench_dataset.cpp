@@ -4,8 +4,8 @@
 // Uses the test run's server when SORVANA_TESTSERVER_DIR names a running one, otherwise
 // starts a private server of its own under the build folder and stops it at the end.
 // Every figure is the best of three, the client's beside the dataset's in the same run.
-// Goals: load within 0.7x of the client, under 40 MB, a keyword filter pass under 5 ms, a
-// sort on two fields under 100 ms.
+// Goals: load within 0.7x of the client, the rows and the search set up by the first keyword
+// under 40 MB together, a keyword filter pass under 5 ms, a sort on two fields under 100 ms.
 
 #include "ArConnection.h"
 #include "ArDataSet.h"
@@ -150,18 +150,24 @@ int main(int argc, char** argv)
                 viaQt = std::min(viaQt, LoadSeconds(db, false, i == 0 ? &rssQt : nullptr));
             }
 
+            // What a searched large list holds: the rows and the search set up by the first
+            // keyword, freed memory given back before each reading.
             TArDataSet::SetNativeLoading(true);
+            malloc_trim(0);
+            const long beforeOpen = RssKiB();
             TArDataSet ds;
             ds.SetConnection(db);
             ds.SetSQL(kSelect);
             ds.Open();
             malloc_trim(0);
-            const long beforeSearch = RssKiB();
+            const long loadedKiB = RssKiB() - beforeOpen;
             QElapsedTimer t;
             t.start();
             ds.SetKeyword("penumpang 4242");
             const double firstMs = t.nsecsElapsed() / 1e6;
-            const long searchKiB = RssKiB() - beforeSearch;
+            const long untrimmedKiB = RssKiB() - beforeOpen;
+            malloc_trim(0);
+            const long searchedKiB = RssKiB() - beforeOpen;
             // Each keyword best of three; the pass is the slowest keyword's best.
             double filterWorst = 0;
             for (const char* keyword : {"penumpang 4242", "surabaya", "tidak ada", "b 77 tx"}) {
@@ -176,6 +182,19 @@ int main(int argc, char** argv)
                 std::printf("keyword filter \"%s\": %.1f ms best of 3, %d rows\n", keyword, best,
                             ds.RecordCount());
             }
+            // A keyword with "|" may span fields: each row holding its longest part is
+            // checked against its whole text ("|" alone: every row).
+            double spanMs[2] = {1e9, 1e9};
+            int spanRows[2] = {0, 0};
+            const char* spanning[2] = {"4242|", "|"};
+            for (int k = 0; k < 2; ++k)
+                for (int run = 0; run < 3; ++run) {
+                    ds.SetKeyword(QString());
+                    t.restart();
+                    ds.SetKeyword(spanning[k]);
+                    spanMs[k] = std::min(spanMs[k], t.nsecsElapsed() / 1e6);
+                    spanRows[k] = ds.RecordCount();
+                }
             ds.SetKeyword(QString());
             double sortMs = 1e9;
             for (int run = 0; run < 3; ++run) {
@@ -206,12 +225,18 @@ int main(int argc, char** argv)
             std::printf("dataset (client lib):   %.3f s  ratio %.2f (goal <= 0.7)\n", native,
                         native / client);
             std::printf("dataset (QSqlQuery):    %.3f s  ratio %.2f\n", viaQt, viaQt / client);
-            std::printf("RSS growth (client lib): %.1f MB (goal < 40), keyword text built by the "
-                        "first search: +%.1f MB in %.0f ms\n",
-                        rssNative / 1024.0, searchKiB / 1024.0, firstMs);
+            std::printf("RSS growth (client lib): %.1f MB\n", rssNative / 1024.0);
+            std::printf("loaded and searched once: %.1f MB (goal < 40): loading %.1f MB, first "
+                        "search +%.1f MB in %.0f ms (%.1f MB before freed memory is given "
+                        "back)\n",
+                        searchedKiB / 1024.0, loadedKiB / 1024.0,
+                        (searchedKiB - loadedKiB) / 1024.0, firstMs, untrimmedKiB / 1024.0);
             std::printf("RSS growth (QSqlQuery):  %.1f MB\n", rssQt / 1024.0);
             std::printf("keyword filter pass:    %.1f ms (slowest keyword, best of 3; goal < 5)\n",
                         filterWorst);
+            std::printf("keywords with \"|\": \"%s\" %.1f ms (%d rows), \"%s\" %.1f ms (%d "
+                        "rows), best of 3\n",
+                        spanning[0], spanMs[0], spanRows[0], spanning[1], spanMs[1], spanRows[1]);
             std::printf("QSqlQuery-loaded rows, first filter pass (builds text): %.1f ms, "
                         "next: %.1f ms\n",
                         coldMs, warmMs);

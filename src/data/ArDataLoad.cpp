@@ -10,6 +10,7 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTimeZone>
 #include <charconv>
 #include <mysql.h>
 
@@ -146,86 +147,194 @@ QVariant ConvertRaw(TArFieldType type, bool bits, const char* p, unsigned long l
     }
 }
 
+// ---------------------------------------------------------------- keyword text of raw cells
+
 namespace {
 
-// The raw text as the keyword filter sees it (the field's plain string value).
-void AppendSearch(QByteArray& out, TArFieldType type, bool bits, const char* p, unsigned long len,
-                  bool& nonAscii)
+bool AllAscii(const char* p, unsigned long len)
 {
-    if (bits) {
-        const QVariant v = ConvertRaw(type, true, p, len);
-        out += type == ftBoolean ? QByteArray(v.toBool() ? "true" : "false")
-                                 : QByteArray::number(v.toLongLong());
-        return;
+    unsigned long i = 0;
+    for (; i + 8 <= len; i += 8) {
+        quint64 word;
+        memcpy(&word, p + i, sizeof word);
+        if (word & 0x8080808080808080ull) return false;
     }
-    switch (type) {
-    case ftBlob:
-        return;
-    case ftDate:
-    case ftDateTime:
-        // Zero dates read as empty.
-        if (len >= 10 && memcmp(p, "0000", 4) != 0 && memcmp(p + 5, "00", 2) != 0 &&
-            memcmp(p + 8, "00", 2) != 0)
-            out.append(p, qsizetype(len < 19 ? len : 19));
-        return;
-    case ftTime: {
-        // Fractions of a second are not part of the value's text.
-        const char* dot = static_cast<const char*>(memchr(p, '.', len));
-        out.append(p, qsizetype(dot ? unsigned(dot - p) : len));
-        return;
+    for (; i < len; ++i)
+        if (quint8(p[i]) >= 0x80) return false;
+    return true;
+}
+
+// An integer as QString::number writes back the value read from it.
+bool CanonicalInteger(const char* p, unsigned long len)
+{
+    qint64 v = 0;
+    const auto r = std::from_chars(p, p + len, v);
+    if (r.ec != std::errc() || r.ptr != p + len) return false;
+    const char* digits = p + (p[0] == '-' ? 1 : 0);
+    return digits[0] != '0' || len == 1; // no "007", no "-0"
+}
+
+// A decimal as QLocale::c() writes back the double read from it (shortest form): no
+// exponent, no needless zeros, and at most 15 significant digits, which a double keeps.
+bool CanonicalDecimal(const char* p, unsigned long len)
+{
+    unsigned long i = 0;
+    if (len > 0 && p[0] == '-') i = 1;
+    const unsigned long intStart = i;
+    while (i < len && p[i] >= '0' && p[i] <= '9')
+        ++i;
+    const unsigned long intLen = i - intStart;
+    if (intLen == 0 || (intLen > 1 && p[intStart] == '0')) return false;
+    unsigned long fracLen = 0;
+    if (i < len) {
+        if (p[i] != '.') return false;
+        const unsigned long fracStart = ++i;
+        while (i < len && p[i] >= '0' && p[i] <= '9')
+            ++i;
+        fracLen = i - fracStart;
+        if (i != len || fracLen == 0 || p[len - 1] == '0') return false;
     }
-    case ftFloat: {
-        // "1234.5000" reads as 1234.5: drop the trailing zeros of the decimals.
-        unsigned long n = len;
-        if (memchr(p, '.', len) && !memchr(p, 'e', len)) {
-            while (n > 0 && p[n - 1] == '0')
-                --n;
-            if (n > 0 && p[n - 1] == '.') --n;
-        }
-        out.append(p, qsizetype(n));
-        return;
+    int significant = 0;
+    bool leading = true;
+    for (unsigned long k = intStart; k < len; ++k) {
+        if (p[k] == '.') continue;
+        if (leading && p[k] == '0') continue;
+        leading = false;
+        ++significant;
     }
-    case ftString:
-    case ftMemo: {
-        const qsizetype from = out.size();
-        out.append(p, qsizetype(len));
-        char* q = out.data() + from;
-        for (unsigned long i = 0; i < len; ++i) {
-            const char c = q[i];
-            if (quint8(c) >= 0x80)
-                nonAscii = true;
-            else if (c >= 'A' && c <= 'Z')
-                q[i] = char(c + 32);
-        }
-        return;
-    }
-    default:
-        out.append(p, qsizetype(len));
-    }
+    if (significant == 0) return intStart == 0; // "0", not "-0"
+    return significant <= 15 && intLen + fracLen <= 20;
+}
+
+// "yyyy-MM-dd" of a valid date from the year 1000 on: read as itself.
+bool PlainDate(const char* p, unsigned long len, QDate* date)
+{
+    int y, m, d;
+    if (len < 10 || p[4] != '-' || p[7] != '-' || !Digits(p, 4, y) || !Digits(p + 5, 2, m) ||
+        !Digits(p + 8, 2, d) || y < 1000 || !QDate::isValid(y, m, d))
+        return false;
+    if (date) *date = QDate(y, m, d);
+    return true;
+}
+
+// "HH:mm:ss" within one day.
+bool PlainClock(const char* p, unsigned long len)
+{
+    int h, m, s;
+    return len >= 8 && p[2] == ':' && p[5] == ':' && Digits(p, 2, h) && Digits(p + 3, 2, m) &&
+           Digits(p + 6, 2, s) && h < 24 && m < 60 && s < 60;
+}
+
+void AppendFolded(QByteArray& out, const char* p, unsigned long len)
+{
+    const qsizetype from = out.size();
+    out.append(p, qsizetype(len));
+    char* q = out.data() + from;
+    for (unsigned long i = 0; i < len; ++i)
+        if (q[i] >= 'A' && q[i] <= 'Z') q[i] = char(q[i] + 32);
 }
 
 } // namespace
 
-// The keyword text of a raw row, lower case, each field followed by "|" (as SearchText
-// writes it for decoded values).
-void AppendRawSearch(QByteArray& out, const TArRecord& r, const std::vector<TArFieldType>& types,
-                     const std::vector<char>& bits)
+TArSearchCells::TArSearchCells(std::vector<const TArField*> fields, std::vector<char> bits)
+    : FFields(std::move(fields)), FBits(std::move(bits))
 {
-    const qsizetype rowStart = out.size();
-    bool nonAscii = false;
-    for (int i = 0; i < int(types.size()); ++i) {
+    for (const TArField* f : FFields)
+        FTypes.push_back(f->DataType());
+}
+
+// Whether the local clock keeps its offset around that day, so that every time of the day
+// reads back as written (no gap of a change to summer time).
+bool TArSearchCells::SteadyClock(const QDate& day) const
+{
+    if (FZoneMoves < 0) FZoneMoves = QTimeZone::systemTimeZone().hasTransitions() ? 1 : 0;
+    if (!FZoneMoves) return true;
+    const qint64 key = day.toJulianDay();
+    const auto it = FSteadyDays.constFind(key);
+    if (it != FSteadyDays.constEnd()) return *it;
+    const QTimeZone zone = QTimeZone::systemTimeZone();
+    const bool steady = zone.transitions(QDateTime(day.addDays(-1), QTime(0, 0), Qt::UTC),
+                                         QDateTime(day.addDays(2), QTime(0, 0), Qt::UTC))
+                            .isEmpty();
+    FSteadyDays.insert(key, steady);
+    return steady;
+}
+
+bool TArSearchCells::Exact(int i, const char* p, unsigned long len, QByteArray* own) const
+{
+    if (own)
+        *own += FFields[size_t(i)]
+                    ->TextOf(ConvertRaw(FTypes[size_t(i)], FBits[size_t(i)], p, len))
+                    .toLower()
+                    .toUtf8();
+    return false;
+}
+
+bool TArSearchCells::Classify(int i, const char* p, unsigned long len, QByteArray* own) const
+{
+    if (FBits[size_t(i)]) return Exact(i, p, len, own);
+    switch (FTypes[size_t(i)]) {
+    case ftBlob:
+        return false;
+    case ftSmallInt:
+    case ftWord:
+    case ftInteger:
+    case ftLargeInt:
+        return CanonicalInteger(p, len) || Exact(i, p, len, own);
+    case ftFloat: {
+        if (CanonicalDecimal(p, len)) return true;
+        if (!own) return false;
+        // "1234.5000" reads as 1234.5: without the trailing zeros of the decimals.
+        unsigned long n = len;
+        if (memchr(p, '.', len)) {
+            while (n > 0 && p[n - 1] == '0')
+                --n;
+            if (n > 0 && p[n - 1] == '.') --n;
+        }
+        if (n < len && CanonicalDecimal(p, n)) {
+            own->append(p, qsizetype(n));
+            return false;
+        }
+        return Exact(i, p, len, own);
+    }
+    case ftDate:
+        return (len == 10 && PlainDate(p, len, nullptr)) || Exact(i, p, len, own);
+    case ftDateTime: {
+        QDate day;
+        if (len >= 19 && PlainDate(p, len, &day) && p[10] == ' ' && PlainClock(p + 11, len - 11) &&
+            (len == 19 || p[19] == '.') && SteadyClock(day)) {
+            if (len == 19) return true;
+            if (own) own->append(p, 19); // fractions of a second are not part of the text
+            return false;
+        }
+        return Exact(i, p, len, own);
+    }
+    case ftTime:
+        if (PlainClock(p, len) && (len == 8 || (p[8] == '.' && len > 9))) {
+            if (len == 8) return true;
+            if (own) own->append(p, 8);
+            return false;
+        }
+        return Exact(i, p, len, own);
+    case ftString:
+    case ftMemo:
+    case ftUnknown:
+        if (AllAscii(p, len)) return true;
+        if (own) *own += QString::fromUtf8(p, qsizetype(len)).toLower().toUtf8();
+        return false;
+    default:
+        return Exact(i, p, len, own);
+    }
+}
+
+void TArSearchCells::AppendRow(const char* raw, bool wide, QByteArray& out) const
+{
+    for (int i = 0; i < Count(); ++i) {
         const char* p = nullptr;
         unsigned long len = 0;
-        if (RawCell(r, i, &p, &len))
-            AppendSearch(out, types[size_t(i)], bits[size_t(i)], p, len, nonAscii);
+        if (RawCellAt(raw, wide, i, &p, &len) && Classify(i, p, len, &out))
+            AppendFolded(out, p, len);
         out += '|';
-    }
-    if (nonAscii) {
-        // Letters beyond ASCII need the full case mapping.
-        const QByteArray lower =
-            QString::fromUtf8(out.constData() + rowStart, out.size() - rowStart).toLower().toUtf8();
-        out.truncate(rowStart);
-        out += lower;
     }
 }
 

@@ -328,7 +328,6 @@ bool TArDataSet::WaitForLoad()
 void TArDataSet::AppendLoaded(TRows& rows)
 {
     if (rows.empty()) return;
-    const int from = FLoadedRows;
     const size_t firstRow = FRows.size();
     FRows.reserve(FRows.size() + rows.size());
     for (auto& record : rows) {
@@ -337,7 +336,8 @@ void TArDataSet::AppendLoaded(TRows& rows)
         FRows.push_back(std::move(record));
     }
     rows.clear();
-    if (FSearchBuilt) AppendSearchText(from);
+    // The keyword's hits among the new rows (the search takes in the rows it has not seen).
+    if (!FKeywordKey.isEmpty()) FindKeywordHits();
     if (FFilterExpr && FFiltered) FFilterExpr->Bind(*this);
     const int firstView = int(FView.size());
     for (size_t i = firstRow; i < FRows.size(); ++i)

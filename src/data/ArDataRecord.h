@@ -4,6 +4,7 @@
 #include "ArDataSet.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QStringList>
 #include <QVariant>
 #include <algorithm>
@@ -15,7 +16,8 @@
 struct TArRecord
 {
     quint64 Serial = 0; // identity for bookmarks
-    // Row number in the load's keyword text; -1 once the row has its own text (Search).
+    // Row number in the load (its entry in the keyword search); -1 once the row has its own
+    // keyword text (Search).
     int LoadIndex = -1;
     // Offsets of the raw row are 32 bits wide (a row of 32 KiB or more), else 16.
     bool Wide = false;
@@ -66,27 +68,71 @@ private:
     size_t FUsed = 0, FSize = 0;
 };
 
-// Where cell i of a raw row lies; false for Null.
-inline bool RawCell(const TArRecord& r, int i, const char** p, unsigned long* len)
+// Where cell i of the raw row at raw lies; false for Null.
+inline bool RawCellAt(const char* raw, bool wide, int i, const char** p, unsigned long* len)
 {
     quint32 start, end;
-    if (r.Wide) {
-        memcpy(&start, r.Raw + i * sizeof(quint32), sizeof start);
-        memcpy(&end, r.Raw + (i + 1) * sizeof(quint32), sizeof end);
+    if (wide) {
+        memcpy(&start, raw + i * sizeof(quint32), sizeof start);
+        memcpy(&end, raw + (i + 1) * sizeof(quint32), sizeof end);
         if (start & 0x80000000u) return false;
         end &= 0x7fffffffu; // the next cell's offset (Null flag masked) ends this one
     } else {
         quint16 s16, e16;
-        memcpy(&s16, r.Raw + i * sizeof(quint16), sizeof s16);
-        memcpy(&e16, r.Raw + (i + 1) * sizeof(quint16), sizeof e16);
+        memcpy(&s16, raw + i * sizeof(quint16), sizeof s16);
+        memcpy(&e16, raw + (i + 1) * sizeof(quint16), sizeof e16);
         if (s16 & 0x8000u) return false;
         start = s16;
         end = e16 & 0x7fffu;
     }
-    *p = r.Raw + start;
+    *p = raw + start;
     *len = end - start;
     return true;
 }
+
+inline bool RawCell(const TArRecord& r, int i, const char** p, unsigned long* len)
+{
+    return RawCellAt(r.Raw, r.Wide, i, p, len);
+}
+
+// Offset of cell i of a raw row (its end for i = the field count), Null flag masked.
+inline quint32 RawOffset(const char* raw, bool wide, int i)
+{
+    if (wide) {
+        quint32 at;
+        memcpy(&at, raw + i * sizeof(quint32), sizeof at);
+        return at & 0x7fffffffu;
+    }
+    quint16 at;
+    memcpy(&at, raw + i * sizeof(quint16), sizeof at);
+    return at & 0x7fffu;
+}
+
+// How the cells of raw rows read in the keyword text (ArDataLoad.cpp). A cell is "in place"
+// when its text is its own bytes and ASCII alone, so that folding the case of ASCII letters
+// gives its lower-case text: such cells are searched where they lie in the row store. The
+// lower-case text of any other cell (decimals with trailing zeros, zero dates, BIT values,
+// letters beyond ASCII...) is written out instead.
+class TArSearchCells
+{
+public:
+    TArSearchCells(std::vector<const TArField*> fields, std::vector<char> bits);
+    int Count() const { return int(FFields.size()); }
+    // Cell i (not Null) as read: true when in place; otherwise false, and its lower-case
+    // text is appended to own when given (nothing for a BLOB, which is left out).
+    bool Classify(int i, const char* p, unsigned long len, QByteArray* own) const;
+    // The keyword text of a raw row: each field's lower-case text followed by "|".
+    void AppendRow(const char* raw, bool wide, QByteArray& out) const;
+
+private:
+    bool Exact(int i, const char* p, unsigned long len, QByteArray* own) const;
+    bool SteadyClock(const QDate& day) const;
+    std::vector<const TArField*> FFields;
+    std::vector<TArFieldType> FTypes;
+    std::vector<char> FBits;
+    mutable int FZoneMoves = -1; // the local time zone changes its offset (-1: not asked yet)
+    mutable QHash<qint64, bool> FSteadyDays;
+};
 
 // A cell of a raw row converted to the field's storage form.
 QVariant ConvertRaw(TArFieldType type, bool bits, const char* p, unsigned long len);

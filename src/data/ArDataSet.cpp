@@ -88,9 +88,13 @@ void TArDataSet::ClearRows()
     FBof = FEof = true;
     FOldValues.clear();
     FModified = false;
-    FSearchBlob.clear();
-    FSearchOffsets.clear();
-    FKeywordHits.clear();
+    // The search entries' memory goes with the rows (a large list's are megabytes).
+    FSearchBlob = QByteArray();
+    FSearchOffsets = {};
+    FSearchRaw = {};
+    FSearchSpans = {};
+    FSearchCells.reset();
+    FKeywordHits = {};
     FSearchBuilt = false;
     FLoadedRows = 0;
     if (FStore) FStore->Clear();

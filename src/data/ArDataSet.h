@@ -62,6 +62,7 @@ struct TLocateOptions
 
 struct TArRecord;
 class TArRowStore;
+class TArSearchCells;
 
 struct TArProgressiveOptions
 {
@@ -268,7 +269,6 @@ private:
     void TakeChunks(TBackgroundLoad* load);
     void AppendLoaded(TRows& rows);
     void EndLoad(TBackgroundLoad& load);
-    void AppendSearchText(int from);
     void LoadNative(void* mysql, const QString& statement, std::vector<TLoadedField>& fields,
                     TRows& rows, TArRowStore& store);
     // The statement with its bound values written in as literals (escaped by the client
@@ -283,8 +283,14 @@ private:
     bool SameKey(const TArRecord* record, const QVariantList& key) const;
 
     bool Accepts(TArRecord* record);
-    void FindKeywordHits(int from = 0); // rows of the load from this one on
-    void BuildSearchText();
+    void FindKeywordHits();
+    void UpdateSearchIndex();
+    std::unique_ptr<TArSearchCells> MakeSearchCells() const;
+    void ScanRawRows(const QByteArray& key, std::vector<char>& hits) const;
+    void ScanOwnText(const QByteArray& key, std::vector<char>& hits) const;
+    bool EntryMatches(size_t entry, const QByteArray& key, QByteArray& buffer) const;
+    // The keyword text of a row: each field's lower-case text followed by "|" (BLOB left out).
+    void RowKeywordText(const TArRecord* record, QByteArray& out) const;
     void RebuildView(TArRecord* keep);
     void ApplySort();
     QByteArrayView SearchText(TArRecord* record) const;
@@ -347,12 +353,28 @@ private:
     std::unique_ptr<TArFilterExpr> FFilterExpr;
     QString FKeyword;
     QByteArray FKeywordKey; // lower-case UTF-8
-    // Keyword text of the loaded rows, '\0' between, built on the first keyword search.
+    // The keyword search of the loaded rows, set up on the first keyword search: an entry
+    // for each row of the load (by LoadIndex). A raw row is searched where it lies in the
+    // row store; only the cells whose text is not their own bytes have their lower-case
+    // text written out here, '\0' after each (a row decoded before the search has its whole
+    // text, '\0' after it).
+    struct TSearchSpan // entries whose raw rows follow one another in memory
+    {
+        const char* Begin;
+        const char* End;
+        int First, Count;
+        bool Wide;
+    };
     QByteArray FSearchBlob;
-    std::vector<qsizetype> FSearchOffsets; // start of each loaded row's text, plus the end
-    int FLoadedRows = 0;                   // rows of the load (LoadIndex below this)
+    std::vector<qsizetype> FSearchOffsets; // start of each entry's text, plus the end
+    std::vector<const char*> FSearchRaw;   // each entry's raw row (null: decoded)
+    std::vector<TSearchSpan> FSearchSpans;
+    std::unique_ptr<TArSearchCells> FSearchCells;
+    // Rows of the load (LoadIndex below this); rows a load appends later raise it, and the
+    // next keyword search takes them in.
+    int FLoadedRows = 0;
     bool FSearchBuilt = false;
-    std::vector<char> FKeywordHits; // per loaded row: contains the keyword
+    std::vector<char> FKeywordHits; // per entry: contains the keyword
 
     QStringList FSortFields;
     bool FSortAscending = true;

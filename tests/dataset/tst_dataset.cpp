@@ -36,6 +36,10 @@ private slots:
     void sortEachColumnType();
     void keywordOverManyRows_data();
     void keywordOverManyRows();
+    void keywordMatchesPlainText_data();
+    void keywordMatchesPlainText();
+    void keywordIgnoresRowLayout_data();
+    void keywordIgnoresRowLayout();
     void generatedInsertTakesAutoIncrementId();
     void generatedUpdateWritesOnlyChangedColumns();
     void generatedDelete();
@@ -61,6 +65,8 @@ private:
     QSqlDatabase FDB;
     TArDataSet* FDS = nullptr;
     QStringList Column(TArDataSet& ds, const QString& field);
+    QStringList PlainMatches(TArDataSet& ds, const QString& keyword);
+    void CompareKeyword(TArDataSet& ds, const QString& keyword);
 };
 
 void TestDataSet::initTestCase()
@@ -79,6 +85,34 @@ void TestDataSet::initTestCase()
                 "'0000-00-00 00:00:00', NULL, b'0'), "
                 "(3, 'citra Ümit', 'Ketiga', NULL, -5, NULL, -2.25, NULL, '25:00:00', NULL, "
                 "NULL, NULL)");
+    ExecOn(FDB, "SET SESSION sql_mode='STRICT_TRANS_TABLES,ERROR_FOR_DIVISION_BY_ZERO,"
+                "NO_ENGINE_SUBSTITUTION'");
+    // Every kind of cell the keyword text is made of: letters of either case and beyond
+    // ASCII (a Kelvin sign reads as "k" in lower case), "|" in a text, raw forms that read
+    // otherwise (zero-filled digits, decimal zeros, exponents, zero dates, fractions of a
+    // second, BIT values), Null cells and a BLOB, which is left out.
+    ExecOn(FDB, "CREATE TABLE cari (id INT PRIMARY KEY, nama VARCHAR(40), catatan TEXT, "
+                "kode INT(5) ZEROFILL, besar BIGINT UNSIGNED, uang DECIMAL(19,4), pecahan "
+                "DOUBLE, tgl DATE, jam TIME, jam3 TIME(3), waktu DATETIME, waktu3 DATETIME(3), "
+                "foto BLOB, aktif BIT(1)) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4");
+    ExecOn(FDB, "SET SESSION sql_mode='NO_ENGINE_SUBSTITUTION'");
+    ExecOn(FDB, QStringLiteral(
+                    "INSERT INTO cari VALUES "
+                    "(1, 'Andi', 'catatan satu', 42, 9000000000, 1234.5, 0.5, '2024-05-05', "
+                    "'13:45:07', '13:45:07.250', '2024-05-05 07:08:09', "
+                    "'2024-05-05 07:08:09.125', 'rahasia', b'1'), "
+                    "(2, 'BUDI Santoso', NULL, NULL, 18446744073709551615, 0, 1e20, "
+                    "'0000-00-00', '-01:30:00', '-00:00:01.500', '0000-00-00 00:00:00', NULL, "
+                    "NULL, b'0'), "
+                    "(3, 'citra \u00dcmit \u00c7A\u011eLAR', 'a|b dan Ketiga', 7, NULL, -2.25, "
+                    "-0.000123, NULL, '25:00:00', '838:59:59', NULL, '1999-12-31 23:59:59.999', "
+                    "x'FF00D8', NULL), "
+                    "(4, '\u039f\u0394\u039f\u03a3 \u212aelvin', '', 0, 0, 100, "
+                    "123456789012345678, '1000-01-01', '00:00:00', NULL, '2024-02-29 00:00:00', "
+                    "NULL, '', b'1'), "
+                    "(5, 'Dewi', 'KOTA Medan', 100, 5, 0.0001, 2.5, '2024-12-31', '23:59:59', "
+                    "'00:00:00.001', '2024-12-31 23:59:59', '2024-12-31 23:59:59.000', "
+                    "'Dewi', b'0')"));
     ExecOn(FDB, "SET SESSION sql_mode='STRICT_TRANS_TABLES,ERROR_FOR_DIVISION_BY_ZERO,"
                 "NO_ENGINE_SUBSTITUTION'");
     ExecOn(FDB, "CREATE TABLE urut (id INT PRIMARY KEY, grp INT NULL, nama VARCHAR(10))");
@@ -111,6 +145,39 @@ QStringList TestDataSet::Column(TArDataSet& ds, const QString& field)
     for (int row = 0; row < ds.RecordCount(); ++row)
         values << ds.FieldByName(field)->TextOf(ds.RowValue(row, ds.FieldByName(field)->Index()));
     return values;
+}
+
+// The rows (ids) whose keyword text by its plain definition contains the keyword: each
+// field's text (TextOf), BLOB fields left out, followed by "|", in lower case.
+QStringList TestDataSet::PlainMatches(TArDataSet& ds, const QString& keyword)
+{
+    const QByteArray key = keyword.toLower().toUtf8();
+    QStringList ids;
+    for (int row = 0; row < ds.RecordCount(); ++row) {
+        QString text;
+        for (int i = 0; i < ds.FieldCount(); ++i) {
+            if (ds.Fields(i)->DataType() != ftBlob)
+                text += ds.Fields(i)->TextOf(ds.RowValue(row, i));
+            text += QLatin1Char('|');
+        }
+        if (keyword.trimmed().isEmpty() || text.toLower().toUtf8().contains(key))
+            ids << ds.FieldByName("id")->TextOf(ds.RowValue(row, ds.FieldByName("id")->Index()));
+    }
+    return ids;
+}
+
+// The keyword filter and RowMatchesKeyword select the rows of the plain definition.
+void TestDataSet::CompareKeyword(TArDataSet& ds, const QString& keyword)
+{
+    ds.SetKeyword(QString());
+    const QStringList expected = PlainMatches(ds, keyword);
+    QStringList each;
+    for (int row = 0; row < ds.RecordCount(); ++row)
+        if (ds.RowMatchesKeyword(row, keyword))
+            each << ds.FieldByName("id")->TextOf(ds.RowValue(row, ds.FieldByName("id")->Index()));
+    QCOMPARE(each, expected);
+    ds.SetKeyword(keyword);
+    QCOMPARE(Column(ds, "id"), expected);
 }
 
 void TestDataSet::loadsEveryColumnType_data()
@@ -584,6 +651,135 @@ void TestDataSet::keywordOverManyRows()
     ds.Open();
     ds.SetKeyword(keyword);
     QCOMPARE(Column(ds, "id"), expected);
+}
+
+void TestDataSet::keywordMatchesPlainText_data()
+{
+    QTest::addColumn<QString>("keyword");
+    QTest::newRow("one letter") << "a";
+    QTest::newRow("one letter a Kelvin sign reads as") << "k";
+    QTest::newRow("typed in upper case") << "BUDI";
+    QTest::newRow("beyond ASCII") << QStringLiteral("\u00fcmit");
+    QTest::newRow("beyond ASCII typed in upper case") << QStringLiteral("\u00c7A\u011eLAR");
+    QTest::newRow("Greek") << QStringLiteral("\u03bf\u03b4\u03bf\u03c3");
+    QTest::newRow("Kelvin sign as k") << "kelvin";
+    QTest::newRow("pipe alone") << "|";
+    QTest::newRow("two pipes: an empty field") << "||";
+    QTest::newRow("spans fields") << "andi|catatan";
+    QTest::newRow("spans three fields") << "|42|9000000000|";
+    QTest::newRow("pipe within a text") << "a|b dan";
+    QTest::newRow("leading blank") << " santoso";
+    QTest::newRow("zero-filled digits as read") << "00042";
+    QTest::newRow("zero-filled number as shown") << "|42|";
+    QTest::newRow("decimal as shown") << "|1234.5|";
+    QTest::newRow("decimal zeros as read") << "1234.50";
+    QTest::newRow("decimal zero") << "|0|";
+    QTest::newRow("small decimal") << "|0.0001|";
+    QTest::newRow("negative fraction") << "-0.000123";
+    QTest::newRow("exponent as read") << "e+20";
+    QTest::newRow("large double as shown") << "100000000000000000000";
+    QTest::newRow("many digits") << "12345678901234";
+    QTest::newRow("unsigned beyond the signed range") << "18446744073709551615";
+    QTest::newRow("date") << "2024-05-05|";
+    QTest::newRow("zero date as read") << "0000-00";
+    QTest::newRow("first day of a year 1000") << "1000-01-01";
+    QTest::newRow("time") << "|13:45:07|";
+    QTest::newRow("time fraction left out") << "07.25";
+    QTest::newRow("negative time") << "-01:30:00";
+    QTest::newRow("time over a day") << "25:00:00";
+    QTest::newRow("longest time") << "838:59:59";
+    QTest::newRow("date and time") << "2024-05-05 07:08:09|";
+    QTest::newRow("date and time fraction left out") << "09.125";
+    QTest::newRow("leap day") << "2024-02-29 00:00:00";
+    QTest::newRow("BIT as true") << "true";
+    QTest::newRow("BIT as false") << "|false|";
+    QTest::newRow("BLOB left out") << "rahasia";
+    QTest::newRow("Null is no text") << "null";
+    QTest::newRow("changed row's new text") << "sembilan";
+    QTest::newRow("changed row's old text") << "andi";
+    QTest::newRow("new row") << QStringLiteral("baru \u00fc");
+    QTest::newRow("removed row's text") << "ketiga";
+    QTest::newRow("no match") << "zzz";
+}
+
+void TestDataSet::keywordMatchesPlainText()
+{
+    // On each loading path: the fresh load (the first search sets the search up), then the
+    // same load after rows were changed, added and removed.
+    QFETCH(QString, keyword);
+    for (bool native : {true, false}) {
+        TArDataSet::SetNativeLoading(native);
+        TArDataSet ds;
+        ds.SetConnection(FDB);
+        ds.SetSQL("SELECT * FROM cari ORDER BY id");
+        ds.Open();
+        QCOMPARE(ds.RecordCount(), 5);
+        CompareKeyword(ds, keyword);
+        if (QTest::currentTestFailed())
+            QFAIL(native ? "fresh load, client library" : "fresh load, QSqlQuery");
+
+        ds.SetKeyword(QString());
+        QVERIFY(ds.Locate("id", 1));
+        ds.Edit();
+        ds.FieldByName("nama")->SetAsString("Sembilan");
+        ds.Post();
+        ds.Append();
+        ds.FieldByName("id")->SetAsInteger(9);
+        ds.FieldByName("nama")->SetAsString(QStringLiteral("Baru \u00dc"));
+        ds.FieldByName("uang")->SetAsFloat(5.5);
+        ds.Post();
+        QVERIFY(ds.Locate("id", 3));
+        ds.Delete();
+        QCOMPARE(ds.RecordCount(), 5);
+        CompareKeyword(ds, keyword);
+        if (QTest::currentTestFailed())
+            QFAIL(native ? "after changes, client library" : "after changes, QSqlQuery");
+        ds.SetKeyword(keyword); // the search of this load goes on after a sort
+        ds.SortBy("nama");
+        ds.SetKeyword(QString());
+        const QStringList sorted = PlainMatches(ds, keyword);
+        ds.SetKeyword(keyword);
+        QCOMPARE(Column(ds, "id"), sorted);
+    }
+}
+
+void TestDataSet::keywordIgnoresRowLayout_data()
+{
+    QTest::addColumn<QString>("keyword");
+    QTest::newRow("letter only in offsets") << "a";
+    QTest::newRow("upper-case letter only in offsets") << "Q";
+    QTest::newRow("two cells side by side") << "zx";
+    QTest::newRow("number and text side by side") << "1z";
+    QTest::newRow("pipe alone") << "|";
+    QTest::newRow("spans two cells") << "z|x";
+    QTest::newRow("spans the row's end") << "x|";
+    QTest::newRow("whole row") << "|zzzz|x|";
+}
+
+void TestDataSet::keywordIgnoresRowLayout()
+{
+    // Cells of every length, so that the offsets before them take every byte value ('a',
+    // 'Q', '|' included), cells that follow one another without a separator as read, a row
+    // long enough for wide offsets between short ones, and rows decoded (opened for editing
+    // and posted unchanged) before and after the first search.
+    QFETCH(QString, keyword);
+    ExecOn(FDB, "DROP TABLE IF EXISTS geser");
+    ExecOn(FDB, "CREATE TABLE geser (id INT PRIMARY KEY, teks TEXT, lain VARCHAR(5))");
+    ExecOn(FDB, "INSERT INTO geser SELECT seq, REPEAT('z', IF(seq = 150, 40000, seq - 1)), 'x' "
+                "FROM seq_1_to_300");
+    TArDataSet ds;
+    ds.SetConnection(FDB);
+    ds.SetSQL("SELECT * FROM geser ORDER BY id");
+    ds.Open();
+    QVERIFY(ds.Locate("id", 100));
+    ds.Edit();
+    ds.Post();
+    CompareKeyword(ds, keyword);
+    ds.SetKeyword(QString());
+    QVERIFY(ds.Locate("id", 200));
+    ds.Edit();
+    ds.Post();
+    CompareKeyword(ds, keyword);
 }
 
 void TestDataSet::generatedInsertTakesAutoIncrementId()
