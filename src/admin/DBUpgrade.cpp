@@ -315,9 +315,10 @@ struct TPeriodKey
 };
 
 const TPeriodKey kPeriodKeys[] = {
-    // The destinations and amounts ride along so that a month's sums per destination (the
-    // dashboard) are one range of this key, without a lookup of every hire.
-    {"sewa", "tglsewa", "tglsewa,idtujuan,tarif,addon"},
+    // The destinations, amounts and terminals ride along so that a period's sums per
+    // destination or terminal (the dashboard, the revenue chart) are one range of this key,
+    // without a lookup of every hire.
+    {"sewa", "tglsewa", "tglsewa,idtujuan,tarif,addon,idterminal"},
     {"sewa", "idtaksi", "idtaksi,tglsewa"},
     {"sewa", "idsopir", "idsopir,tglsewa"},
     {"sewa", "idkaryawan", "idkaryawan,tglsewa"},
