@@ -447,12 +447,18 @@ void TfrmData::RefreshList(int mode)
 void TfrmData::UpdateLoadNote()
 {
     const bool loading = qryDaftar->Loading();
+    // After a read that failed halfway the list stays short until it is refreshed: the note
+    // says so for as long as it is, not only in the message that has been closed.
+    const bool incomplete = !loading && qryDaftar->Active() && qryDaftar->LoadError();
     if (loading)
         lblMemuat->setText(QStringLiteral("Memuat data\u2026 %1 %2")
                                .arg(QLocale(QLocale::Indonesian, QLocale::Indonesia)
                                         .toString(qryDaftar->LoadedRows()),
                                     RowNoun));
-    lblMemuat->setVisible(loading);
+    else if (incomplete)
+        lblMemuat->setText(QStringLiteral("Data belum lengkap, tekan Refresh"));
+    lblMemuat->setStyleSheet(incomplete ? QStringLiteral("color: #b00000") : QString());
+    lblMemuat->setVisible(loading || incomplete);
 }
 
 void TfrmData::qryDaftarLoadFinished()

@@ -396,8 +396,8 @@ private slots:
         Exec("delete from sewa where nosewa like 'KDL/250610/%'");
     }
 
-    // A read that fails after the first rows: the list keeps them, the loading note goes
-    // and the failure is shown as any failed load is.
+    // A read that fails after the first rows: the list keeps them, the failure is shown as
+    // any failed load is, and the note says the list is short until it is read again.
     void backgroundFailureIsShown()
     {
         TScriptedMessages messages;
@@ -417,10 +417,18 @@ private slots:
         QCOMPARE(messages.Texts(),
                  QStringList{"Terjadi kesalahan \r\nPesan : Subquery returns more than 1 row"
                              "\r\nKode : 1242"});
-        QVERIFY(!list.lblMemuat->isVisible());
+        QVERIFY(list.lblMemuat->isVisible());
+        QCOMPARE(list.lblMemuat->text(), QStringLiteral("Data belum lengkap, tekan Refresh"));
         QVERIFY(ds->Active());
         QCOMPARE(ds->RecordCount(), 2499); // every row read before the failure
         QCOMPARE(list.FooterText(), QString::number(ds->RecordCount()) + " data");
+
+        // Read again in full, the list is complete and the note goes.
+        ds->SetSQL("SELECT t.seq AS nosewa FROM seq_1_to_3000 t");
+        ds->Refresh();
+        QTRY_VERIFY_WITH_TIMEOUT(!ds->Loading(), 30000);
+        QCOMPARE(ds->RecordCount(), 3000);
+        QVERIFY(!list.lblMemuat->isVisible());
     }
 
     // A hire that was edited shows how often in the list, and its view shows each edit.
