@@ -122,11 +122,31 @@ void Use(const QString& database)
 void Explain(int report, const QDate& from, const QDate& to)
 {
     QSqlDatabase& db = ArDB()->FDBCon;
+    ExecOn(db, QStringLiteral("set @sewa_sql = null"));
     delete OpenReadOnlyQuery(Call(report, from, to));
     QSqlQuery query(db);
     query.exec(QStringLiteral("select @sewa_sql"));
     query.next();
-    const QString statement = query.value(0).toString();
+    QString statement = query.value(0).toString();
+    if (query.value(0).isNull()) {
+        // A procedure that runs its one statement itself: that statement, with the period
+        // written in for its variables and no terminal chosen.
+        QSqlQuery body(db);
+        body.exec(QStringLiteral("select routine_definition from information_schema.routines "
+                                 "where routine_schema = database() and routine_name = '%1'")
+                      .arg(LapReport(report).Procedure));
+        body.next();
+        const QString text = body.value(0).toString();
+        const qsizetype start = text.indexOf(QLatin1String("SELECT"));
+        const qsizetype end = text.lastIndexOf(QLatin1Char(';'));
+        statement = start >= 0 && end > start ? text.mid(start, end - start) : QString();
+        const auto quoted = [](const QDate& d) {
+            return QStringLiteral("'%1'").arg(d.toString(Qt::ISODate));
+        };
+        statement.replace(QLatin1String("_awal"), quoted(from))
+            .replace(QLatin1String("_akhir"), quoted(to))
+            .replace(QLatin1String("_idterminal"), QLatin1String("null"));
+    }
     QSqlQuery explain(db);
     if (!explain.exec(QStringLiteral("EXPLAIN ") + statement)) {
         std::printf("  EXPLAIN failed: %s\n", qPrintable(explain.lastError().text()));
