@@ -81,6 +81,8 @@ void TfrmData::BuildSearchBand()
     lblKeyword->setBuddy(edtKeyword);
     lblMemuat = new QLabel(pnlCari);
     lblMemuat->setObjectName("lblMemuat");
+    // Never narrower than its text: the search box gives way, not the count.
+    lblMemuat->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
     lblMemuat->hide();
     btnRefresh = Button("btnRefresh", QStringLiteral("Refresh"), pnlCari);
     btnPilih = Button("btnPilih", QStringLiteral("&Pilih"), pnlCari);
