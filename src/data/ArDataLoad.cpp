@@ -97,6 +97,17 @@ bool ParseRawSeconds(const char* p, unsigned long len, qint64& seconds)
 
 } // namespace
 
+void* NativeHandle(QSqlDatabase& db)
+{
+    if (!db.driver()) return nullptr;
+    const QVariant h = db.driver()->handle();
+    // The driver registers the pointer as "MYSQL*" or, with newer headers, "st_mysql*".
+    if (!h.isValid() ||
+        (qstrcmp(h.typeName(), "MYSQL*") != 0 && qstrcmp(h.typeName(), "st_mysql*") != 0))
+        return nullptr;
+    return *static_cast<void* const*>(h.constData());
+}
+
 QVariant ConvertRaw(TArFieldType type, bool bits, const char* p, unsigned long len)
 {
     switch (type) {

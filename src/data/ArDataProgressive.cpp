@@ -14,7 +14,6 @@
 
 #include <QElapsedTimer>
 #include <QMetaObject>
-#include <QSqlDriver>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -26,16 +25,6 @@ namespace {
 std::atomic<int> gRunningLoads{0};
 std::atomic<int> gLoadNumber{0};
 
-void* NativeHandle(QSqlDatabase& db)
-{
-    if (!db.driver()) return nullptr;
-    const QVariant h = db.driver()->handle();
-    // The driver registers the pointer as "MYSQL*" or, with newer headers, "st_mysql*".
-    if (!h.isValid() ||
-        (qstrcmp(h.typeName(), "MYSQL*") != 0 && qstrcmp(h.typeName(), "st_mysql*") != 0))
-        return nullptr;
-    return *static_cast<void* const*>(h.constData());
-}
 } // namespace
 
 struct TArDataSet::TBackgroundLoad
@@ -109,28 +98,13 @@ bool TArDataSet::StartProgressive(QSqlDatabase& db)
         if (load->Error) throw EDatabaseError(*load->Error);
     }
     // The old rows go only now, with the first rows in hand (as a complete load does).
-    FView.clear();
-    FRows.clear();
-    FStore = std::make_unique<TArRowStore>();
-    FSearchBlob.clear();
-    FSearchOffsets.clear();
-    FKeywordHits.clear();
-    FSearchBuilt = false;
-    FLoadSerial = FNextSerial;
-    FLoadedRows = 0;
-    FCurrent = -1;
-    FOldValues.clear();
-    FModified = false;
-    FLoadError.reset();
-    FPendingBookmark = TArBookmark();
-    FPendingFrom = nullptr;
-    BuildFields(fields);
-    FRows.reserve(first.size());
-    for (auto& record : first) {
-        record->Serial = FNextSerial++;
-        record->LoadIndex = FLoadedRows++;
-        FRows.push_back(std::move(record));
+    const quint64 firstSerial = FNextSerial;
+    for (size_t i = 0; i < first.size(); ++i) {
+        first[i]->Serial = FNextSerial++;
+        first[i]->LoadIndex = int(i);
     }
+    // The later rows' store passes to the dataset when the load ends (EndLoad).
+    ReplaceRows(first, std::make_unique<TArRowStore>(), firstSerial, fields);
     FLoad = load;
     // A read that already failed after the first rows ends as any failed background read:
     // with LoadFinished from the event loop (the worker has asked for it).

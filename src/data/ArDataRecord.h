@@ -134,6 +134,9 @@ private:
     mutable QHash<qint64, bool> FSteadyDays;
 };
 
+// The client library's handle of an open connection (MYSQL*), null when the driver has none.
+void* NativeHandle(QSqlDatabase& db);
+
 // A cell of a raw row converted to the field's storage form.
 QVariant ConvertRaw(TArFieldType type, bool bits, const char* p, unsigned long len);
 

@@ -4,7 +4,6 @@
 #include "ArDataFilter.h"
 #include "ArDataRecord.h"
 
-#include <QSqlDriver>
 #include <algorithm>
 #include <cstring>
 
@@ -88,14 +87,7 @@ void TArDataSet::ClearRows()
     FBof = FEof = true;
     FOldValues.clear();
     FModified = false;
-    // The search entries' memory goes with the rows (a large list's are megabytes).
-    FSearchBlob = QByteArray();
-    FSearchOffsets = {};
-    FSearchRaw = {};
-    FSearchSpans = {};
-    FSearchCells.reset();
-    FKeywordHits = {};
-    FSearchBuilt = false;
+    ClearSearch();
     FLoadedRows = 0;
     if (FStore) FStore->Clear();
 }
@@ -117,14 +109,7 @@ void TArDataSet::LoadRows()
         store->Clear();
         FNextSerial = firstSerial;
         // The handle is read anew each time: a reconnect gives the connection a new one.
-        void* handle = nullptr;
-        if (NativeLoading() && db.driver()) {
-            const QVariant h = db.driver()->handle();
-            // The driver registers the pointer as "MYSQL*" or, with newer headers, "st_mysql*".
-            if (h.isValid() &&
-                (qstrcmp(h.typeName(), "MYSQL*") == 0 || qstrcmp(h.typeName(), "st_mysql*") == 0))
-                handle = *static_cast<void* const*>(h.constData());
-        }
+        void* handle = NativeLoading() ? NativeHandle(db) : nullptr;
         // Bound values of kinds that read the same as literals are written in, so that
         // lists of a period load as fast as any other.
         const QString statement = handle && !FParams.isEmpty() ? InlineParams(handle) : FSQL;
@@ -138,20 +123,38 @@ void TArDataSet::LoadRows()
         }
     });
     // Only now, with everything read, the old rows go.
+    ReplaceRows(rows, std::move(store), firstSerial, fields);
+}
+
+void TArDataSet::ReplaceRows(TRows& rows, std::unique_ptr<TArRowStore> store, quint64 firstSerial,
+                             const std::vector<TLoadedField>& fields)
+{
     FView.clear();
     FRows.swap(rows);
     FStore.swap(store);
-    FSearchBlob.clear();
-    FSearchOffsets.clear();
-    FKeywordHits.clear();
-    FSearchBuilt = false;
+    ClearSearch();
     FLoadedRows = int(FRows.size());
     FLoadSerial = firstSerial;
     FCurrent = -1;
     FOldValues.clear();
     FModified = false;
     FLoadError.reset();
+    FPendingBookmark = TArBookmark();
+    FPendingFrom = nullptr;
     BuildFields(fields);
+}
+
+void TArDataSet::ClearSearch()
+{
+    // The search entries' memory goes with the rows (a large list's are megabytes); the
+    // next keyword search sets them up anew.
+    FSearchBlob = QByteArray();
+    FSearchOffsets = {};
+    FSearchRaw = {};
+    FSearchSpans = {};
+    FSearchCells.reset();
+    FKeywordHits = {};
+    FSearchBuilt = false;
 }
 
 void TArDataSet::BuildFields(const std::vector<TLoadedField>& loaded)

@@ -278,6 +278,11 @@ private:
     static QString InlineParams(void* mysql, const QString& sql, const QVariantList& params);
     void LoadQt(QSqlDatabase& db, std::vector<TLoadedField>& fields, TRows& rows);
     void BuildFields(const std::vector<TLoadedField>& loaded);
+    // A new load's rows (numbered from firstSerial, LoadIndex in order) take the old ones'
+    // place; rows comes back holding the old ones.
+    void ReplaceRows(TRows& rows, std::unique_ptr<TArRowStore> store, quint64 firstSerial,
+                     const std::vector<TLoadedField>& fields);
+    void ClearSearch();
     void ClearRows();
     int FindView(const TArBookmark& bookmark) const;
     bool SameKey(const TArRecord* record, const QVariantList& key) const;
