@@ -203,26 +203,28 @@ BEGIN
     'WHERE ', IF(_idpemilik = 0, '', CONCAT('idtaksi IN (SELECT idtaksi FROM taksi WHERE idpemilik= ', _idpemilik, ') and ')),
     'tglsewa >= ', _tglsewaawal, ' and tglsewa < ', _tglsewaakhir, ' + INTERVAL 1 DAY) r\n',
     'JOIN sewa sw ON sw.nosewa = r.nosewa\n',
-    'LEFT JOIN (SELECT * FROM pembagian ORDER BY idpembagian LIMIT 1) p ON 1=1\n',
+    'LEFT JOIN pembagian p ON p.idpembagian = (SELECT MIN(idpembagian) FROM pembagian)\n',
     'LEFT JOIN pelanggan pl ON pl.idpelanggan=sw.idpelanggan\n',
-    'LEFT JOIN taksi tx ON tx.idtaksi=sw.idtaksi\n',
-    'LEFT JOIN pemilik pm ON pm.idpemilik=tx.idpemilik\n',
-    'LEFT JOIN sopir sp ON sp.idsopir=sw.idsopir\n',
-    'LEFT JOIN terminal t ON t.idterminal=sw.idterminal\n',
-    'LEFT JOIN tujuan tj ON tj.idtujuan=sw.idtujuan\n',
-    'LEFT JOIN karyawan k ON k.idkaryawan = sw.idkaryawan\n',
-    'LEFT JOIN zona z ON tj.idzona = z.idzona\n',
-    'LEFT JOIN jenistaksi jt ON jt.idjenistaksi = tx.idjenistaksi\n',
+    'LEFT JOIN lap_taksi tx ON tx.idtaksi=sw.idtaksi\n',
+    'LEFT JOIN lap_pemilik pm ON pm.idpemilik=tx.idpemilik\n',
+    'LEFT JOIN lap_sopir sp ON sp.idsopir=sw.idsopir\n',
+    'LEFT JOIN lap_terminal t ON t.idterminal=sw.idterminal\n',
+    'LEFT JOIN lap_tujuan tj ON tj.idtujuan=sw.idtujuan\n',
+    'LEFT JOIN lap_karyawan k ON k.idkaryawan = sw.idkaryawan\n',
+    'LEFT JOIN lap_zona z ON tj.idzona = z.idzona\n',
+    'LEFT JOIN lap_jenistaksi jt ON jt.idjenistaksi = tx.idjenistaksi\n',
     'LEFT JOIN shift sh ON sh.idshift = sw.idshift\n',
-    'LEFT JOIN karyawan k2 ON k2.idkaryawan=sw.idsales\n',
-    'LEFT JOIN user us ON us.iduser=sw.iduser\n',
+    'LEFT JOIN lap_karyawan k2 ON k2.idkaryawan=sw.idsales\n',
+    'LEFT JOIN lap_user us ON us.iduser=sw.iduser\n',
     'LEFT JOIN gantishift g ON g.idgantishift=sw.idgantishift\n',
     'WHERE ((', _idpemilik, '=0) or (tx.idpemilik= ', _idpemilik, '))\n',
     'ORDER BY sw.nosewa')
   INTO @sewa_sql FROM pembagian pp;
+  CALL sp_lapmaster(TRUE);
   PREPARE sewa_pembagian FROM @sewa_sql;
   EXECUTE sewa_pembagian;
   DEALLOCATE PREPARE sewa_pembagian;
+  CALL sp_lapmaster(FALSE);
 END$$
 
 CREATE DEFINER = 'root'@'%' PROCEDURE `sp_lapsewa`(IN _idterminal INTEGER, IN _tglsewa VARCHAR(12))
@@ -247,23 +249,25 @@ BEGIN
     'WHERE ', IF(_idterminal = 0, '', CONCAT('idterminal= ', _idterminal, ' and ')),
     'tglsewa >= ', _tglsewa, ' and tglsewa < ', _tglsewa, ' + INTERVAL 1 DAY) r\n',
     'JOIN sewa sw ON sw.nosewa = r.nosewa\n',
-    'LEFT JOIN (SELECT * FROM pembagian ORDER BY idpembagian LIMIT 1) p ON 1=1\n',
+    'LEFT JOIN pembagian p ON p.idpembagian = (SELECT MIN(idpembagian) FROM pembagian)\n',
     'LEFT JOIN pelanggan pl ON pl.idpelanggan=sw.idpelanggan\n',
-    'LEFT JOIN taksi tx ON tx.idtaksi=sw.idtaksi\n',
-    'LEFT JOIN sopir sp ON sp.idsopir=sw.idsopir\n',
-    'LEFT JOIN terminal t ON t.idterminal=sw.idterminal\n',
-    'LEFT JOIN tujuan tj ON tj.idtujuan=sw.idtujuan\n',
-    'LEFT JOIN karyawan k ON k.idkaryawan = sw.idkaryawan\n',
-    'LEFT JOIN zona z ON tj.idzona = z.idzona\n',
+    'LEFT JOIN lap_taksi tx ON tx.idtaksi=sw.idtaksi\n',
+    'LEFT JOIN lap_sopir sp ON sp.idsopir=sw.idsopir\n',
+    'LEFT JOIN lap_terminal t ON t.idterminal=sw.idterminal\n',
+    'LEFT JOIN lap_tujuan tj ON tj.idtujuan=sw.idtujuan\n',
+    'LEFT JOIN lap_karyawan k ON k.idkaryawan = sw.idkaryawan\n',
+    'LEFT JOIN lap_zona z ON tj.idzona = z.idzona\n',
     'LEFT JOIN shift sh ON sh.idshift = sw.idshift\n',
-    'LEFT JOIN karyawan k2 ON k2.idkaryawan=sw.idsales\n',
-    'LEFT JOIN user us ON us.iduser=sw.iduser\n',
+    'LEFT JOIN lap_karyawan k2 ON k2.idkaryawan=sw.idsales\n',
+    'LEFT JOIN lap_user us ON us.iduser=sw.iduser\n',
     'where ((', _idterminal, '=0) or (sw.idterminal= ', _idterminal, '))\n',
     'ORDER BY sw.idshift')
   INTO @sewa_sql FROM pembagian pp;
+  CALL sp_lapmaster(TRUE);
   PREPARE sewa_pembagian FROM @sewa_sql;
   EXECUTE sewa_pembagian;
   DEALLOCATE PREPARE sewa_pembagian;
+  CALL sp_lapmaster(FALSE);
 END$$
 
 CREATE DEFINER = 'root'@'%' PROCEDURE `sp_lapsewaperkasir`(IN _idkaryawan INTEGER, IN _tglsewaawal VARCHAR(12), IN _tglsewaakhir VARCHAR(12))
@@ -288,23 +292,25 @@ BEGIN
     'WHERE ', IF(_idkaryawan = 0, '', CONCAT('idkaryawan= ', _idkaryawan, ' and ')),
     'tglsewa >= ', _tglsewaawal, ' and tglsewa < ', _tglsewaakhir, ' + INTERVAL 1 DAY) r\n',
     'JOIN sewa sw ON sw.nosewa = r.nosewa\n',
-    'LEFT JOIN (SELECT * FROM pembagian ORDER BY idpembagian LIMIT 1) p ON 1=1\n',
+    'LEFT JOIN pembagian p ON p.idpembagian = (SELECT MIN(idpembagian) FROM pembagian)\n',
     'LEFT JOIN pelanggan pl ON pl.idpelanggan=sw.idpelanggan\n',
-    'LEFT JOIN taksi tx ON tx.idtaksi=sw.idtaksi\n',
-    'LEFT JOIN sopir sp ON sp.idsopir=sw.idsopir\n',
-    'LEFT JOIN terminal t ON t.idterminal=sw.idterminal\n',
-    'LEFT JOIN tujuan tj ON tj.idtujuan=sw.idtujuan\n',
-    'LEFT JOIN karyawan k ON k.idkaryawan = sw.idkaryawan\n',
-    'LEFT JOIN zona z ON tj.idzona = z.idzona\n',
+    'LEFT JOIN lap_taksi tx ON tx.idtaksi=sw.idtaksi\n',
+    'LEFT JOIN lap_sopir sp ON sp.idsopir=sw.idsopir\n',
+    'LEFT JOIN lap_terminal t ON t.idterminal=sw.idterminal\n',
+    'LEFT JOIN lap_tujuan tj ON tj.idtujuan=sw.idtujuan\n',
+    'LEFT JOIN lap_karyawan k ON k.idkaryawan = sw.idkaryawan\n',
+    'LEFT JOIN lap_zona z ON tj.idzona = z.idzona\n',
     'LEFT JOIN shift sh ON sh.idshift = sw.idshift\n',
-    'LEFT JOIN karyawan k2 ON k2.idkaryawan=sw.idsales\n',
-    'LEFT JOIN user us ON us.iduser=sw.iduser\n',
+    'LEFT JOIN lap_karyawan k2 ON k2.idkaryawan=sw.idsales\n',
+    'LEFT JOIN lap_user us ON us.iduser=sw.iduser\n',
     'where ((', _idkaryawan, '=0) or (sw.idkaryawan= ', _idkaryawan, '))\n',
     'ORDER BY us.nama, sw.nosewa')
   INTO @sewa_sql FROM pembagian pp;
+  CALL sp_lapmaster(TRUE);
   PREPARE sewa_pembagian FROM @sewa_sql;
   EXECUTE sewa_pembagian;
   DEALLOCATE PREPARE sewa_pembagian;
+  CALL sp_lapmaster(FALSE);
 END$$
 
 CREATE DEFINER = 'root'@'%' PROCEDURE `sp_lapsewapersopir`(IN _idsopir INTEGER, IN _tglsewaawal VARCHAR(12), IN _tglsewaakhir VARCHAR(12))
@@ -329,23 +335,25 @@ BEGIN
     'WHERE ', IF(_idsopir = 0, '', CONCAT('idsopir= ', _idsopir, ' and ')),
     'tglsewa >= ', _tglsewaawal, ' and tglsewa < ', _tglsewaakhir, ' + INTERVAL 1 DAY) r\n',
     'JOIN sewa sw ON sw.nosewa = r.nosewa\n',
-    'LEFT JOIN (SELECT * FROM pembagian ORDER BY idpembagian LIMIT 1) p ON 1=1\n',
+    'LEFT JOIN pembagian p ON p.idpembagian = (SELECT MIN(idpembagian) FROM pembagian)\n',
     'LEFT JOIN pelanggan pl ON pl.idpelanggan=sw.idpelanggan\n',
-    'LEFT JOIN taksi tx ON tx.idtaksi=sw.idtaksi\n',
-    'LEFT JOIN sopir sp ON sp.idsopir=sw.idsopir\n',
-    'LEFT JOIN terminal t ON t.idterminal=sw.idterminal\n',
-    'LEFT JOIN tujuan tj ON tj.idtujuan=sw.idtujuan\n',
-    'LEFT JOIN karyawan k ON k.idkaryawan = sw.idkaryawan\n',
-    'LEFT JOIN zona z ON tj.idzona = z.idzona\n',
+    'LEFT JOIN lap_taksi tx ON tx.idtaksi=sw.idtaksi\n',
+    'LEFT JOIN lap_sopir sp ON sp.idsopir=sw.idsopir\n',
+    'LEFT JOIN lap_terminal t ON t.idterminal=sw.idterminal\n',
+    'LEFT JOIN lap_tujuan tj ON tj.idtujuan=sw.idtujuan\n',
+    'LEFT JOIN lap_karyawan k ON k.idkaryawan = sw.idkaryawan\n',
+    'LEFT JOIN lap_zona z ON tj.idzona = z.idzona\n',
     'LEFT JOIN shift sh ON sh.idshift = sw.idshift\n',
-    'LEFT JOIN karyawan k2 ON k2.idkaryawan=sw.idsales\n',
-    'LEFT JOIN user us ON us.iduser=sw.iduser\n',
+    'LEFT JOIN lap_karyawan k2 ON k2.idkaryawan=sw.idsales\n',
+    'LEFT JOIN lap_user us ON us.iduser=sw.iduser\n',
     'where ((', _idsopir, '=0) or (sw.idsopir= ', _idsopir, '))\n',
     'ORDER BY sp.nama, sw.nosewa')
   INTO @sewa_sql FROM pembagian pp;
+  CALL sp_lapmaster(TRUE);
   PREPARE sewa_pembagian FROM @sewa_sql;
   EXECUTE sewa_pembagian;
   DEALLOCATE PREPARE sewa_pembagian;
+  CALL sp_lapmaster(FALSE);
 END$$
 
 CREATE DEFINER = 'root'@'%' PROCEDURE `sp_lapsewapertaksi`(IN _idtaksi INTEGER, IN _tglsewaawal VARCHAR(12), IN _tglsewaakhir VARCHAR(12))
@@ -370,23 +378,25 @@ BEGIN
     'WHERE ', IF(_idtaksi = 0, '', CONCAT('idtaksi= ', _idtaksi, ' and ')),
     'tglsewa >= ', _tglsewaawal, ' and tglsewa < ', _tglsewaakhir, ' + INTERVAL 1 DAY) r\n',
     'JOIN sewa sw ON sw.nosewa = r.nosewa\n',
-    'LEFT JOIN (SELECT * FROM pembagian ORDER BY idpembagian LIMIT 1) p ON 1=1\n',
+    'LEFT JOIN pembagian p ON p.idpembagian = (SELECT MIN(idpembagian) FROM pembagian)\n',
     'LEFT JOIN pelanggan pl ON pl.idpelanggan=sw.idpelanggan\n',
-    'LEFT JOIN taksi tx ON tx.idtaksi=sw.idtaksi\n',
-    'LEFT JOIN sopir sp ON sp.idsopir=sw.idsopir\n',
-    'LEFT JOIN terminal t ON t.idterminal=sw.idterminal\n',
-    'LEFT JOIN tujuan tj ON tj.idtujuan=sw.idtujuan\n',
-    'LEFT JOIN karyawan k ON k.idkaryawan = sw.idkaryawan\n',
-    'LEFT JOIN zona z ON tj.idzona = z.idzona\n',
+    'LEFT JOIN lap_taksi tx ON tx.idtaksi=sw.idtaksi\n',
+    'LEFT JOIN lap_sopir sp ON sp.idsopir=sw.idsopir\n',
+    'LEFT JOIN lap_terminal t ON t.idterminal=sw.idterminal\n',
+    'LEFT JOIN lap_tujuan tj ON tj.idtujuan=sw.idtujuan\n',
+    'LEFT JOIN lap_karyawan k ON k.idkaryawan = sw.idkaryawan\n',
+    'LEFT JOIN lap_zona z ON tj.idzona = z.idzona\n',
     'LEFT JOIN shift sh ON sh.idshift = sw.idshift\n',
-    'LEFT JOIN karyawan k2 ON k2.idkaryawan=sw.idsales\n',
-    'LEFT JOIN user us ON us.iduser=sw.iduser\n',
+    'LEFT JOIN lap_karyawan k2 ON k2.idkaryawan=sw.idsales\n',
+    'LEFT JOIN lap_user us ON us.iduser=sw.iduser\n',
     'where ((', _idtaksi, '=0) or (sw.idtaksi= ', _idtaksi, '))\n',
     'ORDER BY tx.notaksi, sw.nosewa')
   INTO @sewa_sql FROM pembagian pp;
+  CALL sp_lapmaster(TRUE);
   PREPARE sewa_pembagian FROM @sewa_sql;
   EXECUTE sewa_pembagian;
   DEALLOCATE PREPARE sewa_pembagian;
+  CALL sp_lapmaster(FALSE);
 END$$
 
 CREATE DEFINER = 'root'@'%' PROCEDURE `sp_lapsewaperunit`(IN _idtaksi INTEGER, IN _tglsewaawal VARCHAR(12), IN _tglsewaakhir VARCHAR(12))
@@ -412,25 +422,27 @@ BEGIN
     'WHERE ', IF(_idtaksi = 0, '', CONCAT('idtaksi= ', _idtaksi, ' and ')),
     'tglsewa >= ', _tglsewaawal, ' and tglsewa < ', _tglsewaakhir, ' + INTERVAL 1 DAY) r\n',
     'JOIN sewa sw ON sw.nosewa = r.nosewa\n',
-    'LEFT JOIN (SELECT * FROM pembagian ORDER BY idpembagian LIMIT 1) p ON 1=1\n',
+    'LEFT JOIN pembagian p ON p.idpembagian = (SELECT MIN(idpembagian) FROM pembagian)\n',
     'LEFT JOIN pelanggan pl ON pl.idpelanggan=sw.idpelanggan\n',
-    'LEFT JOIN taksi tx ON tx.idtaksi=sw.idtaksi\n',
-    'LEFT JOIN jenistaksi jt ON jt.idjenistaksi=tx.idjenistaksi\n',
-    'LEFT JOIN pemilik pm ON pm.idpemilik=tx.idpemilik\n',
-    'LEFT JOIN sopir sp ON sp.idsopir=sw.idsopir\n',
-    'LEFT JOIN terminal t ON t.idterminal=sw.idterminal\n',
-    'LEFT JOIN tujuan tj ON tj.idtujuan=sw.idtujuan\n',
-    'LEFT JOIN karyawan k ON k.idkaryawan = sw.idkaryawan\n',
-    'LEFT JOIN zona z ON tj.idzona = z.idzona\n',
+    'LEFT JOIN lap_taksi tx ON tx.idtaksi=sw.idtaksi\n',
+    'LEFT JOIN lap_jenistaksi jt ON jt.idjenistaksi=tx.idjenistaksi\n',
+    'LEFT JOIN lap_pemilik pm ON pm.idpemilik=tx.idpemilik\n',
+    'LEFT JOIN lap_sopir sp ON sp.idsopir=sw.idsopir\n',
+    'LEFT JOIN lap_terminal t ON t.idterminal=sw.idterminal\n',
+    'LEFT JOIN lap_tujuan tj ON tj.idtujuan=sw.idtujuan\n',
+    'LEFT JOIN lap_karyawan k ON k.idkaryawan = sw.idkaryawan\n',
+    'LEFT JOIN lap_zona z ON tj.idzona = z.idzona\n',
     'LEFT JOIN shift sh ON sh.idshift = sw.idshift\n',
-    'LEFT JOIN karyawan k2 ON k2.idkaryawan=sw.idsales\n',
-    'LEFT JOIN user us ON us.iduser=sw.iduser\n',
+    'LEFT JOIN lap_karyawan k2 ON k2.idkaryawan=sw.idsales\n',
+    'LEFT JOIN lap_user us ON us.iduser=sw.iduser\n',
     'where ((', _idtaksi, '=0) or (sw.idtaksi= ', _idtaksi, '))\n',
     'ORDER BY tx.notaksi, sw.nosewa')
   INTO @sewa_sql FROM pembagian pp;
+  CALL sp_lapmaster(TRUE);
   PREPARE sewa_pembagian FROM @sewa_sql;
   EXECUTE sewa_pembagian;
   DEALLOCATE PREPARE sewa_pembagian;
+  CALL sp_lapmaster(FALSE);
 END$$
 
 CREATE DEFINER = 'root'@'%' PROCEDURE `sp_laptarif`()
@@ -514,23 +526,25 @@ BEGIN
     'WHERE ', IF(_idterminal = 0, '', CONCAT('idterminal= ', _idterminal, ' and ')),
     'tglsewa >= ', _tglawal, ' and tglsewa < ', _tglakhir, ' + INTERVAL 1 DAY) r\n',
     'JOIN sewa sw ON sw.nosewa = r.nosewa\n',
-    'LEFT JOIN (SELECT * FROM pembagian ORDER BY idpembagian LIMIT 1) p ON 1=1\n',
+    'LEFT JOIN pembagian p ON p.idpembagian = (SELECT MIN(idpembagian) FROM pembagian)\n',
     'LEFT JOIN pelanggan pl ON pl.idpelanggan=sw.idpelanggan\n',
-    'LEFT JOIN taksi tx ON tx.idtaksi=sw.idtaksi\n',
-    'LEFT JOIN sopir sp ON sp.idsopir=sw.idsopir\n',
-    'LEFT JOIN terminal t ON t.idterminal=sw.idterminal\n',
-    'LEFT JOIN tujuan tj ON tj.idtujuan=sw.idtujuan\n',
-    'LEFT JOIN karyawan k ON k.idkaryawan = sw.idkaryawan\n',
-    'LEFT JOIN zona z ON tj.idzona = z.idzona\n',
+    'LEFT JOIN lap_taksi tx ON tx.idtaksi=sw.idtaksi\n',
+    'LEFT JOIN lap_sopir sp ON sp.idsopir=sw.idsopir\n',
+    'LEFT JOIN lap_terminal t ON t.idterminal=sw.idterminal\n',
+    'LEFT JOIN lap_tujuan tj ON tj.idtujuan=sw.idtujuan\n',
+    'LEFT JOIN lap_karyawan k ON k.idkaryawan = sw.idkaryawan\n',
+    'LEFT JOIN lap_zona z ON tj.idzona = z.idzona\n',
     'LEFT JOIN shift sh ON sh.idshift = sw.idshift\n',
-    'LEFT JOIN karyawan k2 ON k2.idkaryawan=sw.idsales\n',
-    'LEFT JOIN user us ON us.iduser=sw.iduser\n',
+    'LEFT JOIN lap_karyawan k2 ON k2.idkaryawan=sw.idsales\n',
+    'LEFT JOIN lap_user us ON us.iduser=sw.iduser\n',
     'where ((', _idterminal, '=0) or (sw.idterminal= ', _idterminal, '))\n',
     'ORDER BY sw.idshift, sw.tglsewa, sw.nosewa')
   INTO @sewa_sql FROM pembagian pp;
+  CALL sp_lapmaster(TRUE);
   PREPARE sewa_pembagian FROM @sewa_sql;
   EXECUTE sewa_pembagian;
   DEALLOCATE PREPARE sewa_pembagian;
+  CALL sp_lapmaster(FALSE);
 END$$
 
 /* Revenue per day and terminal over a period, for the revenue chart: one row per day and
@@ -554,6 +568,45 @@ BEGIN
     AND (IFNULL(_idterminal, 0) = 0 OR sw.idterminal = _idterminal)
   GROUP BY CAST(sw.tglsewa AS DATE), sw.idterminal, t.nama
   ORDER BY tanggal, t.nama, sw.idterminal;
+END$$
+
+/* The masters a per-hire report joins to every hire, copied for the session into tables in
+   memory (TRUE) or dropped again (FALSE); a master too large for memory is copied into the
+   server's own temporary tables instead. It runs with the rights of the report that calls it. */
+DROP PROCEDURE IF EXISTS `sp_lapmaster`$$
+CREATE DEFINER = 'root'@'%' PROCEDURE `sp_lapmaster`(IN _salin BOOLEAN)
+    NOT DETERMINISTIC
+    CONTAINS SQL
+    SQL SECURITY INVOKER
+    COMMENT ''
+BEGIN
+  DECLARE i INTEGER DEFAULT 1;
+  DECLARE penuh BOOLEAN DEFAULT FALSE;
+  DECLARE salinan VARCHAR(200);
+  DECLARE CONTINUE HANDLER FOR 1114 SET penuh = TRUE;
+  WHILE i <= 9 DO
+    EXECUTE IMMEDIATE CONCAT('DROP TEMPORARY TABLE IF EXISTS ',
+      ELT(i, 'lap_taksi', 'lap_sopir', 'lap_terminal', 'lap_tujuan', 'lap_karyawan', 'lap_zona',
+          'lap_user', 'lap_pemilik', 'lap_jenistaksi'));
+    IF _salin THEN
+      SET salinan = ELT(i,
+        'lap_taksi (PRIMARY KEY (idtaksi)) % SELECT idtaksi, notaksi, nopolisi, idpemilik, idjenistaksi FROM taksi',
+        'lap_sopir (PRIMARY KEY (idsopir)) % SELECT idsopir, nosopir, nama FROM sopir',
+        'lap_terminal (PRIMARY KEY (idterminal)) % SELECT idterminal, nama FROM terminal',
+        'lap_tujuan (PRIMARY KEY (idtujuan)) % SELECT idtujuan, namatujuan, idzona FROM tujuan',
+        'lap_karyawan (PRIMARY KEY (idkaryawan)) % SELECT idkaryawan, nama FROM karyawan',
+        'lap_zona (PRIMARY KEY (idzona)) % SELECT idzona, nama FROM zona',
+        'lap_user (PRIMARY KEY (iduser)) % SELECT iduser, nama FROM user',
+        'lap_pemilik (PRIMARY KEY (idpemilik)) % SELECT idpemilik, nama FROM pemilik',
+        'lap_jenistaksi (PRIMARY KEY (idjenistaksi)) % SELECT idjenistaksi, nama FROM jenistaksi');
+      SET penuh = FALSE;
+      EXECUTE IMMEDIATE CONCAT('CREATE TEMPORARY TABLE ', REPLACE(salinan, '%', 'ENGINE=MEMORY'));
+      IF penuh THEN
+        EXECUTE IMMEDIATE CONCAT('CREATE TEMPORARY TABLE ', REPLACE(salinan, '%', ''));
+      END IF;
+    END IF;
+    SET i = i + 1;
+  END WHILE;
 END$$
 
 DELIMITER ;

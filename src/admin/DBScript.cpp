@@ -275,7 +275,7 @@ QStringList RoutineNames()
             "sp_lapgantishift",   "sp_lapincomeowner",  "sp_lapsewa",
             "sp_lapsewaperkasir", "sp_lapsewapersopir", "sp_lapsewapertaksi",
             "sp_lapsewaperunit",  "sp_laptarif",        "sp_notaendshift",
-            "sp_lapsewaperiode",  "sp_grafikpendapatan"};
+            "sp_lapsewaperiode",  "sp_grafikpendapatan", "sp_lapmaster"};
 }
 
 QString RoutineCreateSQL(const QString& name)

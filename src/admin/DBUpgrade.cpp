@@ -269,6 +269,8 @@ struct TRoutineRepair
 
 // How the per-hire report procedures join the hires of their period.
 constexpr const char* kPeriodJoin = "JOIN sewa sw ON sw.nosewa = r.nosewa";
+// How they join the masters: copies in memory for the length of the report.
+constexpr const char* kMasterCopies = "CALL sp_lapmaster(TRUE)";
 
 const TRoutineRepair kRoutineRepairs[] = {
     // Report 0 over a period; no dated list brings it to databases at the latest level.
@@ -302,6 +304,18 @@ const TRoutineRepair kRoutineRepairs[] = {
     {"sp_lapgantishift", nullptr, "gantishift g FORCE INDEX (PRIMARY)"},
     // Revenue per day and terminal, for the revenue chart report.
     {"sp_grafikpendapatan", nullptr},
+    // The per-hire reports looked up eleven masters for every hire in the server's table
+    // store (a third of a month's report on the server) and joined the first revenue-share party
+    // through a buffer of every joined row. They now join session copies of the small masters
+    // held in memory, made by sp_lapmaster, and the first party as a single row read once.
+    {"sp_lapmaster", nullptr},
+    {"sp_lapsewa", nullptr, kMasterCopies},
+    {"sp_lapsewaperiode", nullptr, kMasterCopies},
+    {"sp_lapsewaperkasir", nullptr, kMasterCopies},
+    {"sp_lapsewapersopir", nullptr, kMasterCopies},
+    {"sp_lapsewapertaksi", nullptr, kMasterCopies},
+    {"sp_lapsewaperunit", nullptr, kMasterCopies},
+    {"sp_lapincomeowner", nullptr, kMasterCopies},
 };
 
 // Keys the periods of the reports, the hire list and the shift-change report read through:

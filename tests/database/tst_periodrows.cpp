@@ -92,6 +92,8 @@ private slots:
     void sameListRows();
     void upgradeRecreatesDatePartProcedures();
     void upgradeMendsShiftPaymentSubquery();
+    void sameRowsFromMastersOnDiskAndWithoutParties();
+    void upgradeBringsMasterCopies();
 };
 
 void TestPeriodRows::initTestCase()
@@ -362,6 +364,102 @@ void TestPeriodRows::upgradeMendsShiftPaymentSubquery()
     c.sort();
     QCOMPARE(b, a);
     QCOMPARE(c, a);
+}
+
+const QStringList kPerHire = {"sp_lapsewaperiode", "sp_lapsewaperkasir", "sp_lapsewapersopir",
+                              "sp_lapsewapertaksi", "sp_lapsewaperunit",  "sp_lapincomeowner"};
+
+void TestPeriodRows::sameRowsFromMastersOnDiskAndWithoutParties()
+{
+    // The masters' copies are kept in memory up to the session's limit for such tables; a
+    // fleet of drivers beyond it is copied to the server's own temporary tables instead, and
+    // without revenue-share parties the first party's columns stay empty. The rows are those
+    // of the earlier procedures either way, and no copy outlives the report.
+    const QString march = QStringLiteral("null, '''2026-03-01''', '''2026-03-31'''");
+    const auto compareAll = [&](const char* what) {
+        for (const QString& name : kPerHire) {
+            const TResult before = Call(db, QStringLiteral("call old_%1(%2)").arg(name, march));
+            const TResult now = Call(db, QStringLiteral("call %1(%2)").arg(name, march));
+            const QString where = name + QLatin1String(", ") + QLatin1String(what) + ": ";
+            QVERIFY2(before.Error.isEmpty(), qPrintable(where + before.Error));
+            QVERIFY2(now.Error.isEmpty(), qPrintable(where + now.Error));
+            QCOMPARE(now.Rows.size(), 6);
+            QCOMPARE(now.Columns, before.Columns);
+            QCOMPARE(now.Rows, before.Rows);
+            const TResult copy = Call(db, QStringLiteral("select count(*) from lap_sopir"));
+            QVERIFY2(copy.Error.contains(QLatin1String("lap_sopir")), qPrintable(where));
+        }
+    };
+
+    QStringList drivers;
+    for (int i = 100; i < 700; ++i)
+        drivers << QStringLiteral("(%1, 'S%1', 'M%1', 'Pengemudi cadangan nomor %1 bandara')")
+                       .arg(i);
+    Exec(db, "insert into sopir (idsopir, nosopir, nosim, nama) values " + drivers.join(','));
+    Exec(db, "set session max_heap_table_size = 16384");
+    Exec(db, "call sp_lapmaster(true)");
+    const auto engine = [&](const char* table) {
+        const TResult shown = Call(db, QStringLiteral("show create table %1").arg(table));
+        return shown.Rows.value(0).section(QLatin1String("ENGINE="), 1).section(' ', 0, 0);
+    };
+    QCOMPARE(engine("lap_sopir"), QStringLiteral("InnoDB"));
+    QCOMPARE(engine("lap_zona"), QStringLiteral("MEMORY"));
+    QCOMPARE(Value(db, "select count(*) from lap_sopir").toInt(), 602);
+    Exec(db, "call sp_lapmaster(false)");
+    compareAll("masters on disk");
+    Exec(db, "set session max_heap_table_size = default");
+    Exec(db, "delete from sopir where idsopir >= 100");
+
+    Exec(db, "create temporary table pihak as select * from pembagian");
+    QVERIFY(Value(db, "select count(*) from pihak").toInt() > 0);
+    Exec(db, "delete from pembagian");
+    compareAll("no parties");
+    Exec(db, "insert into pembagian select * from pihak");
+    Exec(db, "drop temporary table pihak");
+    compareAll("parties again");
+}
+
+void TestPeriodRows::upgradeBringsMasterCopies()
+{
+    // A database whose per-hire reports still look the masters up in their tables and which
+    // lacks the procedure that copies them: the connect adds it and recreates the reports.
+    const QString definition = QStringLiteral(
+        "select routine_definition from information_schema.routines where routine_schema = "
+        "database() and routine_name = '%1'");
+    const QRegularExpression copy(QStringLiteral("\\blap_(\\w+) "));
+    Exec(db, "DROP PROCEDURE sp_lapmaster");
+    for (const QString& name : kPerHire) {
+        QString earlier = RoutineCreateSQL(name);
+        QVERIFY(earlier.contains(QLatin1String("CALL sp_lapmaster(TRUE)")));
+        earlier.remove(QStringLiteral("  CALL sp_lapmaster(TRUE);\n"));
+        earlier.remove(QStringLiteral("  CALL sp_lapmaster(FALSE);\n"));
+        earlier.replace(copy, QStringLiteral("\\1 "));
+        QVERIFY2(!earlier.contains(QLatin1String("lap_")), qPrintable(earlier));
+        Exec(db, QStringLiteral("DROP PROCEDURE %1").arg(name));
+        Exec(db, AdaptDefiner(earlier, &db));
+    }
+    const QString march = QStringLiteral("null, '''2026-03-01''', '''2026-03-31'''");
+    QMap<QString, TResult> before;
+    for (const QString& name : kPerHire) {
+        before[name] = Call(db, QStringLiteral("call %1(%2)").arg(name, march));
+        QVERIFY2(before[name].Error.isEmpty(), qPrintable(before[name].Error));
+    }
+
+    const TUpgradeResult result = UpgradeSchema(&db);
+
+    QCOMPARE(result.Failed, 0);
+    QCOMPARE(Value(db, "select count(*) from information_schema.routines where routine_schema = "
+                       "database() and routine_name = 'sp_lapmaster'")
+                 .toInt(),
+             1);
+    for (const QString& name : kPerHire) {
+        QVERIFY2(Value(db, definition.arg(name)).toString().contains("lap_taksi tx"),
+                 qPrintable(name));
+        const TResult now = Call(db, QStringLiteral("call %1(%2)").arg(name, march));
+        QVERIFY2(now.Error.isEmpty(), qPrintable(now.Error));
+        QCOMPARE(now.Columns, before[name].Columns);
+        QCOMPARE(now.Rows, before[name].Rows);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestPeriodRows)

@@ -70,8 +70,11 @@ void TestSchema::routines()
     for (const QString& name : RoutineNames()) {
         const bool function =
             name == QLatin1String("terbilang") || name == QLatin1String("jejak_teks");
-        expectedRows << QStringLiteral("%1|%2|root@%|DEFINER|NO|%3")
+        // The masters' copies run with the rights of the report that makes them.
+        const bool invoker = name == QLatin1String("sp_lapmaster");
+        expectedRows << QStringLiteral("%1|%2|root@%|%3|NO|%4")
                             .arg(name, function ? "FUNCTION" : "PROCEDURE",
+                                 invoker ? "INVOKER" : "DEFINER",
                                  function ? "NO SQL" : "CONTAINS SQL");
     }
     expectedRows.sort();

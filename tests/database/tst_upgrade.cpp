@@ -339,8 +339,8 @@ void TestUpgrade::staleRoutineAndMissingKeyAreRepaired()
     QString old = RoutineCreateSQL("sp_lapincomeowner");
     QVERIFY(!old.contains("LEFT JOIN tarif ta"));
     old.replace(
-        "    'LEFT JOIN jenistaksi jt",
-        "    'LEFT JOIN tarif ta ON ta.idzona = z.idzona\\n',\n    'LEFT JOIN jenistaksi jt");
+        "    'LEFT JOIN lap_jenistaksi jt",
+        "    'LEFT JOIN tarif ta ON ta.idzona = z.idzona\\n',\n    'LEFT JOIN lap_jenistaksi jt");
     QVERIFY(old.contains("LEFT JOIN tarif ta"));
     Exec(db, "DROP PROCEDURE sp_lapincomeowner");
     Exec(db, old);
