@@ -36,6 +36,16 @@ echo "== cluster-check, cluster sehat"
 cadmin cluster-check | tee "$work/check1" || fail "cluster-check pada cluster sehat"
 grep -q "3 dari 3 node tersinkron" "$work/check1" || fail "tidak 3 node tersinkron"
 
+echo "== laporan per sopir di node 2"
+# The per-hire reports copy the masters into the session's temporary tables, which the
+# cluster does not replicate: the report must still come out whole, and the nodes stay synced.
+day=$(on_node 1 "select cast(min(tglsewa) as date) from $db.sewa")
+hires=$(on_node 1 "select count(*) from $db.sewa where tglsewa >= '$day' and tglsewa < '$day' + interval 1 day")
+"$admin" --host "127.0.0.1:$((base + 2))" --user root --password "$password" --database "$db" \
+  report LapRekapPerSopir --from "$day" --to "$day" --out "$work/sopir.csv" | tee "$work/report"
+grep -q "$hires baris" "$work/report" || fail "laporan per sopir di node 2 tidak memuat $hires sewa"
+cadmin cluster-check | grep -q "3 dari 3 node tersinkron" || fail "node tidak tersinkron setelah laporan"
+
 echo "== hire-load 4 x 250, node 2 dimatikan paksa lalu bergabung kembali"
 # A cashier's pace (30 ms between hires) makes the load last long enough for the node to die
 # in its middle and to rejoin before its end.
