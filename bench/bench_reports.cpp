@@ -147,8 +147,14 @@ void Explain(int report, const QDate& from, const QDate& to)
             .replace(QLatin1String("_akhir"), quoted(to))
             .replace(QLatin1String("_idterminal"), QLatin1String("null"));
     }
+    // The per-hire reports join the session's copies of the masters, which the procedure
+    // drops again when it has run: made once more for the EXPLAIN.
+    const bool copies = statement.contains(QLatin1String("lap_"));
+    if (copies) ExecOn(db, QStringLiteral("call sp_lapmaster(true)"));
     QSqlQuery explain(db);
-    if (!explain.exec(QStringLiteral("EXPLAIN ") + statement)) {
+    const bool explained = explain.exec(QStringLiteral("EXPLAIN ") + statement);
+    if (copies) ExecOn(db, QStringLiteral("call sp_lapmaster(false)"));
+    if (!explained) {
         std::printf("  EXPLAIN failed: %s\n", qPrintable(explain.lastError().text()));
         return;
     }
