@@ -218,7 +218,7 @@ BEGIN
     'LEFT JOIN lap_user us ON us.iduser=sw.iduser\n',
     'LEFT JOIN gantishift g ON g.idgantishift=sw.idgantishift\n',
     'WHERE ((', _idpemilik, '=0) or (tx.idpemilik= ', _idpemilik, '))\n',
-    'ORDER BY sw.nosewa')
+    'ORDER BY r.nosewa')
   INTO @sewa_sql FROM pembagian pp;
   CALL sp_lapmaster(TRUE);
   PREPARE sewa_pembagian FROM @sewa_sql;
@@ -288,7 +288,7 @@ BEGIN
     IFNULL(GROUP_CONCAT(CONCAT(',((sw.tarif-(sw.literbbm*sw.hargaperliter))/100*', pp.persentase,
                                '\n) "', REPLACE(REPLACE(pp.nama, '\\', '\\\\'), '"', '\\"'), '"\n')
                         ORDER BY pp.idpembagian SEPARATOR ''), ''),
-    'FROM (SELECT nosewa FROM sewa\n',
+    'FROM (SELECT nosewa, (SELECT u.nama FROM lap_user u WHERE u.iduser = sewa.iduser) urut FROM sewa\n',
     'WHERE ', IF(_idkaryawan = 0, '', CONCAT('idkaryawan= ', _idkaryawan, ' and ')),
     'tglsewa >= ', _tglsewaawal, ' and tglsewa < ', _tglsewaakhir, ' + INTERVAL 1 DAY) r\n',
     'JOIN sewa sw ON sw.nosewa = r.nosewa\n',
@@ -304,7 +304,7 @@ BEGIN
     'LEFT JOIN lap_karyawan k2 ON k2.idkaryawan=sw.idsales\n',
     'LEFT JOIN lap_user us ON us.iduser=sw.iduser\n',
     'where ((', _idkaryawan, '=0) or (sw.idkaryawan= ', _idkaryawan, '))\n',
-    'ORDER BY us.nama, sw.nosewa')
+    'ORDER BY r.urut, r.nosewa')
   INTO @sewa_sql FROM pembagian pp;
   CALL sp_lapmaster(TRUE);
   PREPARE sewa_pembagian FROM @sewa_sql;
@@ -331,7 +331,7 @@ BEGIN
     IFNULL(GROUP_CONCAT(CONCAT(',((sw.tarif-(sw.literbbm*sw.hargaperliter))/100*', pp.persentase,
                                '\n) "', REPLACE(REPLACE(pp.nama, '\\', '\\\\'), '"', '\\"'), '"\n')
                         ORDER BY pp.idpembagian SEPARATOR ''), ''),
-    'FROM (SELECT nosewa FROM sewa\n',
+    'FROM (SELECT nosewa, (SELECT s.nama FROM lap_sopir s WHERE s.idsopir = sewa.idsopir) urut FROM sewa\n',
     'WHERE ', IF(_idsopir = 0, '', CONCAT('idsopir= ', _idsopir, ' and ')),
     'tglsewa >= ', _tglsewaawal, ' and tglsewa < ', _tglsewaakhir, ' + INTERVAL 1 DAY) r\n',
     'JOIN sewa sw ON sw.nosewa = r.nosewa\n',
@@ -347,7 +347,7 @@ BEGIN
     'LEFT JOIN lap_karyawan k2 ON k2.idkaryawan=sw.idsales\n',
     'LEFT JOIN lap_user us ON us.iduser=sw.iduser\n',
     'where ((', _idsopir, '=0) or (sw.idsopir= ', _idsopir, '))\n',
-    'ORDER BY sp.nama, sw.nosewa')
+    'ORDER BY r.urut, r.nosewa')
   INTO @sewa_sql FROM pembagian pp;
   CALL sp_lapmaster(TRUE);
   PREPARE sewa_pembagian FROM @sewa_sql;
@@ -374,7 +374,7 @@ BEGIN
     IFNULL(GROUP_CONCAT(CONCAT(',((sw.tarif-(sw.literbbm*sw.hargaperliter))/100*', pp.persentase,
                                '\n) "', REPLACE(REPLACE(pp.nama, '\\', '\\\\'), '"', '\\"'), '"\n')
                         ORDER BY pp.idpembagian SEPARATOR ''), ''),
-    'FROM (SELECT nosewa FROM sewa\n',
+    'FROM (SELECT nosewa, (SELECT x.notaksi FROM lap_taksi x WHERE x.idtaksi = sewa.idtaksi) urut FROM sewa\n',
     'WHERE ', IF(_idtaksi = 0, '', CONCAT('idtaksi= ', _idtaksi, ' and ')),
     'tglsewa >= ', _tglsewaawal, ' and tglsewa < ', _tglsewaakhir, ' + INTERVAL 1 DAY) r\n',
     'JOIN sewa sw ON sw.nosewa = r.nosewa\n',
@@ -390,7 +390,7 @@ BEGIN
     'LEFT JOIN lap_karyawan k2 ON k2.idkaryawan=sw.idsales\n',
     'LEFT JOIN lap_user us ON us.iduser=sw.iduser\n',
     'where ((', _idtaksi, '=0) or (sw.idtaksi= ', _idtaksi, '))\n',
-    'ORDER BY tx.notaksi, sw.nosewa')
+    'ORDER BY r.urut, r.nosewa')
   INTO @sewa_sql FROM pembagian pp;
   CALL sp_lapmaster(TRUE);
   PREPARE sewa_pembagian FROM @sewa_sql;
@@ -418,7 +418,7 @@ BEGIN
     IFNULL(GROUP_CONCAT(CONCAT(',((sw.tarif-(sw.literbbm*sw.hargaperliter))/100*', pp.persentase,
                                '\n) "', REPLACE(REPLACE(pp.nama, '\\', '\\\\'), '"', '\\"'), '"\n')
                         ORDER BY pp.idpembagian SEPARATOR ''), ''),
-    'FROM (SELECT nosewa FROM sewa\n',
+    'FROM (SELECT nosewa, (SELECT x.notaksi FROM lap_taksi x WHERE x.idtaksi = sewa.idtaksi) urut FROM sewa\n',
     'WHERE ', IF(_idtaksi = 0, '', CONCAT('idtaksi= ', _idtaksi, ' and ')),
     'tglsewa >= ', _tglsewaawal, ' and tglsewa < ', _tglsewaakhir, ' + INTERVAL 1 DAY) r\n',
     'JOIN sewa sw ON sw.nosewa = r.nosewa\n',
@@ -436,7 +436,7 @@ BEGIN
     'LEFT JOIN lap_karyawan k2 ON k2.idkaryawan=sw.idsales\n',
     'LEFT JOIN lap_user us ON us.iduser=sw.iduser\n',
     'where ((', _idtaksi, '=0) or (sw.idtaksi= ', _idtaksi, '))\n',
-    'ORDER BY tx.notaksi, sw.nosewa')
+    'ORDER BY r.urut, r.nosewa')
   INTO @sewa_sql FROM pembagian pp;
   CALL sp_lapmaster(TRUE);
   PREPARE sewa_pembagian FROM @sewa_sql;
@@ -522,7 +522,7 @@ BEGIN
     IFNULL(GROUP_CONCAT(CONCAT(',((sw.tarif-(sw.literbbm*sw.hargaperliter))/100*', pp.persentase,
                                '\n) "', REPLACE(REPLACE(pp.nama, '\\', '\\\\'), '"', '\\"'), '"\n')
                         ORDER BY pp.idpembagian SEPARATOR ''), ''),
-    'FROM (SELECT nosewa FROM sewa\n',
+    'FROM (SELECT nosewa, idshift, tglsewa FROM sewa\n',
     'WHERE ', IF(_idterminal = 0, '', CONCAT('idterminal= ', _idterminal, ' and ')),
     'tglsewa >= ', _tglawal, ' and tglsewa < ', _tglakhir, ' + INTERVAL 1 DAY) r\n',
     'JOIN sewa sw ON sw.nosewa = r.nosewa\n',
@@ -538,7 +538,7 @@ BEGIN
     'LEFT JOIN lap_karyawan k2 ON k2.idkaryawan=sw.idsales\n',
     'LEFT JOIN lap_user us ON us.iduser=sw.iduser\n',
     'where ((', _idterminal, '=0) or (sw.idterminal= ', _idterminal, '))\n',
-    'ORDER BY sw.idshift, sw.tglsewa, sw.nosewa')
+    'ORDER BY r.idshift, r.tglsewa, r.nosewa')
   INTO @sewa_sql FROM pembagian pp;
   CALL sp_lapmaster(TRUE);
   PREPARE sewa_pembagian FROM @sewa_sql;

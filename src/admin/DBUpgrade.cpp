@@ -271,6 +271,8 @@ struct TRoutineRepair
 constexpr const char* kPeriodJoin = "JOIN sewa sw ON sw.nosewa = r.nosewa";
 // How they join the masters: copies in memory for the length of the report.
 constexpr const char* kMasterCopies = "CALL sp_lapmaster(TRUE)";
+// How they order the hires: by the columns of the period's own rows.
+constexpr const char* kSortedHires = "ORDER BY r.";
 
 const TRoutineRepair kRoutineRepairs[] = {
     // Report 0 over a period; no dated list brings it to databases at the latest level.
@@ -316,6 +318,15 @@ const TRoutineRepair kRoutineRepairs[] = {
     {"sp_lapsewapertaksi", nullptr, kMasterCopies},
     {"sp_lapsewaperunit", nullptr, kMasterCopies},
     {"sp_lapincomeowner", nullptr, kMasterCopies},
+    // They sorted the joined rows of every hire in a temporary table; the hires of the period
+    // now come from the date key sorted by what orders the report (a master's name through
+    // its copy, or the hire's own columns), and are joined in that order.
+    {"sp_lapsewaperiode", nullptr, kSortedHires},
+    {"sp_lapsewaperkasir", nullptr, kSortedHires},
+    {"sp_lapsewapersopir", nullptr, kSortedHires},
+    {"sp_lapsewapertaksi", nullptr, kSortedHires},
+    {"sp_lapsewaperunit", nullptr, kSortedHires},
+    {"sp_lapincomeowner", nullptr, kSortedHires},
 };
 
 // Keys the periods of the reports, the hire list and the shift-change report read through:
@@ -332,7 +343,9 @@ const TPeriodKey kPeriodKeys[] = {
     // The destinations, amounts and terminals ride along so that a period's sums per
     // destination or terminal (the dashboard, the revenue chart) are one range of this key,
     // without a lookup of every hire.
-    {"sewa", "tglsewa", "tglsewa,idtujuan,tarif,addon,idterminal"},
+    // The driver, taxi, user and shift come along so that the per-hire reports can sort a
+    // period's hires by them before joining anything else.
+    {"sewa", "tglsewa", "tglsewa,idtujuan,tarif,addon,idterminal,idsopir,idtaksi,iduser,idshift"},
     {"sewa", "idtaksi", "idtaksi,tglsewa"},
     {"sewa", "idsopir", "idsopir,tglsewa"},
     {"sewa", "idkaryawan", "idkaryawan,tglsewa"},

@@ -354,7 +354,7 @@ QStringList Indexes()
         "sewa.idkaryawan|0|idkaryawan,tglsewa",
         "sewa.idsales|0|idsales",
         "sewa.iduser|0|iduser",
-        "sewa.tglsewa|0|tglsewa,idtujuan,tarif,addon,idterminal",
+        "sewa.tglsewa|0|tglsewa,idtujuan,tarif,addon,idterminal,idsopir,idtaksi,iduser,idshift",
         "tarif.PRIMARY|1|idzona,idjenistaksi,idtujuan",
         "tarif.idtujuan|0|idzona",
         "tarif.idjenistaksi|0|idjenistaksi",
