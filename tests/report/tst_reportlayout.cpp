@@ -1,6 +1,7 @@
 // Layout invariants on generated data, the receipt roll, and the template file round trip.
 
 #include "ReportError.h"
+#include "ReportFormat.h"
 #include "ReportLayout.h"
 #include "ReportTestData.h"
 #include "ReportTextMeasure.h"
@@ -58,6 +59,7 @@ private slots:
     void itemLines();
     void itemsShareTheirObjectsStyle();
     void changedItemKeepsOthersAsTheyWere();
+    void repeatedNumbersShowTheirOwnText();
 };
 
 void TestReportLayout::groupedReportInvariants_data()
@@ -646,6 +648,49 @@ void TestReportLayout::changedItemKeepsOthersAsTheyWere()
     QVERIFY(plain.image().isNull());
     QVERIFY(!plain.chart());
     QVERIFY(!plain.hasLines());
+}
+
+// Numbers an object shows again take the text it made for them before: every item still
+// shows its own value, whether it comes back soon or late, as an integer or a fraction.
+void TestReportLayout::repeatedNumbersShowTheirOwnText()
+{
+    ReportTemplate report;
+    ReportBand data;
+    data.Type = ReportBandType::MasterData;
+    data.Name = QStringLiteral("Data");
+    data.Height = 5;
+    ReportObject amount;
+    amount.Name = QStringLiteral("txtJumlah");
+    amount.Geometry = QRectF(0, 0, 40, 5);
+    amount.Text = QStringLiteral("[D.\"x\"]");
+    amount.Format = QStringLiteral("#,##0.00");
+    ReportObject plain = amount;
+    plain.Name = QStringLiteral("txtPolos");
+    plain.Geometry = QRectF(50, 0, 40, 5);
+    plain.Format.clear();
+    data.Objects << amount << plain;
+    report.Bands << data;
+
+    QVariantList values{5, 5.0, 0.0, -0.0, qlonglong(5), 1e12, 2.5, -2.5, QVariant()};
+    for (int i = 0; i < 300; ++i)
+        values << (i % 3 == 0 ? QVariant(i * 7) : QVariant(i * 0.25)) << values.at(i % 9);
+    ReportMemorySource rows({"x"});
+    for (const QVariant& value : values)
+        rows.addRow({value});
+    const ReportDocument document = layOut(report, rows, QStringLiteral("D"));
+
+    ReportFormat format;
+    format.Decimal = report.DecimalSeparator;
+    format.Thousands = report.ThousandSeparator;
+    int checked = 0;
+    for (const ReportPageOut& page : document.Pages)
+        for (const ReportItem& item : page.Items) {
+            const QVariant value = values.at(item.Row);
+            QCOMPARE(item.Value, value);
+            QCOMPARE(item.text(), format.display(value, item.style().Format));
+            ++checked;
+        }
+    QCOMPARE(checked, 2 * values.size());
 }
 
 QTEST_MAIN(TestReportLayout)

@@ -9,7 +9,9 @@
 #include <QDir>
 #include <QHash>
 #include <QRegularExpression>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <limits>
 #include <memory>
@@ -58,6 +60,15 @@ struct CompiledObject
         ReportItemStyleRef Style;
     };
     mutable std::vector<SmallerFont> Smaller;
+    // The texts of the numbers the object showed lately, by the number's type and bits.
+    struct ShownNumber
+    {
+        int Type = QMetaType::UnknownType;
+        quint64 Bits = 0;
+        QString Text;
+    };
+    static constexpr int kShownBits = 6;
+    mutable std::array<ShownNumber, 1 << kShownBits> Shown;
 };
 
 struct CompiledBand
@@ -748,11 +759,14 @@ private:
         switch (object.Type) {
         case ReportObjectType::Text: {
             QString text;
-            if (co.Text.needsPage())
+            if (co.Text.needsPage()) {
                 fDeferredPending = true;
-            else
-                text = co.Text.evaluate(fContext, object.Format,
-                                        co.Text.isSingleHole() ? &item.Value : nullptr);
+            } else if (co.Text.isSingleHole()) {
+                item.Value = co.Text.singleValue(fContext);
+                text = displayed(co, item.Value);
+            } else {
+                text = co.Text.evaluate(fContext, object.Format);
+            }
             layoutText(item, co, text, grownBottom);
             break;
         }
@@ -784,6 +798,31 @@ private:
             break;
         }
         return item;
+    }
+
+    // A value shown by itself, as its object's picture shows it. The amounts of a report
+    // repeat (fares, shares, zeros): a number shown lately by the object gives its text
+    // again, made once and shared by the items, instead of a copy for each.
+    QString displayed(const CompiledObject& co, const QVariant& value) const
+    {
+        const int type = value.typeId();
+        quint64 bits = 0;
+        if (type == QMetaType::Double) {
+            const double number = value.toDouble();
+            std::memcpy(&bits, &number, sizeof bits);
+        } else if (type == QMetaType::Int || type == QMetaType::LongLong) {
+            bits = quint64(value.toLongLong());
+        } else {
+            return fFormat.display(value, co.Object->Format);
+        }
+        CompiledObject::ShownNumber& shown =
+            co.Shown[size_t((bits * 0x9E3779B97F4A7C15ull) >> (64 - CompiledObject::kShownBits))];
+        if (shown.Type != type || shown.Bits != bits) {
+            shown.Type = type;
+            shown.Bits = bits;
+            shown.Text = fFormat.display(value, co.Object->Format);
+        }
+        return shown.Text;
     }
 
     void layoutText(ReportItem& item, const CompiledObject& co, const QString& text,
