@@ -35,6 +35,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -106,8 +107,8 @@ double Report(int report, const QDate& from, const QDate& to, int* pages = nullp
 }
 
 // What a laid-out document holds: its items and an estimate of their memory (the item
-// lists as allocated and the text of each item's lines; styles, images and charts are
-// shared or few and left out).
+// lists as allocated and the texts of the lines, a text shared by items once; styles,
+// images and charts are shared or few and left out).
 struct DocumentSize
 {
     qint64 Items = 0;
@@ -118,12 +119,18 @@ DocumentSize SizeOf(const ReportDocument& document)
 {
     DocumentSize size;
     size.Bytes = document.Pages.capacity() * qint64(sizeof(ReportPageOut));
+    QSet<const QChar*> texts;
     for (const ReportPageOut& page : document.Pages) {
         size.Items += page.Items.size();
         size.Bytes += page.Items.capacity() * qint64(sizeof(ReportItem));
-        for (const ReportItem& item : page.Items)
-            if (!item.text().isEmpty()) // a heap block: header, characters, rounded to 16
-                size.Bytes += (16 + 2 * (item.text().capacity() + 1) + 15) / 16 * 16;
+        for (const ReportItem& item : page.Items) {
+            const QString& text = item.text();
+            // A heap block: header, characters, rounded to 16.
+            if (!text.isEmpty() && !texts.contains(text.constData())) {
+                texts.insert(text.constData());
+                size.Bytes += (16 + 2 * (text.capacity() + 1) + 15) / 16 * 16;
+            }
+        }
     }
     return size;
 }
