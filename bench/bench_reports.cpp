@@ -15,6 +15,9 @@
 // or SORVANA_YEAR_DIR), with a 1 GB buffer pool, and is built on the first run (minutes);
 // later runs reuse it.
 //
+// Beside the month's times: the laid-out document's items and an estimate of their memory
+// (item lists and line texts), the size of an item and the process's peak memory.
+//
 //   bench_reports [--no-earlier] [--explain-only] [--only TEMPLATE] [--month-only]
 //
 // --only runs one report (by its template's name, e.g. LapBulanan), --month-only skips the
@@ -32,6 +35,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -102,16 +106,63 @@ double Report(int report, const QDate& from, const QDate& to, int* pages = nullp
     return seconds;
 }
 
+// What a laid-out document holds: its items and an estimate of their memory (the item
+// lists as allocated and the texts of the lines, a text shared by items once; styles,
+// images and charts are shared or few and left out).
+struct DocumentSize
+{
+    qint64 Items = 0;
+    qint64 Bytes = 0;
+};
+
+DocumentSize SizeOf(const ReportDocument& document)
+{
+    DocumentSize size;
+    size.Bytes = document.Pages.capacity() * qint64(sizeof(ReportPageOut));
+    QSet<const QChar*> texts;
+    for (const ReportPageOut& page : document.Pages) {
+        size.Items += page.Items.size();
+        size.Bytes += page.Items.capacity() * qint64(sizeof(ReportItem));
+        for (const ReportItem& item : page.Items) {
+            const QString& text = item.text();
+            // A heap block: header, characters, rounded to 16.
+            if (!text.isEmpty() && !texts.contains(text.constData())) {
+                texts.insert(text.constData());
+                size.Bytes += (16 + 2 * (text.capacity() + 1) + 15) / 16 * 16;
+            }
+        }
+    }
+    return size;
+}
+
+// The peak resident memory of this process so far, in MB (VmHWM).
+double PeakMegabytes()
+{
+    QFile file(QStringLiteral("/proc/self/status"));
+    if (!file.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : file.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    return 0;
+}
+
 // The layout alone, over rows the procedure has already given.
-double Layout(int report, const QDate& from, const QDate& to)
+double Layout(int report, const QDate& from, const QDate& to, DocumentSize* size = nullptr)
 {
     const std::unique_ptr<TArDataSet> rows(OpenReadOnlyQuery(Call(report, from, to)));
     const QString fileName = TemplateFile(ReportDir + LapReport(report).Template);
-    return Seconds([&] {
-        LayOutOverRows(
-            fileName, rows.get(), QLatin1String(LapAlias), LapVariableNames(),
-            LapVariableValues(QLatin1String(LapJudul), from, to, QStringLiteral("bench")));
-    });
+    // Timed: the layout and freeing its document, not the counting between them.
+    QElapsedTimer timer;
+    timer.start();
+    ReportDocument document = LayOutOverRows(
+        fileName, rows.get(), QLatin1String(LapAlias), LapVariableNames(),
+        LapVariableValues(QLatin1String(LapJudul), from, to, QStringLiteral("bench")));
+    qint64 nanoseconds = timer.nsecsElapsed();
+    if (size) *size = SizeOf(document);
+    timer.restart();
+    document = ReportDocument();
+    nanoseconds += timer.nsecsElapsed();
+    return nanoseconds / 1e9;
 }
 
 void Use(const QString& database)
@@ -236,27 +287,30 @@ int main(int argc, char** argv)
                         qPrintable(monthFrom.toString(Qt::ISODate)),
                         qPrintable(monthTo.toString(Qt::ISODate)), year.BusyMonthHires,
                         qPrintable(Load()));
-            std::printf("%-26s %7s %6s %10s %10s %10s %10s %10s  %s\n", "report", "rows", "pages",
-                        "earlier s", "proc s", "lay s", "proc+lay s", "whole/proc",
-                        "goal < 2 s, <= 1.5");
+            std::printf("%-26s %7s %6s %10s %10s %10s %10s %10s %9s %8s  %s\n", "report", "rows",
+                        "pages", "earlier s", "proc s", "lay s", "proc+lay s", "whole/proc",
+                        "items", "doc MB", "goal < 2 s, <= 1.5");
             for (int report = 0; report < LapReportCount; ++report) {
                 if (!chosen(report)) continue;
                 int rows = 0, pages = 0;
                 const double before =
                     earlier ? Procedure(Call(report, monthFrom, monthTo, true)) : 0;
                 double procedure = 1e9, whole = 1e9, layout = 1e9;
+                DocumentSize size;
                 for (int run = 0; run < 3; ++run) {
                     procedure =
                         std::min(procedure, Procedure(Call(report, monthFrom, monthTo), &rows));
                     whole = std::min(whole, Report(report, monthFrom, monthTo, &pages));
-                    layout = std::min(layout, Layout(report, monthFrom, monthTo));
+                    layout = std::min(layout, Layout(report, monthFrom, monthTo, &size));
                 }
                 const double ratio = whole / procedure;
-                std::printf("%-26s %7d %6d %10.2f %10.3f %10.3f %10.3f %10.2f  %s\n",
+                std::printf("%-26s %7d %6d %10.2f %10.3f %10.3f %10.3f %10.2f %9lld %8.1f  %s\n",
                             qPrintable(LapReport(report).Template), rows, pages, before, procedure,
-                            layout, whole, ratio, whole < 2.0 && ratio <= 1.5 ? "ok" : "MISSED");
+                            layout, whole, ratio, size.Items, size.Bytes / 1048576.0,
+                            whole < 2.0 && ratio <= 1.5 ? "ok" : "MISSED");
             }
-            std::printf("(load %s)\n", qPrintable(Load()));
+            std::printf("(load %s; an item is %zu bytes; peak memory so far %.0f MB)\n",
+                        qPrintable(Load()), sizeof(ReportItem), PeakMegabytes());
             if (monthOnly) throw Exception(QStringLiteral("--explain-only"));
 
             std::printf("\nTwelve days, %s to %s: on the year and on a database of only them "

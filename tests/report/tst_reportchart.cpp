@@ -56,7 +56,7 @@ QList<const ReportItem*> charts(const ReportDocument& document)
     QList<const ReportItem*> found;
     for (const ReportPageOut& page : document.Pages)
         for (const ReportItem& item : page.Items)
-            if (item.Type == ReportObjectType::Chart) found << &item;
+            if (item.style().Type == ReportObjectType::Chart) found << &item;
     return found;
 }
 
@@ -96,7 +96,7 @@ void TestReportChart::barsStandAtTheHeightOfTheirData()
     QCOMPARE(found.size(), 1);
     const ReportItem& item = *found.first();
     QCOMPARE(item.Rect, QRectF(15, 12, 120, 60)); // laid out like any object of its band
-    const ReportChartOut& chart = *item.Chart;
+    const ReportChartOut& chart = *item.chart();
     QCOMPARE(chart.Title, QStringLiteral("Pendapatan per Kota"));
     QCOMPARE(chart.Categories, QStringList({"Surabaya", "Sidoarjo", "Malang", "Gresik"}));
     const QList<double> values{200000, 90000, 300000, 0};
@@ -205,9 +205,9 @@ void TestReportChart::figures()
     const ReportDocument document = layOut(report, rows);
     const QList<const ReportItem*> found = charts(document);
     QCOMPARE(found.size(), 1);
-    QCOMPARE(found.first()->Chart->Categories, categories);
-    QCOMPARE(found.first()->Chart->Series, series);
-    QCOMPARE(found.first()->Chart->Values, values);
+    QCOMPARE(found.first()->chart()->Categories, categories);
+    QCOMPARE(found.first()->chart()->Series, series);
+    QCOMPARE(found.first()->chart()->Values, values);
 }
 
 // A chart in a group footer shows the rows of that group only, one chart per group.
@@ -230,11 +230,11 @@ void TestReportChart::groupBandChartTakesItsGroupsRows()
     const ReportDocument document = layOut(report, rows); // the items below point into it
     const QList<const ReportItem*> found = charts(document);
     QCOMPARE(found.size(), 2);
-    QCOMPARE(found.at(0)->Chart->Title, QStringLiteral("T1"));
-    QCOMPARE(found.at(0)->Chart->Categories, QStringList({"Surabaya", "Malang"}));
-    QCOMPARE(found.at(0)->Chart->Values, (QList<QList<double>>{{100, 300}}));
-    QCOMPARE(found.at(1)->Chart->Title, QStringLiteral("T2"));
-    QCOMPARE(found.at(1)->Chart->Values, (QList<QList<double>>{{50}}));
+    QCOMPARE(found.at(0)->chart()->Title, QStringLiteral("T1"));
+    QCOMPARE(found.at(0)->chart()->Categories, QStringList({"Surabaya", "Malang"}));
+    QCOMPARE(found.at(0)->chart()->Values, (QList<QList<double>>{{100, 300}}));
+    QCOMPARE(found.at(1)->chart()->Title, QStringLiteral("T2"));
+    QCOMPARE(found.at(1)->chart()->Values, (QList<QList<double>>{{50}}));
 }
 
 // A line passes through every point, left to right, higher for larger values.

@@ -36,16 +36,17 @@ QByteArray run(const QString& program, const QStringList& arguments)
 ReportDocument oneText(const QString& text, Qt::Alignment align, bool bold)
 {
     ReportItem item;
-    item.Type = ReportObjectType::Text;
     item.Rect = QRectF(50, 30, 40, 6);
-    item.Font = QFont(QStringLiteral("DejaVu Sans"));
-    item.Font.setPointSizeF(9);
-    item.Font.setBold(bold);
-    item.Align = align | Qt::AlignVCenter;
+    ReportItemStyle& style = item.editStyle();
+    style.Type = ReportObjectType::Text;
+    style.Font = QFont(QStringLiteral("DejaVu Sans"));
+    style.Font.setPointSizeF(9);
+    style.Font.setBold(bold);
+    style.Align = align | Qt::AlignVCenter;
     ReportTextMeasure measure;
-    item.LineHeight = measure.lineHeight(item.Font);
+    item.LineHeight = measure.lineHeight(style.Font);
     item.TextTop = (item.Rect.height() - item.LineHeight) / 2;
-    item.Lines = {text};
+    item.setLine(text);
     ReportDocument document;
     document.Title = text;
     ReportPageOut page;
@@ -306,9 +307,9 @@ void TestReportExport::pdfPicture()
             logo.setPixelColor(x, y, QColor(200, 30, 30));
     ReportDocument document = oneText(QStringLiteral("Logo"), Qt::AlignLeft, false);
     ReportItem picture;
-    picture.Type = ReportObjectType::Picture;
+    picture.editStyle().Type = ReportObjectType::Picture;
     picture.Rect = QRectF(10, 10, 20, 10);
-    picture.Image = logo;
+    picture.setImage(logo);
     document.Pages.first().Items.prepend(picture);
     const QString file = fDir + QStringLiteral("/picture.pdf");
     ReportExport::pdf(document, file);
@@ -429,8 +430,8 @@ void TestReportExport::xlsxCellTypes()
     ReportItem item;
     item.Rect = QRectF(10, 10, 40, 5);
     item.Value = value;
-    item.Format = picture;
-    item.Lines = {ReportFormat().display(value, picture)};
+    item.editStyle().Format = picture;
+    item.setLine(ReportFormat().display(value, picture));
     ReportDocument document;
     document.Pages.append({QSizeF(210, 297), {item}});
     const QString file = fDir + QStringLiteral("/cell-%1.xlsx").arg(QTest::currentDataTag());
@@ -688,10 +689,10 @@ void TestReportExport::chartInOdtPdfAndImage()
     // The tallest bar (Malang's fares) in its colour on the page image, white above the axis.
     const ReportItem* chart = nullptr;
     for (const ReportItem& item : document.Pages.first().Items)
-        if (item.Object == QLatin1String("chtKota")) chart = &item;
-    QVERIFY(chart && chart->Chart);
+        if (item.style().Object == QLatin1String("chtKota")) chart = &item;
+    QVERIFY(chart && chart->chart());
     QRectF tallest;
-    for (const ReportChartShape& shape : chart->Chart->Shapes)
+    for (const ReportChartShape& shape : chart->chart()->Shapes)
         if (shape.Series == 0 && shape.Point == 2) tallest = shape.Points.boundingRect();
     QVERIFY(tallest.height() > 20);
     const double dpi = 100;
@@ -723,9 +724,9 @@ void TestReportExport::chartWithoutRowsExports()
     document = layout.run();
     const ReportItem* chart = nullptr;
     for (const ReportItem& item : document.Pages.first().Items)
-        if (item.Type == ReportObjectType::Chart) chart = &item;
-    QVERIFY(chart && chart->Chart);
-    QVERIFY(chart->Chart->Categories.isEmpty());
+        if (item.style().Type == ReportObjectType::Chart) chart = &item;
+    QVERIFY(chart && chart->chart());
+    QVERIFY(chart->chart()->Categories.isEmpty());
     for (const char* suffix : {"xlsx", "odt", "pdf", "png"}) {
         const QString file = fDir + QStringLiteral("/kosong.") + QLatin1String(suffix);
         QVERIFY(ReportExport::byExtension(document, file));

@@ -368,7 +368,8 @@ void TestReportExpression::cases()
     QStringList texts;
     for (const ReportPageOut& page : document.Pages)
         for (const ReportItem& item : page.Items)
-            if (item.Object == QLatin1String("Obj")) texts << item.Lines.join(QLatin1Char('/'));
+            if (item.style().Object == QLatin1String("Obj"))
+                texts << item.lineList().join(QLatin1Char('/'));
     QCOMPARE(texts.join(QLatin1Char('|')), expected);
 }
 

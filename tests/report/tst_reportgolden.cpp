@@ -109,7 +109,8 @@ void TestReportGolden::chartsAgreeWithTheirTables()
         QList<const ReportItem*> found;
         for (const ReportPageOut& page : document.Pages)
             for (const ReportItem& item : page.Items)
-                if (item.Object == prefix || item.Object.startsWith(prefix + QLatin1Char('#')))
+                if (item.style().Object == prefix ||
+                    item.style().Object.startsWith(prefix + QLatin1Char('#')))
                     found << &item;
         return found;
     };
@@ -121,12 +122,12 @@ void TestReportGolden::chartsAgreeWithTheirTables()
     const QList<const ReportItem*> revenue = items(monthly, QStringLiteral("chtPendapatanHarian"));
     QCOMPARE(hires.size(), 1);
     QCOMPARE(revenue.size(), 1);
-    QCOMPARE(total(hires.first()->Chart->Values.first()),
+    QCOMPARE(total(hires.first()->chart()->Values.first()),
              items(monthly, QStringLiteral("txtGrandJumlah")).first()->Value.toDouble());
-    QCOMPARE(total(revenue.first()->Chart->Values.first()),
+    QCOMPARE(total(revenue.first()->chart()->Values.first()),
              items(monthly, QStringLiteral("txtGrandTotal")).first()->Value.toDouble());
     // The days in date order although the rows come by taxi.
-    QStringList days = hires.first()->Chart->Categories;
+    QStringList days = hires.first()->chart()->Categories;
     QStringList sorted = days;
     std::sort(sorted.begin(), sorted.end());
     QCOMPARE(days, sorted);
@@ -135,7 +136,7 @@ void TestReportGolden::chartsAgreeWithTheirTables()
     const ReportDocument owners =
         layOut(QStringLiteral("LapIncomeOwner.fr3"), Procedure::IncomeOwner);
     const ReportChartOut& perOwner =
-        *items(owners, QStringLiteral("chtPemilikHarian")).first()->Chart;
+        *items(owners, QStringLiteral("chtPemilikHarian")).first()->chart();
     const QList<const ReportItem*> dayTotals = items(owners, QStringLiteral("txtSubTotal"));
     QCOMPARE(perOwner.Categories.size(), dayTotals.size());
     for (int day = 0; day < dayTotals.size(); ++day) {
@@ -144,7 +145,7 @@ void TestReportGolden::chartsAgreeWithTheirTables()
             sum += owner.at(day);
         QCOMPARE(sum, dayTotals.at(day)->Value.toDouble());
     }
-    const ReportChartOut& split = *items(owners, QStringLiteral("chtPembagian")).first()->Chart;
+    const ReportChartOut& split = *items(owners, QStringLiteral("chtPembagian")).first()->chart();
     const QList<const ReportItem*> shares = items(owners, QStringLiteral("txtGrandPihak"));
     QCOMPARE(split.Series.size(), shares.size());
     QCOMPARE(split.Series.size(), seedParties().size());
@@ -189,10 +190,10 @@ void TestReportGolden::longHireNumbersStayWhole()
     QStringList printed;
     for (const ReportPageOut& page : document.Pages)
         for (const ReportItem& item : page.Items)
-            if (item.Object == QStringLiteral("txtNoSewa") &&
-                item.Lines.join(QString()).startsWith(longNumber.left(11)) &&
-                item.Lines.join(QString()).contains(QStringLiteral("261-")))
-                printed << item.Lines.join(QLatin1Char('|'));
+            if (item.style().Object == QStringLiteral("txtNoSewa") &&
+                item.lineList().join(QString()).startsWith(longNumber.left(11)) &&
+                item.lineList().join(QString()).contains(QStringLiteral("261-")))
+                printed << item.lineList().join(QLatin1Char('|'));
     QCOMPARE(printed, QStringList{longNumber});
 }
 

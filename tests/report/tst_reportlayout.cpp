@@ -1,6 +1,7 @@
 // Layout invariants on generated data, the receipt roll, and the template file round trip.
 
 #include "ReportError.h"
+#include "ReportFormat.h"
 #include "ReportLayout.h"
 #include "ReportTestData.h"
 #include "ReportTextMeasure.h"
@@ -27,7 +28,7 @@ ReportDocument layOut(const ReportTemplate& report, ReportMemorySource& main, co
 const ReportItem* find(const ReportPageOut& page, const QString& object)
 {
     for (const ReportItem& item : page.Items)
-        if (item.Object == object) return &item;
+        if (item.style().Object == object) return &item;
     return nullptr;
 }
 
@@ -54,6 +55,11 @@ private slots:
     void landscapePage();
     void driverReceipt();
     void endOfShiftReceipt();
+    void itemLines_data();
+    void itemLines();
+    void itemsShareTheirObjectsStyle();
+    void changedItemKeepsOthersAsTheyWere();
+    void repeatedNumbersShowTheirOwnText();
 };
 
 void TestReportLayout::groupedReportInvariants_data()
@@ -93,20 +99,20 @@ void TestReportLayout::groupedReportInvariants()
         double groupHeaderTop = 1e9;
         for (const ReportItem& item : page.Items) {
             // Nothing outside the page body.
-            QVERIFY2(
-                item.Rect.left() >= setup.MarginLeft - eps &&
-                    item.Rect.right() <= setup.pageWidth() - setup.MarginRight + eps &&
-                    item.Rect.top() >= setup.MarginTop - eps &&
-                    item.Rect.bottom() <= setup.pageHeight() - setup.MarginBottom + eps,
-                qPrintable(
-                    QStringLiteral("%1 outside the body on page %2").arg(item.Object).arg(p + 1)));
+            QVERIFY2(item.Rect.left() >= setup.MarginLeft - eps &&
+                         item.Rect.right() <= setup.pageWidth() - setup.MarginRight + eps &&
+                         item.Rect.top() >= setup.MarginTop - eps &&
+                         item.Rect.bottom() <= setup.pageHeight() - setup.MarginBottom + eps,
+                     qPrintable(QStringLiteral("%1 outside the body on page %2")
+                                    .arg(item.style().Object)
+                                    .arg(p + 1)));
             // Nothing reaches into the page footer.
-            if (item.Band != ReportBandType::PageFooter)
+            if (item.style().Band != ReportBandType::PageFooter)
                 QVERIFY2(item.Rect.bottom() <= footerTop + eps,
-                         qPrintable(item.Object + " overlaps the page footer"));
-            if (item.Band == ReportBandType::MasterData)
+                         qPrintable(item.style().Object + " overlaps the page footer"));
+            if (item.style().Band == ReportBandType::MasterData)
                 firstDataTop = qMin(firstDataTop, item.Rect.top());
-            if (item.Band == ReportBandType::GroupHeader)
+            if (item.style().Band == ReportBandType::GroupHeader)
                 groupHeaderTop = qMin(groupHeaderTop, item.Rect.top());
         }
         // Page and column headers on every page; the page numbers count the pages.
@@ -118,8 +124,8 @@ void TestReportLayout::groupedReportInvariants()
         // A driver continued from the previous page gets the group header again above its rows.
         const ReportItem* firstName = nullptr;
         for (const ReportItem& item : page.Items)
-            if (item.Band == ReportBandType::MasterData &&
-                item.Object == QLatin1String("txtNoSewa")) {
+            if (item.style().Band == ReportBandType::MasterData &&
+                item.style().Object == QLatin1String("txtNoSewa")) {
                 firstName = &item;
                 break;
             }
@@ -132,24 +138,24 @@ void TestReportLayout::groupedReportInvariants()
         }
 
         for (const ReportItem& item : page.Items) {
-            if (item.Object == QLatin1String("txtTotal")) {
+            if (item.style().Object == QLatin1String("txtTotal")) {
                 QCOMPARE(item.Row, dataRows); // every row once, in order
                 ++dataRows;
                 groupSum += item.Value.toDouble();
                 grandSum += item.Value.toDouble();
                 openDriver =
                     main.value(item.Row, main.fieldIndex(QStringLiteral("namasopir"))).toString();
-            } else if (item.Object == QLatin1String("txtSubTotal")) {
+            } else if (item.style().Object == QLatin1String("txtSubTotal")) {
                 QCOMPARE(item.Value.toDouble(), groupSum);
                 groupSum = 0;
                 ++groupsClosed;
-            } else if (item.Object == QLatin1String("txtGrandTotal")) {
+            } else if (item.style().Object == QLatin1String("txtGrandTotal")) {
                 QCOMPARE(item.Value.toDouble(), grandSum);
-            } else if (item.Object == QLatin1String("txtSopir") && item.Row >= 0) {
+            } else if (item.style().Object == QLatin1String("txtSopir") && item.Row >= 0) {
                 // A group header is never left alone at the foot of a page.
                 bool rowFollows = false;
                 for (const ReportItem& other : page.Items)
-                    if (other.Band == ReportBandType::MasterData &&
+                    if (other.style().Band == ReportBandType::MasterData &&
                         other.Rect.top() >= item.Rect.bottom() - eps)
                         rowFollows = true;
                 QVERIFY2(rowFollows, "group header without a row under it");
@@ -203,7 +209,7 @@ void TestReportLayout::receiptRollIsAsTallAsItsContent()
     const ReportDocument longText = layOut(report, longRow, QStringLiteral("Nota"));
     QVERIFY(longText.Pages.first().Size.height() > page.Size.height());
     const ReportItem* words = find(longText.Pages.first(), QStringLiteral("txtTerbilang"));
-    QVERIFY(words->Lines.size() >= 3);
+    QVERIFY(words->lineCount() >= 3);
     QVERIFY(find(longText.Pages.first(), QStringLiteral("txtTerimaKasih"))->Rect.top() >=
             words->Rect.bottom() - 0.001);
 }
@@ -349,9 +355,9 @@ void TestReportLayout::numbersAreNeverCut()
     rows.addRow({1});
     const ReportDocument document = layOut(report, rows, QStringLiteral("D"));
     // Too wide for its box, the amount stays whole on one line; a long word is cut.
-    QCOMPARE(find(document.Pages.first(), QStringLiteral("txtJumlah"))->Lines,
+    QCOMPARE(find(document.Pages.first(), QStringLiteral("txtJumlah"))->lineList(),
              QStringList{QStringLiteral("1.234.567.890")});
-    QVERIFY(find(document.Pages.first(), QStringLiteral("txtKata"))->Lines.size() > 1);
+    QVERIFY(find(document.Pages.first(), QStringLiteral("txtKata"))->lineCount() > 1);
 }
 
 // Whether a text fits is mostly decided from its characters and their pairs without shaping
@@ -479,6 +485,212 @@ void TestReportLayout::endOfShiftReceipt()
     QCOMPARE(find(page, QStringLiteral("txtTotal"))->text(), QStringLiteral("Rp 0"));
     QCOMPARE(find(page, QStringLiteral("txtSaldoAkhir"))->text(), QStringLiteral("Rp 500.000"));
     QCOMPARE(find(page, QStringLiteral("txtTerima"))->text(), QStringLiteral("Budi"));
+}
+
+// The lines of an item are kept as one text; what goes in comes out, line by line, also
+// empty lines at either end, and one empty line is not the same as none.
+void TestReportLayout::itemLines_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<int>("keep"); // keepLines(keep) when >= 0
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QString>("slashed"); // joinedLines(" / ")
+
+    QTest::newRow("none") << QStringList() << -1 << QStringList() << QString();
+    QTest::newRow("one") << QStringList{"Rp 10.000"} << -1 << QStringList{"Rp 10.000"}
+                         << "Rp 10.000";
+    QTest::newRow("one empty") << QStringList{""} << -1 << QStringList{""} << "";
+    QTest::newRow("three") << QStringList{"a", "", "c"} << -1 << QStringList{"a", "", "c"}
+                           << "a /  / c";
+    QTest::newRow("empty last") << QStringList{"a", ""} << -1 << QStringList{"a", ""} << "a / ";
+    QTest::newRow("empty first") << QStringList{"", "b"} << -1 << QStringList{"", "b"} << " / b";
+    QTest::newRow("keep two") << QStringList{"a", "", "c"} << 2 << QStringList{"a", ""} << "a / ";
+    QTest::newRow("keep one") << QStringList{"ab", "cd", "ef"} << 1 << QStringList{"ab"} << "ab";
+    QTest::newRow("keep more") << QStringList{"ab", "cd"} << 5 << QStringList{"ab", "cd"}
+                               << "ab / cd";
+    QTest::newRow("keep none") << QStringList{"ab", "cd"} << 0 << QStringList() << QString();
+}
+
+void TestReportLayout::itemLines()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(int, keep);
+    QFETCH(QStringList, expected);
+    QFETCH(QString, slashed);
+    ReportItem item;
+    item.setLines(lines);
+    if (keep >= 0) item.keepLines(keep);
+    QCOMPARE(item.lineCount(), expected.size());
+    QCOMPARE(item.hasLines(), !expected.isEmpty());
+    QCOMPARE(item.lineList(), expected);
+    QStringList walked;
+    for (QStringView line : item.lines())
+        walked << line.toString();
+    QCOMPARE(walked, expected);
+    for (int i = 0; i < expected.size(); ++i)
+        QCOMPARE(item.line(i), expected.at(i));
+    QCOMPARE(item.line(int(expected.size())), QString());
+    QCOMPARE(item.text(), expected.join(QLatin1Char('\n')));
+    QCOMPARE(item.joinedLines(u" / "), slashed);
+
+    // A single line given as one is kept whole, a line feed in it included.
+    item.setLine(QStringLiteral("a\nb"));
+    QCOMPARE(item.lineList(), QStringList{QStringLiteral("a\nb")});
+    item.clearLines();
+    QVERIFY(!item.hasLines());
+}
+
+// The items of one object hold one style between them (the month's income report has two
+// million); a shrinking text takes the style of its smaller size, shared as well.
+void TestReportLayout::itemsShareTheirObjectsStyle()
+{
+    ReportTemplate report;
+    ReportBand header;
+    header.Type = ReportBandType::PageHeader;
+    header.Name = QStringLiteral("Kepala");
+    header.Height = 8;
+    ReportObject title;
+    title.Name = QStringLiteral("txtJudul");
+    title.Geometry = QRectF(0, 0, 80, 6);
+    title.Text = QStringLiteral("Daftar");
+    title.Bold = true;
+    header.Objects << title;
+    ReportBand data;
+    data.Type = ReportBandType::MasterData;
+    data.Name = QStringLiteral("Data");
+    data.Height = 6;
+    ReportObject name;
+    name.Name = QStringLiteral("txtNama");
+    name.Geometry = QRectF(0, 0, 40, 5);
+    name.Text = QStringLiteral("[D.\"nama\"]");
+    name.Color = QColor(10, 20, 30);
+    ReportObject amount;
+    amount.Name = QStringLiteral("txtJumlah");
+    amount.Geometry = QRectF(45, 0, 14, 5);
+    amount.Align = Qt::AlignRight | Qt::AlignVCenter;
+    amount.Text = QStringLiteral("[D.\"jumlah\"]");
+    amount.Format = QStringLiteral("#,##0");
+    amount.Shrink = true;
+    data.Objects << name << amount;
+    report.Bands << header << data;
+    ReportMemorySource rows({"nama", "jumlah"});
+    rows.addRow({QStringLiteral("Ani"), 5});
+    rows.addRow({QStringLiteral("Budi"), 123456789});
+    rows.addRow({QStringLiteral("Citra"), 7});
+    rows.addRow({QStringLiteral("Dedi"), 987654321});
+    const ReportDocument document = layOut(report, rows, QStringLiteral("D"));
+    QCOMPARE(document.Pages.size(), 1);
+
+    QList<const ReportItem*> names, amounts;
+    const ReportItem* heading = nullptr;
+    for (const ReportItem& item : document.Pages.first().Items) {
+        if (item.style().Object == QLatin1String("txtNama")) names << &item;
+        if (item.style().Object == QLatin1String("txtJumlah")) amounts << &item;
+        if (item.style().Object == QLatin1String("txtJudul")) heading = &item;
+    }
+    QCOMPARE(names.size(), 4);
+    QCOMPARE(amounts.size(), 4);
+    QVERIFY(heading);
+    for (const ReportItem* item : names) {
+        QCOMPARE(&item->style(), &names.first()->style());
+        QCOMPARE(item->style().Band, ReportBandType::MasterData);
+        QCOMPARE(item->style().Color, QColor(10, 20, 30));
+    }
+    QCOMPARE(heading->style().Band, ReportBandType::PageHeader);
+    QVERIFY(heading->style().Font.bold());
+    QVERIFY(&heading->style() != &names.first()->style());
+    QCOMPARE(names.at(1)->lineList(), QStringList{QStringLiteral("Budi")});
+
+    // The short amounts keep the object's font, the long ones share one smaller size.
+    QCOMPARE(&amounts.at(0)->style(), &amounts.at(2)->style());
+    QCOMPARE(&amounts.at(1)->style(), &amounts.at(3)->style());
+    QVERIFY(amounts.at(1)->style().Font.pointSizeF() < amounts.at(0)->style().Font.pointSizeF());
+    QCOMPARE(amounts.at(1)->style().Format, QStringLiteral("#,##0"));
+    QCOMPARE(amounts.at(1)->style().Align, Qt::AlignRight | Qt::AlignVCenter);
+    QCOMPARE(amounts.at(1)->lineList(), QStringList{QStringLiteral("123.456.789")});
+    QCOMPARE(amounts.at(3)->Value, QVariant(987654321));
+}
+
+// Changing an item's style, image or chart changes that item alone, not the others that
+// shared them.
+void TestReportLayout::changedItemKeepsOthersAsTheyWere()
+{
+    ReportObject object;
+    object.Name = QStringLiteral("picLogo");
+    object.Type = ReportObjectType::Picture;
+    object.Geometry = QRectF(5, 5, 20, 10);
+    ReportItem first = ReportItem::FromObject(object);
+    QImage logo(4, 2, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    first.setImage(logo);
+    ReportItem second = first;
+    QCOMPARE(&second.style(), &first.style());
+
+    second.editStyle().Object = QStringLiteral("picLain");
+    second.setImage(QImage());
+    auto chart = QSharedPointer<ReportChartOut>::create();
+    chart->Title = QStringLiteral("Grafik");
+    second.setChart(chart);
+    QCOMPARE(first.style().Object, QStringLiteral("picLogo"));
+    QCOMPARE(first.style().Type, ReportObjectType::Picture);
+    QCOMPARE(first.image().size(), QSize(4, 2));
+    QVERIFY(!first.chart());
+    QCOMPARE(second.style().Object, QStringLiteral("picLain"));
+    QCOMPARE(second.style().Type, ReportObjectType::Picture);
+    QVERIFY(second.image().isNull());
+    QCOMPARE(second.chart()->Title, QStringLiteral("Grafik"));
+    QCOMPARE(second.Rect, QRectF(5, 5, 20, 10));
+
+    // An item made without an object has the default look and nothing else.
+    const ReportItem plain;
+    QCOMPARE(plain.style().Type, ReportObjectType::Text);
+    QCOMPARE(plain.style().Color, QColor(Qt::black));
+    QVERIFY(plain.image().isNull());
+    QVERIFY(!plain.chart());
+    QVERIFY(!plain.hasLines());
+}
+
+// Numbers an object shows again take the text it made for them before: every item still
+// shows its own value, whether it comes back soon or late, as an integer or a fraction.
+void TestReportLayout::repeatedNumbersShowTheirOwnText()
+{
+    ReportTemplate report;
+    ReportBand data;
+    data.Type = ReportBandType::MasterData;
+    data.Name = QStringLiteral("Data");
+    data.Height = 5;
+    ReportObject amount;
+    amount.Name = QStringLiteral("txtJumlah");
+    amount.Geometry = QRectF(0, 0, 40, 5);
+    amount.Text = QStringLiteral("[D.\"x\"]");
+    amount.Format = QStringLiteral("#,##0.00");
+    ReportObject plain = amount;
+    plain.Name = QStringLiteral("txtPolos");
+    plain.Geometry = QRectF(50, 0, 40, 5);
+    plain.Format.clear();
+    data.Objects << amount << plain;
+    report.Bands << data;
+
+    QVariantList values{5, 5.0, 0.0, -0.0, qlonglong(5), 1e12, 2.5, -2.5, QVariant()};
+    for (int i = 0; i < 300; ++i)
+        values << (i % 3 == 0 ? QVariant(i * 7) : QVariant(i * 0.25)) << values.at(i % 9);
+    ReportMemorySource rows({"x"});
+    for (const QVariant& value : values)
+        rows.addRow({value});
+    const ReportDocument document = layOut(report, rows, QStringLiteral("D"));
+
+    ReportFormat format;
+    format.Decimal = report.DecimalSeparator;
+    format.Thousands = report.ThousandSeparator;
+    int checked = 0;
+    for (const ReportPageOut& page : document.Pages)
+        for (const ReportItem& item : page.Items) {
+            const QVariant value = values.at(item.Row);
+            QCOMPARE(item.Value, value);
+            QCOMPARE(item.text(), format.display(value, item.style().Format));
+            ++checked;
+        }
+    QCOMPARE(checked, 2 * values.size());
 }
 
 QTEST_MAIN(TestReportLayout)

@@ -155,17 +155,17 @@ void TestReportProcedures::templatesOnTheirProcedures()
     QStringList titles;
     QList<double> totals;
     for (const ReportItem& item : document.Pages.first().Items)
-        if (item.Object.startsWith(QLatin1String("hdrPihak#")))
-            titles << item.Lines.join(QLatin1Char(' '));
+        if (item.style().Object.startsWith(QLatin1String("hdrPihak#")))
+            titles << item.lineList().join(QLatin1Char(' '));
     for (const ReportItem& item : document.Pages.last().Items)
-        if (item.Object.startsWith(QLatin1String("txtGrandPihak#")))
+        if (item.style().Object.startsWith(QLatin1String("txtGrandPihak#")))
             totals << item.Value.toDouble();
     QCOMPARE(titles, seedPartyNames());
     if (name == QLatin1String("LapPergantianShift")) {
         // TIME columns as the connection delivers them.
         const ReportItem* hours = nullptr;
         for (const ReportItem& item : document.Pages.first().Items)
-            if (item.Object == QLatin1String("txtJam") && !hours) hours = &item;
+            if (item.style().Object == QLatin1String("txtJam") && !hours) hours = &item;
         QVERIFY(hours);
         QCOMPARE(hours->text(), QStringLiteral("06:00 - 13:59"));
     }
@@ -206,8 +206,8 @@ void TestReportProcedures::endOfShiftReceipt()
     QStringList labels;
     QStringList amounts;
     for (const ReportItem& item : document.Pages.first().Items) {
-        if (item.Object.startsWith(QLatin1String("lblPihak#"))) labels << item.text();
-        if (item.Object.startsWith(QLatin1String("txtPihak#"))) amounts << item.text();
+        if (item.style().Object.startsWith(QLatin1String("lblPihak#"))) labels << item.text();
+        if (item.style().Object.startsWith(QLatin1String("txtPihak#"))) amounts << item.text();
     }
     QCOMPARE(labels, seedPartyNames());
     // Shift 1: hire 1 with fuel, net 100,000 - 2 x 7,400 = 85,200 (hire 2 has none).

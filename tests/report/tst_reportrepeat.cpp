@@ -57,7 +57,7 @@ QList<const ReportItem*> items(const ReportPageOut& page, const QString& prefix)
 {
     QList<const ReportItem*> result;
     for (const ReportItem& item : page.Items)
-        if (item.Object.startsWith(prefix)) result << &item;
+        if (item.style().Object.startsWith(prefix)) result << &item;
     std::stable_sort(result.begin(), result.end(), [](const ReportItem* a, const ReportItem* b) {
         return a->Rect.top() != b->Rect.top() ? a->Rect.top() < b->Rect.top()
                                               : a->Rect.left() < b->Rect.left();
@@ -69,7 +69,7 @@ QStringList texts(const QList<const ReportItem*>& list)
 {
     QStringList result;
     for (const ReportItem* item : list)
-        result << item->Lines.join(QLatin1Char(' '));
+        result << item->lineList().join(QLatin1Char(' '));
     return result;
 }
 
@@ -144,7 +144,7 @@ void TestReportRepeat::widthOfTheCopies()
     const QList<const ReportItem*> copies = items(document.Pages.first(), QStringLiteral("txtP#"));
     QCOMPARE(copies.size(), columns);
     for (int i = 0; i < columns; ++i) {
-        QCOMPARE(copies.at(i)->Object, QStringLiteral("txtP#%1").arg(i + 1));
+        QCOMPARE(copies.at(i)->style().Object, QStringLiteral("txtP#%1").arg(i + 1));
         QVERIFY(qAbs(copies.at(i)->Rect.width() - expected) < 1e-6);
         QVERIFY(qAbs(copies.at(i)->Rect.left() - (10 + 100 + i * expected)) < 1e-6);
     }
@@ -187,23 +187,23 @@ void TestReportRepeat::titlesValuesAndTotals()
         QCOMPARE(texts(items(page, QStringLiteral("hdr#"))), parties);
         double pageSums[3] = {};
         for (const ReportItem* item : items(page, QStringLiteral("txt"))) {
-            const int k = item->Object.section(QLatin1Char('#'), 1).toInt() - 1;
-            if (item->Object.startsWith(QLatin1String("txtV#"))) {
+            const int k = item->style().Object.section(QLatin1Char('#'), 1).toInt() - 1;
+            if (item->style().Object.startsWith(QLatin1String("txtV#"))) {
                 const QVariant expected = main.value(item->Row, 4 + k);
                 QCOMPARE(item->Value, expected); // Null stays Null: an empty cell
                 pageSums[k] += value(item->Row, k);
                 reportSums[k] += value(item->Row, k);
                 if (k == 0) ++rows;
-            } else if (item->Object.startsWith(QLatin1String("txtG#"))) {
+            } else if (item->style().Object.startsWith(QLatin1String("txtG#"))) {
                 double sum = 0;
                 for (int r = item->Row - item->Row % 4; r <= item->Row; ++r)
                     sum += value(r, k);
                 QCOMPARE(item->Value.toDouble(), sum);
                 if (k == 0) ++groupsClosed;
-            } else if (item->Object.startsWith(QLatin1String("txtH#"))) {
+            } else if (item->style().Object.startsWith(QLatin1String("txtH#"))) {
                 QVERIFY2(qAbs(item->Value.toDouble() - pageSums[k]) < 1e-6,
-                         qPrintable(item->Object));
-            } else if (item->Object.startsWith(QLatin1String("txtR#"))) {
+                         qPrintable(item->style().Object));
+            } else if (item->style().Object.startsWith(QLatin1String("txtR#"))) {
                 double sum = 0;
                 for (int r = 0; r < main.rowCount(); ++r)
                     sum += value(r, k);
@@ -407,19 +407,20 @@ void TestReportRepeat::shrinkToFit()
     const ReportDocument document = layOut(report, partyData({}, 1));
     const ReportItem* item = items(document.Pages.first(), QStringLiteral("txt")).first();
     if (lines > 0)
-        QCOMPARE(item->Lines.size(), lines);
+        QCOMPARE(item->lineCount(), lines);
     else
-        QVERIFY(item->Lines.size() >= 2);
-    QCOMPARE(item->Font.pointSizeF() < 8, shrinks);
-    QVERIFY(item->Font.pointSizeF() >= 4);
+        QVERIFY(item->lineCount() >= 2);
+    QCOMPARE(item->style().Font.pointSizeF() < 8, shrinks);
+    QVERIFY(item->style().Font.pointSizeF() >= 4);
     QVERIFY(!item->Truncated);
     ReportTextMeasure measure;
     // Whole words, and within the width unless even half the size is too big.
-    QCOMPARE(item->Lines.join(QLatin1Char(' ')).remove(QLatin1Char('.')),
+    QCOMPARE(item->lineList().join(QLatin1Char(' ')).remove(QLatin1Char('.')),
              QString(body).remove(QLatin1Char('[')).remove(QLatin1Char(']')));
-    if (item->Font.pointSizeF() > 4)
-        for (const QString& line : item->Lines)
-            QVERIFY(measure.width(item->Font, line) <= width - 2 * ReportTextMeasure::kPadX + 1e-3);
+    if (item->style().Font.pointSizeF() > 4)
+        for (const QString& line : item->lineList())
+            QVERIFY(measure.width(item->style().Font, line) <=
+                    width - 2 * ReportTextMeasure::kPadX + 1e-3);
 }
 
 void TestReportRepeat::recapCountsRowsWhereTheirLineIs()

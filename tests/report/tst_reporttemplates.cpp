@@ -166,7 +166,7 @@ std::unique_ptr<Laid> layOut(const Spec& spec, int rows, int groups, const QList
 
 QString where(const ReportItem& item, int page)
 {
-    return QStringLiteral("%1 on page %2").arg(item.Object).arg(page + 1);
+    return QStringLiteral("%1 on page %2").arg(item.style().Object).arg(page + 1);
 }
 
 bool isAmountObject(const QString& object, const Spec& spec)
@@ -187,10 +187,10 @@ QList<QList<int>> rowsByPage(const ReportDocument& document, const ReportDataSou
     for (const ReportPageOut& page : document.Pages) {
         QList<int> rows;
         for (const ReportItem& item : page.Items) {
-            if (!spec.Line && item.Band == ReportBandType::MasterData &&
-                item.Object == QLatin1String("txtNo"))
+            if (!spec.Line && item.style().Band == ReportBandType::MasterData &&
+                item.style().Object == QLatin1String("txtNo"))
                 rows << item.Row;
-            if (spec.Line && item.Object == QLatin1String("txtHariJumlah")) {
+            if (spec.Line && item.style().Object == QLatin1String("txtHariJumlah")) {
                 int first = item.Row;
                 while (first > 0 && spec.Line(main, first - 1) == spec.Line(main, item.Row))
                     --first;
@@ -287,29 +287,32 @@ void TestReportTemplates::reports()
         QList<const ReportItem*> texts;
         QList<const ReportItem*> titles;
         for (const ReportItem& item : page.Items) {
-            byName.insert(item.Object, &item);
+            byName.insert(item.style().Object, &item);
             if (!(item.Rect.left() >= left - eps && item.Rect.right() <= right + eps &&
                   item.Rect.top() >= setup.MarginTop - eps &&
                   item.Rect.bottom() <= setup.pageHeight() - setup.MarginBottom + eps))
                 QFAIL(qPrintable(where(item, p) + " lies outside the page body"));
-            if (item.Band != ReportBandType::PageFooter)
+            if (item.style().Band != ReportBandType::PageFooter)
                 if (!(item.Rect.bottom() <= footerTop + eps))
                     QFAIL(qPrintable(where(item, p) + " reaches into the page footer"));
-            if (item.Type != ReportObjectType::Text || item.Lines.isEmpty()) continue;
+            if (item.style().Type != ReportObjectType::Text || item.lineCount() == 0) continue;
             texts << &item;
-            if (constants.contains(item.Object) &&
-                item.Lines.join(QLatin1Char(' ')).simplified() != constants.value(item.Object))
-                QFAIL(qPrintable(where(item, p) + " breaks a word: " + item.Lines.join(" / ")));
+            if (constants.contains(item.style().Object) &&
+                item.lineList().join(QLatin1Char(' ')).simplified() !=
+                    constants.value(item.style().Object))
+                QFAIL(
+                    qPrintable(where(item, p) + " breaks a word: " + item.lineList().join(" / ")));
             if (!(!item.Truncated))
-                QFAIL(qPrintable(where(item, p) + " is cut off after: " + item.Lines.join(" / ")));
-            if (item.Object.startsWith(QLatin1String("hdrPihak#"))) titles << &item;
+                QFAIL(qPrintable(where(item, p) +
+                                 " is cut off after: " + item.lineList().join(" / ")));
+            if (item.style().Object.startsWith(QLatin1String("hdrPihak#"))) titles << &item;
             // Every line fits its box: nothing runs into the next column.
-            for (const QString& line : item.Lines)
-                if (!(measure.width(item.Font, line) <=
+            for (const QString& line : item.lineList())
+                if (!(measure.width(item.style().Font, line) <=
                       item.Rect.width() - 2 * ReportTextMeasure::kPadX + eps))
                     QFAIL(qPrintable(where(item, p) + " is wider than its box: " + line));
-            if (isAmountObject(item.Object, s)) {
-                if (!(item.Align & Qt::AlignRight))
+            if (isAmountObject(item.style().Object, s)) {
+                if (!(item.style().Align & Qt::AlignRight))
                     QFAIL(qPrintable(where(item, p) + " is not right-aligned"));
                 if (!(amountText.match(item.text()).hasMatch()))
                     QFAIL(qPrintable(where(item, p) + " shows " + item.text()));
@@ -320,7 +323,8 @@ void TestReportTemplates::reports()
             for (int b = a + 1; b < texts.size(); ++b) {
                 const QRectF both = texts.at(a)->Rect & texts.at(b)->Rect;
                 if (!(both.width() <= eps || both.height() <= eps))
-                    QFAIL(qPrintable(where(*texts.at(a), p) + " overlaps " + texts.at(b)->Object));
+                    QFAIL(qPrintable(where(*texts.at(a), p) + " overlaps " +
+                                     texts.at(b)->style().Object));
             }
         QVERIFY(byName.contains(QStringLiteral("txtJudul")));
         QCOMPARE(byName.value(QStringLiteral("txtJudul"))->text(), s.Title);
@@ -332,7 +336,7 @@ void TestReportTemplates::reports()
                  QStringLiteral("Dicetak oleh Administrator pada Ahad, 18 Januari 2026 14:30"));
         QCOMPARE(byName.value(QStringLiteral("txtPerusahaan"))->text(),
                  QStringLiteral("PT Sorvana Taksi Bandara"));
-        QVERIFY(!byName.value(QStringLiteral("picLogo"))->Image.isNull());
+        QVERIFY(!byName.value(QStringLiteral("picLogo"))->image().isNull());
 
         // One column per party, titled with its name, side by side up to the right margin.
         QCOMPARE(titles.size(), parties.size());
@@ -340,10 +344,10 @@ void TestReportTemplates::reports()
             return a->Rect.left() < b->Rect.left();
         });
         for (int i = 0; i < titles.size(); ++i) {
-            QCOMPARE(titles.at(i)->Object, QStringLiteral("hdrPihak#%1").arg(i + 1));
-            QCOMPARE(titles.at(i)->Lines.join(QLatin1Char(' ')), parties.at(i).Name);
+            QCOMPARE(titles.at(i)->style().Object, QStringLiteral("hdrPihak#%1").arg(i + 1));
+            QCOMPARE(titles.at(i)->lineList().join(QLatin1Char(' ')), parties.at(i).Name);
             // The counter's own five parties fit at the titles' full size.
-            if (!manyParties) QCOMPARE(titles.at(i)->Font.pointSizeF(), 7.0);
+            if (!manyParties) QCOMPARE(titles.at(i)->style().Font.pointSizeF(), 7.0);
             if (i > 0)
                 QVERIFY(qAbs(titles.at(i)->Rect.left() - titles.at(i - 1)->Rect.right()) < eps);
         }
@@ -389,27 +393,27 @@ void TestReportTemplates::reports()
     for (int p = 0; p < document.Pages.size(); ++p) {
         for (const ReportItem& item : document.Pages.at(p).Items) {
             for (const auto& [name, of] : columns) {
-                if (item.Object == QLatin1String("txtSub") + name) {
+                if (item.style().Object == QLatin1String("txtSub") + name) {
                     int first = item.Row;
                     while (first > 0 && s.Group(main, first - 1) == s.Group(main, item.Row))
                         --first;
                     compare(item, sum(of, first, item.Row), p);
                     if (name == columns.first().first) ++groupsClosed;
-                } else if (item.Object == QLatin1String("txtGrand") + name) {
+                } else if (item.style().Object == QLatin1String("txtGrand") + name) {
                     compare(item, sum(of, 0, rows - 1), p);
                     if (name == columns.first().first) ++grandTotals;
-                } else if (item.Object == QLatin1String("txtHal") + name) {
+                } else if (item.style().Object == QLatin1String("txtHal") + name) {
                     double total = 0;
                     for (int r : pageRows.at(p))
                         total += of(main, r);
                     compare(item, total, p);
-                } else if (item.Object == QLatin1String("txtHari") + name) {
+                } else if (item.style().Object == QLatin1String("txtHari") + name) {
                     int first = item.Row;
                     while (first > 0 && s.Line(main, first - 1) == s.Line(main, item.Row))
                         --first;
                     compare(item, sum(of, first, item.Row), p);
-                } else if (item.Object == QLatin1String("txt") + name &&
-                           item.Band == ReportBandType::MasterData) {
+                } else if (item.style().Object == QLatin1String("txt") + name &&
+                           item.style().Band == ReportBandType::MasterData) {
                     compare(item, of(main, item.Row), p);
                 }
                 if (QTest::currentTestFailed()) return;
@@ -442,8 +446,8 @@ void TestReportTemplates::partyColumnsFollowTheData()
         const std::unique_ptr<Laid> laid = layOut(s, 12, 2, parties);
         QStringList titles;
         for (const ReportItem& item : laid->Document.Pages.first().Items)
-            if (item.Object.startsWith(QLatin1String("hdrPihak#")))
-                titles << item.Lines.join(QLatin1Char(' '));
+            if (item.style().Object.startsWith(QLatin1String("hdrPihak#")))
+                titles << item.lineList().join(QLatin1Char(' '));
         QStringList names;
         for (const Party& party : parties)
             names << party.Name;
@@ -472,8 +476,8 @@ void TestReportTemplates::emptyPeriod()
     QCOMPARE(laid->Document.Pages.size(), 1);
     int titles = 0;
     for (const ReportItem& item : laid->Document.Pages.first().Items) {
-        if (item.Object.startsWith(QLatin1String("hdrPihak#"))) ++titles;
-        if (item.Object.startsWith(QLatin1String("txtGrand")) && item.Value.isValid())
+        if (item.style().Object.startsWith(QLatin1String("hdrPihak#"))) ++titles;
+        if (item.style().Object.startsWith(QLatin1String("txtGrand")) && item.Value.isValid())
             QCOMPARE(item.Value.toDouble(), 0.0);
     }
     QCOMPARE(titles, 5);
@@ -502,9 +506,9 @@ void TestReportTemplates::withoutALogo()
     const ReportDocument document = layout.run();
     bool named = false;
     for (const ReportItem& item : document.Pages.first().Items) {
-        if (item.Object == QLatin1String("txtPerusahaan"))
+        if (item.style().Object == QLatin1String("txtPerusahaan"))
             named = item.text() == QLatin1String("PT Sorvana Taksi Bandara");
-        if (item.Object == QLatin1String("picLogo")) QVERIFY(item.Image.isNull());
+        if (item.style().Object == QLatin1String("picLogo")) QVERIFY(item.image().isNull());
     }
     QVERIFY(named);
 }
@@ -551,8 +555,8 @@ void TestReportTemplates::endOfShiftReceiptListsTheParties()
         const ReportItem* label = nullptr;
         const ReportItem* amount = nullptr;
         for (const ReportItem& item : page.Items) {
-            if (item.Object == QStringLiteral("lblPihak#%1").arg(k + 1)) label = &item;
-            if (item.Object == QStringLiteral("txtPihak#%1").arg(k + 1)) amount = &item;
+            if (item.style().Object == QStringLiteral("lblPihak#%1").arg(k + 1)) label = &item;
+            if (item.style().Object == QStringLiteral("txtPihak#%1").arg(k + 1)) amount = &item;
         }
         QVERIFY(label && amount);
         QCOMPARE(label->text(), parties.at(k).Name);
@@ -566,16 +570,16 @@ void TestReportTemplates::endOfShiftReceiptListsTheParties()
     }
     // The rest of the receipt comes after the last party.
     for (const ReportItem& item : page.Items)
-        if (item.Band == ReportBandType::ReportSummary)
-            QVERIFY2(item.Rect.top() >= lastBottom - 0.01, qPrintable(item.Object));
+        if (item.style().Band == ReportBandType::ReportSummary)
+            QVERIFY2(item.Rect.top() >= lastBottom - 0.01, qPrintable(item.style().Object));
     double bottom = 0;
     for (const ReportItem& item : page.Items)
         bottom = qMax(bottom, item.Rect.bottom());
     QVERIFY(bottom <= page.Size.height() - report.Page.MarginBottom + 0.01);
     if (shift == 6)
         for (const ReportItem& item : page.Items)
-            if (item.Object == QLatin1String("txtTotal") ||
-                item.Object.startsWith(QLatin1String("txtPihak#")))
+            if (item.style().Object == QLatin1String("txtTotal") ||
+                item.style().Object.startsWith(QLatin1String("txtPihak#")))
                 QCOMPARE(item.text(), QStringLiteral("Rp 0"));
 }
 

@@ -150,7 +150,7 @@ QList<double> BandNumbers(const ReportDocument& document, ReportBandType band)
     QList<double> numbers;
     for (const ReportPageOut& page : document.Pages)
         for (const ReportItem& item : page.Items) {
-            if (item.Band != band || item.Type != ReportObjectType::Text) continue;
+            if (item.style().Band != band || item.style().Type != ReportObjectType::Text) continue;
             bool ok = false;
             const double value = item.Value.toDouble(&ok);
             if (ok && item.Value.typeId() != QMetaType::QString &&
@@ -166,7 +166,8 @@ int PrintedRows(const ReportDocument& document)
     QSet<int> rows;
     for (const ReportPageOut& page : document.Pages)
         for (const ReportItem& item : page.Items)
-            if (item.Band == ReportBandType::MasterData && item.Row >= 0) rows.insert(item.Row);
+            if (item.style().Band == ReportBandType::MasterData && item.Row >= 0)
+                rows.insert(item.Row);
     return int(rows.size());
 }
 

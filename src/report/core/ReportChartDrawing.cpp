@@ -69,16 +69,25 @@ private:
 
     void label(const QString& text, const QRectF& box, const QFont& font, Qt::Alignment align)
     {
-        ReportItem item;
-        item.Type = ReportObjectType::Text;
-        item.Rect = box;
-        item.Font = font;
+        ReportItem item(labelStyle(font, align | Qt::AlignVCenter), box);
         item.LineHeight = fMeasure.lineHeight(font);
-        item.Lines = {text};
-        item.Align = align | Qt::AlignVCenter;
+        item.setLine(text);
         item.TextTop = qMax(0.0, (box.height() - item.LineHeight) / 2);
         item.Value = text;
         fOut.Labels.append(item);
+    }
+
+    // The labels of a chart share a few styles (title, axes, legend).
+    const ReportItemStyleRef& labelStyle(const QFont& font, Qt::Alignment align)
+    {
+        for (const ReportItemStyleRef& style : fStyles)
+            if (style->Align == align && style->Font == font) return style;
+        ReportItemStyleRef style(new ReportItemStyle);
+        style->Type = ReportObjectType::Text;
+        style->Font = font;
+        style->Align = align;
+        fStyles.append(style);
+        return fStyles.last();
     }
 
     void polygon(const QPolygonF& points, const QColor& brush, int series, int point)
@@ -310,6 +319,7 @@ private:
     }
 
     ReportChartOut& fOut;
+    QList<ReportItemStyleRef> fStyles;
     QSizeF fSize;
     ReportTextMeasure& fMeasure;
     const ReportFormat& fFormat;

@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QList>
 #include <QPolygonF>
+#include <QSharedData>
+#include <QSharedDataPointer>
 #include <QSharedPointer>
 #include <QSizeF>
 #include <QStringList>
@@ -15,41 +17,135 @@
 
 struct ReportChartOut;
 
-struct ReportItem
+// What every item of one object shares: its kind, drawing style and origin. The layout makes
+// one per object (and one per smaller font a shrinking text takes), and its items only hold
+// a reference, so that making an item copies no font, colour or name.
+struct ReportItemStyle : QSharedData
 {
     ReportObjectType Type = ReportObjectType::Text;
-    QRectF Rect; // mm on the page
-    // Text: the lines, drawn from TextTop (mm below Rect.top) LineHeight apart.
-    QStringList Lines;
-    double TextTop = 0;
-    double LineHeight = 0;
+    ReportBandType Band = ReportBandType::MasterData;
+    Qt::Alignment Align = Qt::AlignLeft | Qt::AlignTop;
+    double LineWidth = 0.2;
     QFont Font; // point size as in the template
     QColor Color = Qt::black;
     QColor Fill;
-    Qt::Alignment Align = Qt::AlignLeft | Qt::AlignTop;
     ReportFrame Frame;
-    double LineWidth = 0.2;
-    QImage Image;
-    bool Checked = false;
-    bool Truncated = false; // lines that did not fit the box were left out
     // Where it came from, for exports and tests.
     QString Object;
-    ReportBandType Band = ReportBandType::MasterData;
-    int Row = -1;
-    int BandSerial = -1; // the band instance this item belongs to
-    QVariant Value;      // the value when the text is one single expression
-    QString Format;      // the object's picture, for exports that keep the value's type
+    QString Format; // the object's picture, for exports that keep the value's type
+
+    ReportItemStyle() = default;
+    // The object's kind, drawing style and name with the given font (band left as default).
+    ReportItemStyle(const ReportObject& object, const QFont& font);
+};
+
+using ReportItemStyleRef = QSharedDataPointer<ReportItemStyle>;
+
+// What few items have: a picture's image and a chart.
+struct ReportItemExtra : QSharedData
+{
+    QImage Image;
     // Chart: its figures and its drawing, laid out in mm from Rect's top left.
     QSharedPointer<const ReportChartOut> Chart;
+};
 
-    QString text() const { return Lines.join(QLatin1Char('\n')); }
+// The lines of an item, walked as views into its text (no line is copied).
+class ReportItemLines
+{
+public:
+    class iterator
+    {
+    public:
+        using value_type = QStringView;
+        using difference_type = qsizetype;
+        iterator(QStringView text, int left) : fText(text), fLeft(left) { find(); }
+        QStringView operator*() const { return fText.first(fEnd); }
+        iterator& operator++()
+        {
+            fText = fText.sliced(qMin(fText.size(), fEnd + 1));
+            --fLeft;
+            find();
+            return *this;
+        }
+        bool operator==(const iterator& other) const { return fLeft == other.fLeft; }
 
-    ReportItem() = default;
-    // An item with the object's kind, place, drawing style and the given font.
-    ReportItem(const ReportObject& object, const QFont& font);
+    private:
+        void find()
+        {
+            const qsizetype feed = fLeft > 1 ? fText.indexOf(QLatin1Char('\n')) : -1;
+            fEnd = feed < 0 ? fText.size() : feed;
+        }
+        QStringView fText;
+        int fLeft;
+        qsizetype fEnd = 0;
+    };
+    ReportItemLines(QStringView text, int count) : fText(text), fCount(count) {}
+    iterator begin() const { return iterator(fText, fCount); }
+    iterator end() const { return iterator(QStringView(), 0); }
 
-    // An item with the object's kind, place and drawing style (font left to the caller).
-    static ReportItem FromObject(const ReportObject& object);
+private:
+    QStringView fText;
+    int fCount;
+};
+
+// A laid-out object: what differs from item to item of an object is held here, the rest in
+// its shared style; images and charts in a block of their own that most items lack.
+// Members are ordered so that nothing is padded: a busy month's report has two million.
+struct ReportItem
+{
+    QRectF Rect; // mm on the page
+    // Text: the lines, drawn from TextTop (mm below Rect.top) LineHeight apart.
+    double TextTop = 0;
+    double LineHeight = 0;
+    QVariant Value; // the value when the text is one single expression
+    int Row = -1;
+    int BandSerial = -1; // the band instance this item belongs to
+    bool Checked = false;
+    bool Truncated = false; // lines that did not fit the box were left out
+
+    ReportItem();
+    explicit ReportItem(ReportItemStyleRef style) : fStyle(std::move(style)) {}
+    // An item of the style with its object's place.
+    ReportItem(const ReportItemStyleRef& style, const QRectF& rect) : Rect(rect), fStyle(style) {}
+
+    // An item of its own style with the object's kind, place, drawing style and the font
+    // (items made outside a layout: the designer's).
+    static ReportItem FromObject(const ReportObject& object, const QFont& font = QFont());
+
+    const ReportItemStyle& style() const { return *fStyle; }
+    const ReportItemStyleRef& styleRef() const { return fStyle; }
+    void setStyle(const ReportItemStyleRef& style) { fStyle = style; }
+    // The item's own copy of its style to change (items built by hand, tests).
+    ReportItemStyle& editStyle() { return *fStyle; }
+
+    // The lines, kept as one text with a line feed between them: a text of one line is held
+    // as it came, without a list or a copy. Of several lines none contains a line feed (the
+    // layout breaks at them); a single line is taken whole, as it was given.
+    int lineCount() const { return fLineCount; }
+    bool hasLines() const { return fLineCount > 0; }
+    ReportItemLines lines() const { return ReportItemLines(fLines, fLineCount); }
+    QStringList lineList() const;
+    // The lines joined by line feeds (empty without lines).
+    const QString& text() const { return fLines; }
+    // The lines joined by separator.
+    QString joinedLines(QStringView separator) const;
+    QString line(int index) const;
+    void setLines(const QStringList& lines); // lines without line feeds
+    void setLine(const QString& line);
+    void clearLines();
+    // Keeps the first count lines.
+    void keepLines(int count);
+
+    const QImage& image() const;
+    void setImage(const QImage& image);
+    const QSharedPointer<const ReportChartOut>& chart() const;
+    void setChart(const QSharedPointer<const ReportChartOut>& chart);
+
+private:
+    int fLineCount = 0;
+    QString fLines;
+    ReportItemStyleRef fStyle;
+    QSharedDataPointer<ReportItemExtra> fExtra;
 };
 
 // Every member is a relocatable Qt value, so pages can grow their item lists by moving memory.

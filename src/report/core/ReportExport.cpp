@@ -43,8 +43,8 @@ QList<QList<Cell>> lines(const ReportDocument& document, QList<double>* columns,
         QMap<QPair<int, long long>, QList<Cell>> rows;
         QList<QPair<int, long long>> order;
         for (const ReportItem& item : document.Pages.at(p).Items) {
-            if (item.Type != ReportObjectType::Text || item.Lines.isEmpty()) continue;
-            if (p > 0 && repeatedBand(item.Band)) continue;
+            if (item.style().Type != ReportObjectType::Text || !item.hasLines()) continue;
+            if (p > 0 && repeatedBand(item.style().Band)) continue;
             const QPair<int, long long> key(item.BandSerial, llround(item.Rect.top() * 2));
             if (!rows.contains(key)) order.append(key);
             rows[key].append({item.Rect.left(), &item});
@@ -285,8 +285,8 @@ QList<PlacedChart> placeCharts(const ReportDocument& document,
     QList<PlacedChart> placed;
     for (int p = 0; p < document.Pages.size(); ++p)
         for (const ReportItem& item : document.Pages.at(p).Items) {
-            if (item.Type != ReportObjectType::Chart || !item.Chart) continue;
-            if (p > 0 && repeatedBand(item.Band)) continue;
+            if (item.style().Type != ReportObjectType::Chart || !item.chart()) continue;
+            if (p > 0 && repeatedBand(item.style().Band)) continue;
             int line = 0;
             while (line < where.size() &&
                    (where.at(line).first < p ||
@@ -423,7 +423,7 @@ QList<QStringList> ReportExport::textRows(const ReportDocument& document)
     for (const QList<Cell>& cells : rows) {
         QStringList row;
         for (const Cell& cell : cells)
-            row << cell.Item->Lines.join(QLatin1Char(' '));
+            row << cell.Item->joinedLines(u" ");
         result.append(row);
     }
     return result;
@@ -470,7 +470,7 @@ void ReportExport::xlsx(const ReportDocument& document, const QString& fileName)
         for (; next < charts.size() && charts.at(next).Line <= line; ++next) {
             // A chart without points (a period without data) has nothing a spreadsheet
             // chart could read: it is left out.
-            const ChartTable table = chartTable(*charts.at(next).Item->Chart);
+            const ChartTable table = chartTable(*charts.at(next).Item->chart());
             if (table.Categories.isEmpty() || table.Series.isEmpty()) continue;
             if (!chartData) {
                 chartData = workbook_add_worksheet(workbook, "Data Grafik");
@@ -482,7 +482,7 @@ void ReportExport::xlsx(const ReportDocument& document, const QString& fileName)
             }
             const ReportItem& item = *charts.at(next).Item;
             lxw_chart* chart = spreadsheetChart(workbook, chartData, bold, whole, fraction,
-                                                *item.Chart, &chartRow);
+                                                *item.chart(), &chartRow);
             // Sizes in pixels at 96 dpi; a new chart is 480 x 288, a row 20 pixels high.
             const double width = item.Rect.width() / 25.4 * 96;
             const double height = item.Rect.height() / 25.4 * 96;
@@ -503,7 +503,7 @@ void ReportExport::xlsx(const ReportDocument& document, const QString& fileName)
             lastColumn = column;
             const ReportItem& item = *cell.Item;
             const QVariant& value = item.Value;
-            const bool isBold = item.Font.bold();
+            const bool isBold = item.style().Font.bold();
             const bool present = value.isValid() && !value.isNull();
             const bool date =
                 present && ReportFormat::isDate(value) && ReportFormat::toDateTime(value).isValid();
@@ -512,18 +512,19 @@ void ReportExport::xlsx(const ReportDocument& document, const QString& fileName)
                                  !value.toString().isEmpty() && std::isfinite(value.toDouble());
             if (date) {
                 lxw_datetime when = excelDateTime(value);
-                worksheet_write_datetime(sheet, lxw_row_t(sheetRow), lxw_col_t(column), &when,
-                                         format(excelDateFormat(value, item.Format), isBold));
+                worksheet_write_datetime(
+                    sheet, lxw_row_t(sheetRow), lxw_col_t(column), &when,
+                    format(excelDateFormat(value, item.style().Format), isBold));
             } else if (numeric) {
                 // Amounts keep the thousands grouping their picture shows; counts, years
                 // and numbers shown without a picture keep the general format.
-                const QString numberFormat = ReportFormat::isNumberPicture(item.Format)
-                                                 ? excelNumberFormat(item.Format)
+                const QString numberFormat = ReportFormat::isNumberPicture(item.style().Format)
+                                                 ? excelNumberFormat(item.style().Format)
                                                  : QString();
                 worksheet_write_number(sheet, lxw_row_t(sheetRow), lxw_col_t(column),
                                        value.toDouble(), format(numberFormat, isBold));
             } else {
-                const QByteArray text = item.Lines.join(QLatin1Char(' ')).toUtf8();
+                const QByteArray text = item.joinedLines(u" ").toUtf8();
                 worksheet_write_string(sheet, lxw_row_t(sheetRow), lxw_col_t(column),
                                        text.constData(), isBold ? bold : nullptr);
             }
@@ -549,8 +550,8 @@ QString ReportExport::csvText(const ReportDocument& document)
     for (int p = 0; p < document.Pages.size(); ++p) {
         QList<const ReportItem*> headerItems;
         for (const ReportItem& item : document.Pages.at(p).Items) {
-            if (item.Type != ReportObjectType::Text) continue;
-            switch (item.Band) {
+            if (item.style().Type != ReportObjectType::Text) continue;
+            switch (item.style().Band) {
             case ReportBandType::ColumnHeader:
                 if (!header) headerItems.append(&item);
                 break;
@@ -561,7 +562,7 @@ QString ReportExport::csvText(const ReportDocument& document)
             case ReportBandType::GroupHeader:
             case ReportBandType::GroupFooter:
             case ReportBandType::ReportSummary:
-                if (!item.Lines.isEmpty())
+                if (item.hasLines())
                     recapRows[LineKey(p, llround(item.Rect.top() * 2), item.BandSerial)].append(
                         &item);
                 break;
@@ -576,7 +577,7 @@ QString ReportExport::csvText(const ReportDocument& document)
                       });
             QStringList fields;
             for (const ReportItem* item : headerItems)
-                fields << csvField(item->Lines.join(QLatin1Char(' ')));
+                fields << csvField(item->joinedLines(u" "));
             out += fields.join(QLatin1Char(',')) + QLatin1String("\r\n");
             header = true;
         }
@@ -595,7 +596,7 @@ QString ReportExport::csvText(const ReportDocument& document)
         });
         QStringList fields;
         for (const ReportItem* item : items)
-            fields << csvField(item->Lines.join(QLatin1Char(' ')));
+            fields << csvField(item->joinedLines(u" "));
         out += fields.join(QLatin1Char(',')) + QLatin1String("\r\n");
     }
     return out;
@@ -632,7 +633,7 @@ void ReportExport::odt(const ReportDocument& document, const QString& fileName)
                                "svg:height=\"%4mm\"><draw:image xlink:href=\"%5\" "
                                "xlink:type=\"simple\" xlink:show=\"embed\" "
                                "xlink:actuate=\"onLoad\"/></draw:frame></text:p>\n")
-                    .arg(style, xmlEscape(item.Object))
+                    .arg(style, xmlEscape(item.style().Object))
                     .arg(item.Rect.width(), 0, 'f', 1)
                     .arg(item.Rect.height(), 0, 'f', 1)
                     .arg(name);
@@ -652,8 +653,8 @@ void ReportExport::odt(const ReportDocument& document, const QString& fileName)
             const QList<Cell>& cells = rows.at(r);
             QStringList texts;
             for (const Cell& cell : cells)
-                texts << xmlEscape(cell.Item->Lines.join(QLatin1Char(' ')));
-            const bool bold = !cells.isEmpty() && cells.first().Item->Font.bold();
+                texts << xmlEscape(cell.Item->joinedLines(u" "));
+            const bool bold = !cells.isEmpty() && cells.first().Item->style().Font.bold();
             const QString style = p != lastPage && p > 0 ? QStringLiteral("PageBreak")
                                   : bold                 ? QStringLiteral("Bold")
                                                          : QStringLiteral("Standard");

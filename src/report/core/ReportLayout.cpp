@@ -9,7 +9,9 @@
 #include <QDir>
 #include <QHash>
 #include <QRegularExpression>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <limits>
 #include <memory>
@@ -39,6 +41,7 @@ struct CompiledObject
     ReportExpression Checked;
     QFont Font;
     ReportTextMeasure::Font Measure = nullptr; // the measurements of Font
+    ReportItemStyleRef Style;                  // shared by the object's items
     double LineHeight = 0;
     QImage FileImage;
     // Chart: the rows of the band's scope make the points.
@@ -51,7 +54,21 @@ struct CompiledObject
     int Level = -1;
     // The smaller fonts a shrinking text of Font tries, a quarter point each, found once:
     // looking a font up again for every amount of every row cost more than measuring it.
-    mutable std::vector<std::pair<QFont, ReportTextMeasure::Font>> Smaller;
+    struct SmallerFont
+    {
+        ReportTextMeasure::Font Measure;
+        ReportItemStyleRef Style;
+    };
+    mutable std::vector<SmallerFont> Smaller;
+    // The texts of the numbers the object showed lately, by the number's type and bits.
+    struct ShownNumber
+    {
+        int Type = QMetaType::UnknownType;
+        quint64 Bits = 0;
+        QString Text;
+    };
+    static constexpr int kShownBits = 6;
+    mutable std::array<ShownNumber, 1 << kShownBits> Shown;
 };
 
 struct CompiledBand
@@ -277,6 +294,8 @@ private:
         co.Font.setUnderline(object.Underline);
         co.Measure = fMeasure.font(co.Font);
         co.LineHeight = fMeasure.lineHeight(co.Measure);
+        co.Style = new ReportItemStyle(object, co.Font);
+        co.Style->Band = band.Type;
         switch (object.Type) {
         case ReportObjectType::Text:
             co.Text = ReportTextExpr::compile(object.Text, env);
@@ -718,6 +737,10 @@ private:
             fInHeaders = false;
         }
         if (roll()) fDocument.Pages.last().Size.setHeight(fY + page().MarginBottom);
+        // The room reserved for the fullest page is given back: on the pages of a long report
+        // that break at its groups, it was a fifth of all the items' memory.
+        QList<ReportItem>& items = fDocument.Pages.last().Items;
+        if (items.capacity() - items.size() > 16) items.squeeze();
     }
 
     void breakPage(int row)
@@ -730,17 +753,20 @@ private:
     ReportItem makeItem(const CompiledObject& co, int row, double* grownBottom)
     {
         const ReportObject& object = *co.Object;
-        ReportItem item(object, co.Font);
+        ReportItem item(co.Style, object.Geometry);
         item.Row = row;
         *grownBottom = object.Geometry.bottom();
         switch (object.Type) {
         case ReportObjectType::Text: {
             QString text;
-            if (co.Text.needsPage())
+            if (co.Text.needsPage()) {
                 fDeferredPending = true;
-            else
-                text = co.Text.evaluate(fContext, object.Format,
-                                        co.Text.isSingleHole() ? &item.Value : nullptr);
+            } else if (co.Text.isSingleHole()) {
+                item.Value = co.Text.singleValue(fContext);
+                text = displayed(co, item.Value);
+            } else {
+                text = co.Text.evaluate(fContext, object.Format);
+            }
             layoutText(item, co, text, grownBottom);
             break;
         }
@@ -750,7 +776,7 @@ private:
                 const QImage fromSource = imageOf(co.Source.evaluate(fContext));
                 if (!fromSource.isNull()) image = fromSource;
             }
-            item.Image = image;
+            item.setImage(image);
             if (!image.isNull() && object.KeepAspect && image.width() > 0 && image.height() > 0) {
                 QSizeF size(image.width(), image.height());
                 size.scale(object.Geometry.size(), Qt::KeepAspectRatio);
@@ -766,7 +792,7 @@ private:
                 co.Checked.isValid() && ReportExpression::truth(co.Checked.evaluate(fContext));
             break;
         case ReportObjectType::Chart:
-            item.Chart = makeChart(co, row);
+            item.setChart(makeChart(co, row));
             break;
         default:
             break;
@@ -774,12 +800,37 @@ private:
         return item;
     }
 
+    // A value shown by itself, as its object's picture shows it. The amounts of a report
+    // repeat (fares, shares, zeros): a number shown lately by the object gives its text
+    // again, made once and shared by the items, instead of a copy for each.
+    QString displayed(const CompiledObject& co, const QVariant& value) const
+    {
+        const int type = value.typeId();
+        quint64 bits = 0;
+        if (type == QMetaType::Double) {
+            const double number = value.toDouble();
+            std::memcpy(&bits, &number, sizeof bits);
+        } else if (type == QMetaType::Int || type == QMetaType::LongLong) {
+            bits = quint64(value.toLongLong());
+        } else {
+            return fFormat.display(value, co.Object->Format);
+        }
+        CompiledObject::ShownNumber& shown =
+            co.Shown[size_t((bits * 0x9E3779B97F4A7C15ull) >> (64 - CompiledObject::kShownBits))];
+        if (shown.Type != type || shown.Bits != bits) {
+            shown.Type = type;
+            shown.Bits = bits;
+            shown.Text = fFormat.display(value, co.Object->Format);
+        }
+        return shown.Text;
+    }
+
     void layoutText(ReportItem& item, const CompiledObject& co, const QString& text,
                     double* grownBottom)
     {
         const ReportObject& object = *co.Object;
         breakText(item, co, text);
-        const double needed = item.Lines.size() * item.LineHeight + 2 * ReportTextMeasure::kPadY;
+        const double needed = item.lineCount() * item.LineHeight + 2 * ReportTextMeasure::kPadY;
         if (object.CanGrow && needed > object.Geometry.height()) {
             item.Rect.setHeight(needed);
             *grownBottom = object.Geometry.top() + needed;
@@ -797,55 +848,55 @@ private:
         const ReportObject& object = *co.Object;
         const double innerWidth = qMax(0.1, object.Geometry.width() - 2 * ReportTextMeasure::kPadX);
         ReportTextMeasure::Font measure = co.Measure;
-        const auto lay = [&] {
-            item.LineHeight = fMeasure.lineHeight(measure);
-            item.Lines = text.isEmpty()
-                             ? QStringList()
-                             : fMeasure.breakLines(measure, text, innerWidth, object.WordWrap);
-        };
-        const bool ownFont = item.Font == co.Font;
-        if (ownFont) {
-            item.LineHeight = co.LineHeight;
-            item.Lines = text.isEmpty()
-                             ? QStringList()
-                             : fMeasure.breakLines(measure, text, innerWidth, object.WordWrap);
-        } else {
-            measure = fMeasure.font(item.Font);
-            lay();
-        }
+        item.setStyle(co.Style);
+        item.LineHeight = co.LineHeight;
+        setLines(item, measure, text, innerWidth, object.WordWrap);
         if (!object.Shrink || text.isEmpty()) return;
-        const double full = item.Font.pointSizeF();
+        const double full = co.Font.pointSizeF();
         QString whole; // the text's words, for telling whether a line break cut one
         size_t step = 0;
         for (double size = full;; size -= 0.25) {
             // One line holds the whole text; more may have cut a word.
-            bool fits = item.Lines.size() == 1;
+            bool fits = item.lineCount() == 1;
             if (!fits) {
                 if (whole.isNull())
                     whole = QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')).simplified();
-                fits = item.Lines.join(QLatin1Char(' ')).simplified() == whole;
+                fits = item.joinedLines(u" ").simplified() == whole;
             }
-            for (int i = 0; fits && i < item.Lines.size(); ++i)
-                fits = fMeasure.fitsWidth(measure, item.Lines.at(i), innerWidth + 0.001);
+            if (fits && item.lineCount() == 1) {
+                fits = fMeasure.fitsWidth(measure, item.text(), innerWidth + 0.001);
+            } else if (fits) {
+                for (QStringView line : item.lines())
+                    if (!(fits = fMeasure.fitsWidth(measure, line.toString(), innerWidth + 0.001)))
+                        break;
+            }
             if (fits && !object.CanGrow)
-                fits = item.Lines.size() * item.LineHeight + 2 * ReportTextMeasure::kPadY <=
+                fits = item.lineCount() * item.LineHeight + 2 * ReportTextMeasure::kPadY <=
                        object.Geometry.height() + 0.001;
             if (fits || size - 0.25 < full / 2) return;
-            if (ownFont) {
-                if (co.Smaller.size() <= step) {
-                    QFont smaller = item.Font;
-                    smaller.setPointSizeF(size - 0.25);
-                    co.Smaller.emplace_back(smaller, fMeasure.font(smaller));
-                }
-                item.Font = co.Smaller[step].first;
-                measure = co.Smaller[step].second;
-                ++step;
-            } else {
-                item.Font.setPointSizeF(size - 0.25);
-                measure = fMeasure.font(item.Font);
+            if (co.Smaller.size() <= step) {
+                ReportItemStyleRef smaller = co.Style;
+                smaller->Font.setPointSizeF(size - 0.25);
+                co.Smaller.push_back({fMeasure.font(smaller->Font), smaller});
             }
-            lay();
+            item.setStyle(co.Smaller[step].Style);
+            measure = co.Smaller[step].Measure;
+            ++step;
+            item.LineHeight = fMeasure.lineHeight(measure);
+            setLines(item, measure, text, innerWidth, object.WordWrap);
         }
+    }
+
+    // A text of one line that fits is kept as it is: no list, no copy.
+    void setLines(ReportItem& item, ReportTextMeasure::Font measure, const QString& text,
+                  double innerWidth, bool wrap)
+    {
+        if (text.isEmpty())
+            item.clearLines();
+        else if (fMeasure.isOneLine(measure, text, innerWidth, wrap))
+            item.setLine(text);
+        else
+            item.setLines(fMeasure.breakLines(measure, text, innerWidth, wrap));
     }
 
     // Drops the lines that do not fit and places the rest by the vertical alignment.
@@ -854,14 +905,15 @@ private:
         const double room = item.Rect.height() - 2 * ReportTextMeasure::kPadY;
         int fit = item.LineHeight > 0 ? int((room + 0.01) / item.LineHeight) : 0;
         fit = qMax(fit, 1);
-        if (item.Lines.size() > fit) {
-            item.Lines = item.Lines.mid(0, fit);
+        if (item.lineCount() > fit) {
+            item.keepLines(fit);
             item.Truncated = true;
         }
-        const double used = item.Lines.size() * item.LineHeight;
-        if (item.Align & Qt::AlignBottom)
+        const double used = item.lineCount() * item.LineHeight;
+        const Qt::Alignment align = item.style().Align;
+        if (align & Qt::AlignBottom)
             item.TextTop = item.Rect.height() - ReportTextMeasure::kPadY - used;
-        else if (item.Align & Qt::AlignVCenter)
+        else if (align & Qt::AlignVCenter)
             item.TextTop = (item.Rect.height() - used) / 2;
         else
             item.TextTop = ReportTextMeasure::kPadY;
@@ -938,11 +990,11 @@ private:
         const double bandBottom = qMin(height, bottomLimit - fY);
         for (qsizetype at = start; at < out.size(); ++at) {
             ReportItem& item = out[at];
-            item.Band = band.Band->Type;
             item.BandSerial = serial;
-            if (item.Rect.bottom() > bandBottom && item.Type != ReportObjectType::Line) {
+            const ReportObjectType type = item.style().Type;
+            if (item.Rect.bottom() > bandBottom && type != ReportObjectType::Line) {
                 item.Rect.setBottom(qMax(item.Rect.top(), bandBottom));
-                if (item.Type == ReportObjectType::Text) fitLines(item);
+                if (type == ReportObjectType::Text) fitLines(item);
             }
             item.Rect.translate(page().MarginLeft, fY);
         }
@@ -1026,7 +1078,6 @@ private:
             const ReportObject& object = *entry.Object->Object;
             const QString text = entry.Object->Text.evaluate(
                 context, object.Format, entry.Object->Text.isSingleHole() ? &item.Value : nullptr);
-            item.Font = entry.Object->Font;
             breakText(item, *entry.Object, text);
             fitLines(item);
         }

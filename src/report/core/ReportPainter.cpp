@@ -47,20 +47,21 @@ private:
 void drawText(QPainter& painter, FontCache& fonts, const ReportItem& item, const QRectF& rect,
               double pxPerMm)
 {
-    if (item.Lines.isEmpty()) return;
-    fonts.use(item.Font);
-    painter.setPen(item.Color);
-    Qt::Alignment horizontal = item.Align & (Qt::AlignRight | Qt::AlignHCenter);
+    if (!item.hasLines()) return;
+    const ReportItemStyle& style = item.style();
+    fonts.use(style.Font);
+    painter.setPen(style.Color);
+    Qt::Alignment horizontal = style.Align & (Qt::AlignRight | Qt::AlignHCenter);
     if (!horizontal) horizontal = Qt::AlignLeft;
     const double padX = ReportTextMeasure::kPadX * pxPerMm;
     const double lineHeight = item.LineHeight * pxPerMm;
     double y = rect.top() + item.TextTop * pxPerMm;
-    for (const QString& line : item.Lines) {
+    for (QStringView line : item.lines()) {
         const QRectF lineRect(rect.left() + padX, y, qMax(1.0, rect.width() - 2 * padX),
                               lineHeight);
         painter.drawText(lineRect,
                          int(horizontal | Qt::AlignVCenter | Qt::TextDontClip | Qt::TextSingleLine),
-                         line);
+                         item.lineCount() == 1 ? item.text() : line.toString());
         y += lineHeight;
     }
 }
@@ -139,11 +140,11 @@ void ReportPainter::paintChart(QPainter& painter, const ReportChartOut& chart, c
 QImage ReportPainter::renderChart(const ReportItem& item, double dpi)
 {
     const double pxPerMm = dpi / 25.4;
-    QImage image =
-        BlankImage(item.Rect.size(), dpi, item.Fill.isValid() ? item.Fill : QColor(Qt::white));
-    if (item.Chart) {
+    const QColor& fill = item.style().Fill;
+    QImage image = BlankImage(item.Rect.size(), dpi, fill.isValid() ? fill : QColor(Qt::white));
+    if (item.chart()) {
         QPainter painter(&image);
-        paintChart(painter, *item.Chart, QRectF(QPointF(0, 0), QSizeF(image.size())), pxPerMm);
+        paintChart(painter, *item.chart(), QRectF(QPointF(0, 0), QSizeF(image.size())), pxPerMm);
     }
     return image;
 }
@@ -160,37 +161,38 @@ void ReportPainter::paintPage(QPainter& painter, const ReportPageOut& page, cons
                           origin.y() + item.Rect.y() * pxPerMm, item.Rect.width() * pxPerMm,
                           item.Rect.height() * pxPerMm);
         if (clip.isValid() && !clip.intersects(rect.adjusted(-2, -2, 2, 2))) continue;
-        if (item.Fill.isValid() && item.Type != ReportObjectType::Line)
-            painter.fillRect(rect, item.Fill);
-        switch (item.Type) {
+        const ReportItemStyle& style = item.style();
+        if (style.Fill.isValid() && style.Type != ReportObjectType::Line)
+            painter.fillRect(rect, style.Fill);
+        switch (style.Type) {
         case ReportObjectType::Text:
             drawText(painter, fonts, item, rect, pxPerMm);
             break;
         case ReportObjectType::Picture:
-            if (!item.Image.isNull()) painter.drawImage(rect, item.Image);
+            if (!item.image().isNull()) painter.drawImage(rect, item.image());
             break;
         case ReportObjectType::Line:
         case ReportObjectType::Rect: {
-            QPen pen(item.Color);
-            pen.setWidthF(qMax(0.5, item.LineWidth * pxPerMm));
+            QPen pen(style.Color);
+            pen.setWidthF(qMax(0.5, style.LineWidth * pxPerMm));
             painter.setPen(pen);
             painter.setBrush(Qt::NoBrush);
-            if (item.Type == ReportObjectType::Line)
+            if (style.Type == ReportObjectType::Line)
                 painter.drawLine(rect.topLeft(), rect.bottomRight());
             else
                 painter.drawRect(rect);
             break;
         }
         case ReportObjectType::Chart:
-            if (item.Chart) {
-                drawChart(painter, fonts, *item.Chart, rect, pxPerMm);
+            if (item.chart()) {
+                drawChart(painter, fonts, *item.chart(), rect, pxPerMm);
                 painter.setBrush(Qt::NoBrush);
             }
             break;
         case ReportObjectType::CheckBox: {
             const double side = qMin(rect.width(), rect.height());
             const QRectF box(rect.left(), rect.top() + (rect.height() - side) / 2, side, side);
-            QPen pen(item.Color);
+            QPen pen(style.Color);
             pen.setWidthF(qMax(0.5, 0.25 * pxPerMm));
             painter.setPen(pen);
             painter.setBrush(Qt::NoBrush);
@@ -203,7 +205,7 @@ void ReportPainter::paintPage(QPainter& painter, const ReportPageOut& page, cons
             break;
         }
         }
-        drawFrame(painter, item.Frame, rect, pxPerMm);
+        drawFrame(painter, style.Frame, rect, pxPerMm);
     }
     painter.restore();
 }

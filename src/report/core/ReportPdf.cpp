@@ -158,7 +158,7 @@ public:
 
     // The glyphs of a line and its advance in font units; false when the font lacks one of
     // its characters.
-    bool glyphs(const QString& text, std::vector<quint16>& out, std::vector<int>& kern, int* width)
+    bool glyphs(QStringView text, std::vector<quint16>& out, std::vector<int>& kern, int* width)
     {
         out.clear();
         kern.clear();
@@ -694,10 +694,11 @@ private:
 
     bool text(QByteArray& out, const ReportItem& item)
     {
-        if (item.Lines.isEmpty()) return true;
-        Font* font = fontOf(item.Font);
+        if (!item.hasLines()) return true;
+        const ReportItemStyle& style = item.style();
+        Font* font = fontOf(style.Font);
         if (!font) return false;
-        const double size = item.Font.pointSizeF() > 0 ? item.Font.pointSizeF() : 9;
+        const double size = style.Font.pointSizeF() > 0 ? style.Font.pointSizeF() : 9;
         const double units = size / font->unitsPerEm(); // pt per font unit
         const double ascent = font->ascent() * units, descent = font->descent() * units;
         if (font != fFont || size != fSize) {
@@ -708,13 +709,13 @@ private:
             number(out, size);
             out += " Tf\n";
         }
-        fill(out, item.Color);
-        Qt::Alignment horizontal = item.Align & (Qt::AlignRight | Qt::AlignHCenter);
+        fill(out, style.Color);
+        Qt::Alignment horizontal = style.Align & (Qt::AlignRight | Qt::AlignHCenter);
         const double left = (item.Rect.left() + ReportTextMeasure::kPadX) * kPtPerMm;
         const double room = qMax(0.0, item.Rect.width() - 2 * ReportTextMeasure::kPadX) * kPtPerMm;
         double top = (item.Rect.top() + item.TextTop) * kPtPerMm;
         const double lineHeight = item.LineHeight * kPtPerMm;
-        for (const QString& line : item.Lines) {
+        for (QStringView line : item.lines()) {
             int width = 0;
             if (!font->glyphs(line, fGlyphs, fKern, &width)) return false;
             const double textWidth = width * units;
@@ -747,8 +748,8 @@ private:
                     }
                     out += ">] TJ ET\n";
                 }
-                if (item.Font.underline()) {
-                    stroke(out, item.Color, qMax(0.05 * size, 0.3));
+                if (style.Font.underline()) {
+                    stroke(out, style.Color, qMax(0.05 * size, 0.3));
                     const double under = baseline + 0.1 * size;
                     numbers(out, {x, fHeight - under}, "m");
                     numbers(out, {x + textWidth, fHeight - under}, "l S");
@@ -762,9 +763,9 @@ private:
     // A chart's shapes as paths and its labels as texts, from the chart's top left.
     bool chart(QByteArray& out, const ReportItem& item)
     {
-        if (!item.Chart) return true;
+        if (!item.chart()) return true;
         const QPointF origin = item.Rect.topLeft();
-        for (const ReportChartShape& shape : item.Chart->Shapes) {
+        for (const ReportChartShape& shape : item.chart()->Shapes) {
             if (shape.Points.size() < 2) continue;
             const bool filled = shape.Closed && shape.Brush.isValid();
             const bool stroked = shape.Width > 0 && shape.Pen.isValid();
@@ -778,7 +779,7 @@ private:
             }
             out += shape.Closed ? (filled && stroked ? "b\n" : filled ? "h f\n" : "h S\n") : "S\n";
         }
-        for (const ReportItem& label : item.Chart->Labels) {
+        for (const ReportItem& label : item.chart()->Labels) {
             ReportItem placed = label;
             placed.Rect.translate(origin);
             if (!text(out, placed)) return false;
@@ -798,18 +799,19 @@ private:
         out += "2 J\n";
         for (const ReportItem& item : page.Items) {
             const QRectF& rect = item.Rect;
-            if (item.Fill.isValid() && item.Type != ReportObjectType::Line &&
-                item.Fill.alpha() > 0) {
-                fill(out, item.Fill);
+            const ReportItemStyle& style = item.style();
+            if (style.Fill.isValid() && style.Type != ReportObjectType::Line &&
+                style.Fill.alpha() > 0) {
+                fill(out, style.Fill);
                 rectangle(out, rect, "re f");
             }
-            switch (item.Type) {
+            switch (style.Type) {
             case ReportObjectType::Text:
                 if (!text(out, item)) return false;
                 break;
             case ReportObjectType::Picture:
-                if (!item.Image.isNull() && rect.width() > 0 && rect.height() > 0) {
-                    const Image& image = imageOf(item.Image);
+                if (!item.image().isNull() && rect.width() > 0 && rect.height() > 0) {
+                    const Image& image = imageOf(item.image());
                     out += "q ";
                     numbers(out,
                             {rect.width() * kPtPerMm, 0, 0, rect.height() * kPtPerMm,
@@ -819,11 +821,11 @@ private:
                 }
                 break;
             case ReportObjectType::Line:
-                stroke(out, item.Color, penWidth(item.LineWidth));
+                stroke(out, style.Color, penWidth(style.LineWidth));
                 line(out, rect.topLeft(), rect.bottomRight());
                 break;
             case ReportObjectType::Rect:
-                stroke(out, item.Color, penWidth(item.LineWidth));
+                stroke(out, style.Color, penWidth(style.LineWidth));
                 rectangle(out, rect, "re S");
                 break;
             case ReportObjectType::Chart:
@@ -832,7 +834,7 @@ private:
             case ReportObjectType::CheckBox: {
                 const double side = qMin(rect.width(), rect.height());
                 const QRectF box(rect.left(), rect.top() + (rect.height() - side) / 2, side, side);
-                stroke(out, item.Color, penWidth(0.25));
+                stroke(out, style.Color, penWidth(0.25));
                 rectangle(out, box, "re S");
                 if (item.Checked) {
                     const QRectF in =
@@ -843,7 +845,7 @@ private:
                 break;
             }
             }
-            const ReportFrame& frame = item.Frame;
+            const ReportFrame& frame = style.Frame;
             if (frame.any()) {
                 stroke(out, frame.Color, penWidth(frame.Width));
                 if (frame.Left) line(out, rect.topLeft(), rect.bottomLeft());

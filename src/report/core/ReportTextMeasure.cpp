@@ -135,14 +135,18 @@ QStringList ReportTextMeasure::breakLines(const QFont& font, const QString& text
     return breakLines(&metrics(font), text, width, wrap);
 }
 
+bool ReportTextMeasure::isOneLine(Font font, const QString& text, double width, bool wrap)
+{
+    return !text.contains(QLatin1Char('\n')) && !text.endsWith(QLatin1Char('\r')) &&
+           (!wrap || fits(*font, text, width / kMmPerPixel));
+}
+
 QStringList ReportTextMeasure::breakLines(Font font, const QString& text, double width, bool wrap)
 {
     Metrics& m = *font;
     const double limit = width / kMmPerPixel;
     // Most texts of a report are one short line that fits: no splitting, no list of words.
-    if (!text.contains(QLatin1Char('\n')) && !text.endsWith(QLatin1Char('\r')) &&
-        (!wrap || fits(m, text, limit)))
-        return QStringList{text};
+    if (isOneLine(font, text, width, wrap)) return QStringList{text};
     QStringList lines;
     const QStringList paragraphs = text.split(QLatin1Char('\n'));
     for (QString paragraph : paragraphs) {

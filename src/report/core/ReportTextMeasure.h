@@ -25,6 +25,8 @@ public:
     double lineHeight(Font font) const;
     bool fitsWidth(Font font, const QString& text, double width);
     QStringList breakLines(Font font, const QString& text, double width, bool wrap);
+    // Whether breakLines would give the text back whole as its one line.
+    bool isOneLine(Font font, const QString& text, double width, bool wrap);
 
     // mm
     double width(const QFont& font, const QString& text);

@@ -152,25 +152,23 @@ void ReportDesignCanvas::paintEvent(QPaintEvent*)
 
         ReportPageOut items;
         for (const ReportObject& object : band.Objects) {
-            ReportItem item = ReportItem::FromObject(object);
-            item.Font = QFont(object.FontFamily);
-            item.Font.setPointSizeF(object.FontSize);
-            item.Font.setBold(object.Bold);
-            item.Font.setItalic(object.Italic);
-            item.Font.setUnderline(object.Underline);
+            QFont font(object.FontFamily);
+            font.setPointSizeF(object.FontSize);
+            font.setBold(object.Bold);
+            font.setItalic(object.Italic);
+            font.setUnderline(object.Underline);
+            ReportItem item = ReportItem::FromObject(object, font);
             if (object.Type == ReportObjectType::Text) {
-                item.LineHeight = measure.lineHeight(item.Font);
-                item.Lines =
-                    measure.breakLines(item.Font, object.Text,
-                                       qMax(0.1, object.Geometry.width() - 1), object.WordWrap);
-                const int fit =
-                    qMax(1, int((object.Geometry.height() - 0.6) / item.LineHeight + 0.01));
-                if (item.Lines.size() > fit) item.Lines = item.Lines.mid(0, fit);
+                item.LineHeight = measure.lineHeight(font);
+                item.setLines(measure.breakLines(
+                    font, object.Text, qMax(0.1, object.Geometry.width() - 1), object.WordWrap));
+                item.keepLines(
+                    qMax(1, int((object.Geometry.height() - 0.6) / item.LineHeight + 0.01)));
                 item.TextTop = ReportTextMeasure::kPadY;
             } else if (object.Type == ReportObjectType::CheckBox) {
                 item.Checked = true;
             } else if (object.Type == ReportObjectType::Chart) {
-                item.Chart = sampleChart(object, measure);
+                item.setChart(sampleChart(object, measure));
             }
             items.Items.append(item);
         }
