@@ -287,9 +287,9 @@ int main(int argc, char** argv)
                         qPrintable(monthFrom.toString(Qt::ISODate)),
                         qPrintable(monthTo.toString(Qt::ISODate)), year.BusyMonthHires,
                         qPrintable(Load()));
-            std::printf("%-26s %7s %6s %10s %10s %10s %10s %10s %9s %8s  %s\n", "report", "rows",
-                        "pages", "earlier s", "proc s", "lay s", "proc+lay s", "whole/proc",
-                        "items", "doc MB", "goal < 2 s, <= 1.5");
+            std::printf("%-26s %7s %6s %10s %10s %10s %10s %10s %9s %8s  %-7s %s\n", "report",
+                        "rows", "pages", "earlier s", "proc s", "lay s", "proc+lay s",
+                        "whole/proc", "items", "doc MB", "< 2 s", "<= 1.5");
             for (int report = 0; report < LapReportCount; ++report) {
                 if (!chosen(report)) continue;
                 int rows = 0, pages = 0;
@@ -304,10 +304,10 @@ int main(int argc, char** argv)
                     layout = std::min(layout, Layout(report, monthFrom, monthTo, &size));
                 }
                 const double ratio = whole / procedure;
-                std::printf("%-26s %7d %6d %10.2f %10.3f %10.3f %10.3f %10.2f %9lld %8.1f  %s\n",
+                std::printf("%-26s %7d %6d %10.2f %10.3f %10.3f %10.3f %10.2f %9lld %8.1f  %-7s %s\n",
                             qPrintable(LapReport(report).Template), rows, pages, before, procedure,
                             layout, whole, ratio, size.Items, size.Bytes / 1048576.0,
-                            whole < 2.0 && ratio <= 1.5 ? "ok" : "MISSED");
+                            whole < 2.0 ? "ok" : "MISSED", ratio <= 1.5 ? "ok" : "MISSED");
             }
             std::printf("(load %s; an item is %zu bytes; peak memory so far %.0f MB)\n",
                         qPrintable(Load()), sizeof(ReportItem), PeakMegabytes());
