@@ -1,7 +1,7 @@
 // Lays out and paints to PDF the per-driver report over 10,000 hires (about 300 landscape A4
 // pages, with a column per revenue-share party)
 // and compares the times with loading the same rows into the dataset.
-// Goals: the layout within 3 x the load, the PDF part (layout + PDF less the layout) under
+// Goals: the layout within 3 x the load, writing the PDF (layout + PDF less the layout) under
 // 0.5 s. The command-line client reads the same rows in the same run.
 //
 // Uses the test run's private server when it is running (SORVANA_TESTSERVER_DIR), else
@@ -207,7 +207,7 @@ int main(int argc, char** argv)
                 layout / load);
     std::printf("layout + PDF              %.3f s   (%.2f x load)   %lld KiB\n", pdf, pdf / load,
                 pdfBytes / 1024);
-    std::printf("PDF part                  %.3f s   (%.1f ms a page)   goal < 0.5 s\n",
+    std::printf("PDF writing               %.3f s   (%.1f ms a page)   goal < 0.5 s\n",
                 pdf - layout, (pdf - layout) * 1000 / qMax(1, pages));
     std::printf("(all best of 3; load average %s)\n", loadavg.readAll().trimmed().constData());
 
