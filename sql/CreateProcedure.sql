@@ -585,20 +585,18 @@ BEGIN
   DECLARE salinan VARCHAR(200);
   DECLARE CONTINUE HANDLER FOR 1114 SET penuh = TRUE;
   WHILE i <= 9 DO
-    EXECUTE IMMEDIATE CONCAT('DROP TEMPORARY TABLE IF EXISTS ',
-      ELT(i, 'lap_taksi', 'lap_sopir', 'lap_terminal', 'lap_tujuan', 'lap_karyawan', 'lap_zona',
-          'lap_user', 'lap_pemilik', 'lap_jenistaksi'));
+    SET salinan = ELT(i,
+      'lap_taksi (PRIMARY KEY (idtaksi)) % SELECT idtaksi, notaksi, nopolisi, idpemilik, idjenistaksi FROM taksi',
+      'lap_sopir (PRIMARY KEY (idsopir)) % SELECT idsopir, nosopir, nama FROM sopir',
+      'lap_terminal (PRIMARY KEY (idterminal)) % SELECT idterminal, nama FROM terminal',
+      'lap_tujuan (PRIMARY KEY (idtujuan)) % SELECT idtujuan, namatujuan, idzona FROM tujuan',
+      'lap_karyawan (PRIMARY KEY (idkaryawan)) % SELECT idkaryawan, nama FROM karyawan',
+      'lap_zona (PRIMARY KEY (idzona)) % SELECT idzona, nama FROM zona',
+      'lap_user (PRIMARY KEY (iduser)) % SELECT iduser, nama FROM user',
+      'lap_pemilik (PRIMARY KEY (idpemilik)) % SELECT idpemilik, nama FROM pemilik',
+      'lap_jenistaksi (PRIMARY KEY (idjenistaksi)) % SELECT idjenistaksi, nama FROM jenistaksi');
+    EXECUTE IMMEDIATE CONCAT('DROP TEMPORARY TABLE IF EXISTS ', SUBSTRING_INDEX(salinan, ' ', 1));
     IF _salin THEN
-      SET salinan = ELT(i,
-        'lap_taksi (PRIMARY KEY (idtaksi)) % SELECT idtaksi, notaksi, nopolisi, idpemilik, idjenistaksi FROM taksi',
-        'lap_sopir (PRIMARY KEY (idsopir)) % SELECT idsopir, nosopir, nama FROM sopir',
-        'lap_terminal (PRIMARY KEY (idterminal)) % SELECT idterminal, nama FROM terminal',
-        'lap_tujuan (PRIMARY KEY (idtujuan)) % SELECT idtujuan, namatujuan, idzona FROM tujuan',
-        'lap_karyawan (PRIMARY KEY (idkaryawan)) % SELECT idkaryawan, nama FROM karyawan',
-        'lap_zona (PRIMARY KEY (idzona)) % SELECT idzona, nama FROM zona',
-        'lap_user (PRIMARY KEY (iduser)) % SELECT iduser, nama FROM user',
-        'lap_pemilik (PRIMARY KEY (idpemilik)) % SELECT idpemilik, nama FROM pemilik',
-        'lap_jenistaksi (PRIMARY KEY (idjenistaksi)) % SELECT idjenistaksi, nama FROM jenistaksi');
       SET penuh = FALSE;
       EXECUTE IMMEDIATE CONCAT('CREATE TEMPORARY TABLE ', REPLACE(salinan, '%', 'ENGINE=MEMORY'));
       IF penuh THEN

@@ -113,7 +113,6 @@ struct ReportItem
     static ReportItem FromObject(const ReportObject& object, const QFont& font = QFont());
 
     const ReportItemStyle& style() const { return *fStyle; }
-    const ReportItemStyleRef& styleRef() const { return fStyle; }
     void setStyle(const ReportItemStyleRef& style) { fStyle = style; }
     // The item's own copy of its style to change (items built by hand, tests).
     ReportItemStyle& editStyle() { return *fStyle; }
