@@ -104,6 +104,7 @@ private slots:
     void xmlKeepsTheSettings();
     void shrinkToFit_data();
     void shrinkToFit();
+    void textsOverManyRowsAsAlone();
     void recapCountsRowsWhereTheirLineIs();
     void documentedExample();
 };
@@ -421,6 +422,80 @@ void TestReportRepeat::shrinkToFit()
         for (const QString& line : item->lineList())
             QVERIFY(measure.width(item->style().Font, line) <=
                     width - 2 * ReportTextMeasure::kPadX + 1e-3);
+}
+
+void TestReportRepeat::textsOverManyRowsAsAlone()
+{
+    // The texts of a busy report repeat from row to row (names, amounts) or are all
+    // different (hire numbers, one word too wide for its column). Over many rows each item
+    // must come out as the same text laid out alone: the same font size, lines and line
+    // height, and a shrunk text at the largest size that fits.
+    const QStringList numbers{QStringLiteral("KDL/250705/394-2452"), QStringLiteral("KDL/1-1"),
+                              QStringLiteral("NOMOR-SANGAT-PANJANG-SEKALI-12345")};
+    const QStringList names{QStringLiteral("Hendra Susanto"),
+                            QStringLiteral("Koperasi Karyawan Bandara Internasional"),
+                            QStringLiteral("Ani")};
+    ReportMemorySource many(QStringList{"nomor", "nama", "jumlah"});
+    for (int r = 0; r < 60; ++r)
+        many.addRow({r % 4 == 0 ? QStringLiteral("KDL/2507%1/%2-%3").arg(r).arg(r * 7).arg(r * 131)
+                                : numbers.at(r % numbers.size()),
+                     names.at(r % names.size()), 1000.0 * (r % 5) + 123456789.0 * (r % 2)});
+    const auto objects = [] {
+        ReportObject number = text(QStringLiteral("txtNomor"), QRectF(0, 0, 22, 5),
+                                   QStringLiteral("[nomor]"));
+        number.FontSize = 8;
+        number.Shrink = true;
+        number.WordWrap = true;
+        ReportObject name =
+            text(QStringLiteral("txtNama"), QRectF(22, 0, 20, 8), QStringLiteral("[nama]"));
+        name.FontSize = 8;
+        name.Shrink = true;
+        name.WordWrap = true;
+        ReportObject wrapped =
+            text(QStringLiteral("txtNamaPanjang"), QRectF(42, 0, 18, 8), QStringLiteral("[nama]"));
+        wrapped.WordWrap = true;
+        ReportObject amount =
+            text(QStringLiteral("txtJumlah"), QRectF(60, 0, 14, 5), QStringLiteral("[jumlah]"));
+        amount.Format = QStringLiteral("#,##0");
+        amount.FontSize = 8;
+        amount.Shrink = true;
+        return QList<ReportObject>{number, name, wrapped, amount};
+    }();
+    ReportTemplate report;
+    report.Bands << band(ReportBandType::MasterData, QStringLiteral("D"), 8, objects);
+    const ReportDocument document = layOut(report, many);
+    QList<const ReportItem*> laidOut;
+    for (const ReportPageOut& page : document.Pages)
+        for (const ReportItem& item : page.Items)
+            laidOut << &item;
+    QCOMPARE(laidOut.size(), 60 * objects.size());
+    ReportTextMeasure measure;
+    for (int r = 0; r < 60; ++r) {
+        ReportMemorySource one(QStringList{"nomor", "nama", "jumlah"});
+        one.addRow({many.value(r, 0), many.value(r, 1), many.value(r, 2)});
+        const ReportDocument alone = layOut(report, one);
+        for (int o = 0; o < objects.size(); ++o) {
+            const ReportItem& item = *laidOut.at(r * objects.size() + o);
+            const ReportItem& expected = alone.Pages.first().Items.at(o);
+            QCOMPARE(item.style().Object, expected.style().Object);
+            QCOMPARE(item.lineList(), expected.lineList());
+            QCOMPARE(item.style().Font.pointSizeF(), expected.style().Font.pointSizeF());
+            QCOMPARE(item.LineHeight, expected.LineHeight);
+            const ReportObject& object = objects.at(o);
+            const double size = item.style().Font.pointSizeF();
+            if (!object.Shrink || size >= object.FontSize || size - 0.25 < object.FontSize / 2)
+                continue;
+            // One size larger the text no longer fits as a whole in one line: that is why
+            // this one was taken. (These texts have no spaces or fit in one line.)
+            if (item.lineCount() != 1 || item.text().contains(QLatin1Char(' '))) continue;
+            QFont larger = item.style().Font;
+            larger.setPointSizeF(size + 0.25);
+            const double inner = object.Geometry.width() - 2 * ReportTextMeasure::kPadX;
+            QVERIFY2(!measure.fitsWidth(larger, item.text(), inner + 0.001),
+                     qPrintable(item.text()));
+            QVERIFY(measure.fitsWidth(item.style().Font, item.text(), inner + 0.001));
+        }
+    }
 }
 
 void TestReportRepeat::recapCountsRowsWhereTheirLineIs()

@@ -131,6 +131,12 @@ struct ReportItem
     QString line(int index) const;
     void setLines(const QStringList& lines); // lines without line feeds
     void setLine(const QString& line);
+    // The lines as another item's text() and lineCount() gave them (a text broken before).
+    void setBrokenText(const QString& text, int count)
+    {
+        fLines = text;
+        fLineCount = count;
+    }
     void clearLines();
     // Keeps the first count lines.
     void keepLines(int count);

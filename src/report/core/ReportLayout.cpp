@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QHash>
 #include <QRegularExpression>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -69,6 +70,20 @@ struct CompiledObject
     };
     static constexpr int kShownBits = 6;
     mutable std::array<ShownNumber, 1 << kShownBits> Shown;
+    // Texts that took more than one quick measurement to break (an amount too wide for its
+    // column shrinking step by step, a name wrapped into lines) come again from row to row:
+    // their lines and font are remembered by the text, once the object has had a few.
+    struct Broken
+    {
+        int Step = -1; // the smaller font taken, -1 for the object's own
+        int Count = 0;
+        double LineHeight = 0;
+        QString Lines;
+    };
+    static constexpr int kBrokenAfter = 8;       // slow texts before remembering any
+    static constexpr qsizetype kBrokenLimit = 4096; // texts kept before starting over
+    mutable int SlowTexts = 0;
+    mutable QHash<QString, Broken> BrokenTexts;
 };
 
 struct CompiledBand
@@ -845,35 +860,76 @@ private:
     // its words.
     void breakText(ReportItem& item, const CompiledObject& co, const QString& text)
     {
+        const bool remember = co.SlowTexts >= CompiledObject::kBrokenAfter;
+        if (remember) {
+            const auto known = co.BrokenTexts.constFind(text);
+            if (known != co.BrokenTexts.cend()) {
+                item.setStyle(known->Step < 0 ? co.Style : co.Smaller[size_t(known->Step)].Style);
+                item.LineHeight = known->LineHeight;
+                item.setBrokenText(known->Lines, known->Count);
+                return;
+            }
+        }
+        const int step = breakTextAnew(item, co, text);
+        if (step == kQuick) return;
+        if (!remember) {
+            ++co.SlowTexts;
+            return;
+        }
+        if (co.BrokenTexts.size() >= CompiledObject::kBrokenLimit) co.BrokenTexts.clear();
+        co.BrokenTexts.insert(text, {step, item.lineCount(), item.LineHeight, item.text()});
+    }
+
+    static constexpr int kQuick = -2; // one measurement, nothing worth remembering
+
+    // Returns the smaller font taken (-1 for the object's own), or kQuick.
+    int breakTextAnew(ReportItem& item, const CompiledObject& co, const QString& text)
+    {
         const ReportObject& object = *co.Object;
         const double innerWidth = qMax(0.1, object.Geometry.width() - 2 * ReportTextMeasure::kPadX);
         ReportTextMeasure::Font measure = co.Measure;
         item.setStyle(co.Style);
         item.LineHeight = co.LineHeight;
-        setLines(item, measure, text, innerWidth, object.WordWrap);
-        if (!object.Shrink || text.isEmpty()) return;
+        if (!object.Shrink || text.isEmpty())
+            return setLines(item, measure, text, innerWidth, object.WordWrap) ? kQuick : -1;
         const double full = co.Font.pointSizeF();
+        // A single word (no spaces, no line feeds) wider than the box at a size fails there
+        // whatever its lines: cut into pieces it is no longer whole, kept as one line it is
+        // too wide. Such sizes are passed by one measurement, without breaking the word
+        // into its pieces: a hire number in a narrow column took most of a month's layout.
+        const bool oneWord = std::none_of(text.cbegin(), text.cend(),
+                                          [](QChar c) { return c.isSpace(); });
         QString whole; // the text's words, for telling whether a line break cut one
+        bool slow = false;
         size_t step = 0;
         for (double size = full;; size -= 0.25) {
-            // One line holds the whole text; more may have cut a word.
-            bool fits = item.lineCount() == 1;
-            if (!fits) {
-                if (whole.isNull())
-                    whole = QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')).simplified();
-                fits = item.joinedLines(u" ").simplified() == whole;
+            const bool last = size - 0.25 < full / 2;
+            const bool narrowEnough =
+                oneWord && !last && fMeasure.fitsWidth(measure, text, innerWidth + 0.001);
+            if (last || !oneWord || narrowEnough) {
+                if (!setLines(item, measure, text, innerWidth, object.WordWrap)) slow = true;
+                // One line holds the whole text; more may have cut a word.
+                bool fits = item.lineCount() == 1;
+                if (!fits) {
+                    if (whole.isNull())
+                        whole =
+                            QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')).simplified();
+                    fits = item.joinedLines(u" ").simplified() == whole;
+                }
+                if (fits && item.lineCount() == 1) {
+                    // The one line of one word is the word, measured above.
+                    fits = narrowEnough || fMeasure.fitsWidth(measure, item.text(), innerWidth + 0.001);
+                } else if (fits) {
+                    for (QStringView line : item.lines())
+                        if (!(fits =
+                                  fMeasure.fitsWidth(measure, line.toString(), innerWidth + 0.001)))
+                            break;
+                }
+                if (fits && !object.CanGrow)
+                    fits = item.lineCount() * item.LineHeight + 2 * ReportTextMeasure::kPadY <=
+                           object.Geometry.height() + 0.001;
+                if (fits || last) return step == 0 ? (slow ? -1 : kQuick) : int(step) - 1;
             }
-            if (fits && item.lineCount() == 1) {
-                fits = fMeasure.fitsWidth(measure, item.text(), innerWidth + 0.001);
-            } else if (fits) {
-                for (QStringView line : item.lines())
-                    if (!(fits = fMeasure.fitsWidth(measure, line.toString(), innerWidth + 0.001)))
-                        break;
-            }
-            if (fits && !object.CanGrow)
-                fits = item.lineCount() * item.LineHeight + 2 * ReportTextMeasure::kPadY <=
-                       object.Geometry.height() + 0.001;
-            if (fits || size - 0.25 < full / 2) return;
             if (co.Smaller.size() <= step) {
                 ReportItemStyleRef smaller = co.Style;
                 smaller->Font.setPointSizeF(size - 0.25);
@@ -883,20 +939,23 @@ private:
             measure = co.Smaller[step].Measure;
             ++step;
             item.LineHeight = fMeasure.lineHeight(measure);
-            setLines(item, measure, text, innerWidth, object.WordWrap);
         }
     }
 
-    // A text of one line that fits is kept as it is: no list, no copy.
-    void setLines(ReportItem& item, ReportTextMeasure::Font measure, const QString& text,
+    // A text of one line that fits is kept as it is: no list, no copy. Returns false when
+    // the text had to be broken.
+    bool setLines(ReportItem& item, ReportTextMeasure::Font measure, const QString& text,
                   double innerWidth, bool wrap)
     {
-        if (text.isEmpty())
+        if (text.isEmpty()) {
             item.clearLines();
-        else if (fMeasure.isOneLine(measure, text, innerWidth, wrap))
+        } else if (fMeasure.isOneLine(measure, text, innerWidth, wrap)) {
             item.setLine(text);
-        else
-            item.setLines(fMeasure.breakLines(measure, text, innerWidth, wrap));
+        } else {
+            item.setLines(fMeasure.breakLines(measure, text, innerWidth, wrap, true));
+            return false;
+        }
+        return true;
     }
 
     // Drops the lines that do not fit and places the rest by the vertical alignment.

@@ -141,26 +141,31 @@ bool ReportTextMeasure::isOneLine(Font font, const QString& text, double width, 
            (!wrap || fits(*font, text, width / kMmPerPixel));
 }
 
-QStringList ReportTextMeasure::breakLines(Font font, const QString& text, double width, bool wrap)
+QStringList ReportTextMeasure::breakLines(Font font, const QString& text, double width, bool wrap,
+                                          bool notOneLine)
 {
     Metrics& m = *font;
     const double limit = width / kMmPerPixel;
     // Most texts of a report are one short line that fits: no splitting, no list of words.
-    if (isOneLine(font, text, width, wrap)) return QStringList{text};
+    if (!notOneLine && isOneLine(font, text, width, wrap)) return QStringList{text};
+    // A text of one paragraph is here because it is too wide (wrap is on): neither it nor
+    // its one word, when it has only one, is measured again.
+    const bool tooWide = !text.contains(QLatin1Char('\n')) && !text.endsWith(QLatin1Char('\r'));
     QStringList lines;
     const QStringList paragraphs = text.split(QLatin1Char('\n'));
     for (QString paragraph : paragraphs) {
         if (paragraph.endsWith(QLatin1Char('\r'))) paragraph.chop(1);
-        if (!wrap || fits(m, paragraph, limit)) {
+        if (!wrap || (!tooWide && fits(m, paragraph, limit))) {
             lines << paragraph;
             continue;
         }
         // Greedy breaking at spaces.
         QString line;
         const QStringList words = paragraph.split(QLatin1Char(' '));
+        const bool wordTooWide = tooWide && words.size() == 1;
         for (const QString& word : words) {
             const QString candidate = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
-            if (fits(m, candidate, limit)) {
+            if (!wordTooWide && fits(m, candidate, limit)) {
                 line = candidate;
                 continue;
             }

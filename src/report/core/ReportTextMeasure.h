@@ -24,7 +24,9 @@ public:
     Font font(const QFont& font) { return &metrics(font); }
     double lineHeight(Font font) const;
     bool fitsWidth(Font font, const QString& text, double width);
-    QStringList breakLines(Font font, const QString& text, double width, bool wrap);
+    // notOneLine: the caller has found isOneLine false, which need not be measured again.
+    QStringList breakLines(Font font, const QString& text, double width, bool wrap,
+                           bool notOneLine = false);
     // Whether breakLines would give the text back whole as its one line.
     bool isOneLine(Font font, const QString& text, double width, bool wrap);
 
