@@ -527,7 +527,7 @@ ReportDocument layDriverReport(const ReportMemorySource& rows, const ReportMemor
 }
 
 ReportDocument layOperationalReport(const QString& templateName, const ReportDataSource& rows,
-                                    const ReportMemorySource& company)
+                                    const ReportMemorySource& company, int threads)
 {
     ReportData data;
     data.setMain(&rows, QStringLiteral("LapOperasional"));
@@ -537,6 +537,7 @@ ReportDocument layOperationalReport(const QString& templateName, const ReportDat
     const ReportTemplate report = sampleTemplate(templateName);
     ReportLayout layout(report, data);
     layout.setNow(fixedNow());
+    if (threads > 0) layout.setThreads(threads, 1);
     return layout.run();
 }
 

@@ -64,8 +64,9 @@ ReportTemplate sampleTemplate(const QString& name);
 ReportDocument layDriverReport(const ReportMemorySource& rows, const ReportMemorySource& company);
 // An operational report's template laid out over rows of its procedure, with the company
 // letterhead, the standard variables and the fixed clock.
+// threads: as ReportLayout::setThreads, made to apply to these few rows when given.
 ReportDocument layOperationalReport(const QString& templateName, const ReportDataSource& rows,
-                                    const ReportMemorySource& company);
+                                    const ReportMemorySource& company, int threads = 0);
 
 // Compares text with tests/report/golden/<name>; SORVANA_UPDATE_GOLDEN=1 rewrites the file.
 // Returns an empty string when equal, else the first differing line.

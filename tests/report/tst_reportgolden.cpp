@@ -78,10 +78,30 @@ void TestReportGolden::operationalReports()
 {
     QFETCH(QString, name);
     QFETCH(int, procedure);
-    const ReportDocument document = layOperationalReport(
-        name + QStringLiteral(".fr3"), procedureRows(Procedure(procedure), 40, 3), company());
+    const ReportMemorySource rows = procedureRows(Procedure(procedure), 40, 3);
+    const ReportDocument document =
+        layOperationalReport(name + QStringLiteral(".fr3"), rows, company());
     const QString difference = compareGolden(name + QStringLiteral(".txt"), document.dump());
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    // With the rows made ahead by helper threads: the same pages to the item.
+    for (int threads : {2, 3}) {
+        const ReportDocument helped =
+            layOperationalReport(name + QStringLiteral(".fr3"), rows, company(), threads);
+        QCOMPARE(helped.dump(), document.dump());
+        QCOMPARE(helped.Pages.size(), document.Pages.size());
+        for (qsizetype p = 0; p < document.Pages.size(); ++p) {
+            const QList<ReportItem>& mine = helped.Pages.at(p).Items;
+            const QList<ReportItem>& theirs = document.Pages.at(p).Items;
+            QCOMPARE(mine.size(), theirs.size());
+            for (qsizetype i = 0; i < mine.size(); ++i) {
+                QCOMPARE(mine.at(i).Rect, theirs.at(i).Rect);
+                QCOMPARE(mine.at(i).lineList(), theirs.at(i).lineList());
+                QCOMPARE(mine.at(i).style().Font, theirs.at(i).style().Font);
+                QCOMPARE(mine.at(i).BandSerial, theirs.at(i).BandSerial);
+                QCOMPARE(mine.at(i).Value, theirs.at(i).Value);
+            }
+        }
+    }
 }
 
 void TestReportGolden::endOfShiftReceipt()

@@ -60,6 +60,9 @@ private slots:
     void itemsShareTheirObjectsStyle();
     void changedItemKeepsOthersAsTheyWere();
     void repeatedNumbersShowTheirOwnText();
+    void rowsMadeAheadAsPlaced_data();
+    void rowsMadeAheadAsPlaced();
+    void failureWhileMadeAhead();
 };
 
 void TestReportLayout::groupedReportInvariants_data()
@@ -695,3 +698,125 @@ void TestReportLayout::repeatedNumbersShowTheirOwnText()
 
 QTEST_MAIN(TestReportLayout)
 #include "tst_reportlayout.moc"
+
+namespace {
+// Groups with totals, LINE, rows left out by the band's visibility, a text that grows, a
+// shrinking one, one that waits for the page count, and a page break after some rows.
+const char* kMadeAheadXml = R"(<report title="Ahead">
+<band type="pageheader" name="Kepala" height="8">
+  <text name="txtHal" x="0" y="0" w="60" h="6">Hal [PAGE] dari [PAGES]</text>
+</band>
+<band type="groupheader" name="ghGrup" height="6" condition="[a]" keeptogether="true">
+  <text name="txtGrup" x="0" y="0" w="60" h="6">[a] ([SUM(b)])</text>
+</band>
+<band type="masterdata" name="Data" height="4.6" cangrow="true" visible="[b mod 7 &lt;&gt; 3]">
+  <text name="txtBaris" x="0" y="0" w="8" h="4.6">[LINE]</text>
+  <text name="txtNama" x="8" y="0" w="22" h="4.6" cangrow="true" wrap="true">[c] [a] [c]</text>
+  <text name="txtJumlah" x="30" y="0" w="12" h="4.6" shrink="true" format="#,##0">[b * 1000003]</text>
+  <text name="txtBagian" x="42" y="0" w="18" h="4.6" format="#,##0.00">[b / (SUM(b) + 1)]</text>
+  <text name="txtDari" x="60" y="0" w="20" h="4.6">[PAGES]</text>
+</band>
+<band type="groupfooter" name="gfGrup" height="6" group="ghGrup" newpageafter="true">
+  <text name="txtTotal" x="30" y="0" w="30" h="6" format="#,##0">[SUM(b)]</text>
+</band>
+<band type="pagefooter" name="Kaki" height="6">
+  <text name="txtHalTotal" x="0" y="0" w="40" h="6" format="#,##0">[SUM(b)]</text>
+</band>
+</report>)";
+
+ReportMemorySource madeAheadRows(int rows)
+{
+    ReportMemorySource source(QStringList{"a", "b", "c"});
+    for (int r = 0; r < rows; ++r)
+        source.addRow({QStringLiteral("grup %1").arg(r / 37), r,
+                       r % 5 == 0 ? QStringLiteral("Koperasi Karyawan Bandara Internasional")
+                                  : QStringLiteral("Sopir %1").arg(r % 11)});
+    return source;
+}
+
+ReportDocument layOutAhead(const ReportTemplate& report, const ReportMemorySource& main,
+                           int threads)
+{
+    ReportData data;
+    data.setMain(&main, QStringLiteral("D"));
+    ReportLayout layout(report, data);
+    layout.setNow(fixedNow());
+    layout.setThreads(threads, 1);
+    return layout.run();
+}
+} // namespace
+
+void TestReportLayout::rowsMadeAheadAsPlaced_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::newRow("none") << 0;
+    QTest::newRow("one") << 1;
+    QTest::newRow("a block and one") << 17;
+    QTest::newRow("many pages") << 700;
+}
+
+void TestReportLayout::rowsMadeAheadAsPlaced()
+{
+    // Helper threads make the rows of the master data band ahead while the pass places
+    // them: every page, item, line, font and value as the pass alone makes them.
+    QFETCH(int, rows);
+    const ReportTemplate report = ReportXml::fromXml(kMadeAheadXml);
+    const ReportMemorySource main = madeAheadRows(rows);
+    const ReportDocument alone = layOutAhead(report, main, 1);
+    for (int threads : {2, 4}) {
+        const ReportDocument helped = layOutAhead(report, main, threads);
+        QCOMPARE(helped.dump(), alone.dump());
+        QCOMPARE(helped.Pages.size(), alone.Pages.size());
+        for (qsizetype p = 0; p < alone.Pages.size(); ++p) {
+            const QList<ReportItem>& mine = helped.Pages.at(p).Items;
+            const QList<ReportItem>& theirs = alone.Pages.at(p).Items;
+            QCOMPARE(mine.size(), theirs.size());
+            for (qsizetype i = 0; i < mine.size(); ++i) {
+                QCOMPARE(mine.at(i).Rect, theirs.at(i).Rect);
+                QCOMPARE(mine.at(i).lineList(), theirs.at(i).lineList());
+                QCOMPARE(mine.at(i).style().Font, theirs.at(i).style().Font);
+                QCOMPARE(mine.at(i).LineHeight, theirs.at(i).LineHeight);
+                QCOMPARE(mine.at(i).TextTop, theirs.at(i).TextTop);
+                QCOMPARE(mine.at(i).Truncated, theirs.at(i).Truncated);
+                QCOMPARE(mine.at(i).BandSerial, theirs.at(i).BandSerial);
+                QCOMPARE(mine.at(i).Row, theirs.at(i).Row);
+                QCOMPARE(mine.at(i).Value, theirs.at(i).Value);
+            }
+        }
+    }
+    if (rows < 700) return;
+    // The fixture has what it claims: rows left out, texts grown and shrunk, more pages.
+    QVERIFY(alone.Pages.size() > 19);
+    bool grown = false;
+    bool shrunk = false;
+    int shown = 0;
+    for (const ReportPageOut& page : alone.Pages)
+        for (const ReportItem& item : page.Items) {
+            shown += item.style().Object == QLatin1String("txtBaris");
+            grown = grown || (item.style().Object == QLatin1String("txtNama") && item.lineCount() > 1);
+            shrunk = shrunk || (item.style().Object == QLatin1String("txtJumlah") &&
+                                item.style().Font.pointSizeF() < 9);
+        }
+    QVERIFY(grown);
+    QVERIFY(shrunk);
+    QCOMPARE(shown, rows - 100); // every seventh row is left out
+}
+
+void TestReportLayout::failureWhileMadeAhead()
+{
+    // A row that cannot be evaluated fails the report with its error, whichever thread
+    // made it, and no thread is left behind.
+    const ReportTemplate report = ReportXml::fromXml(R"(<report>
+<band type="masterdata" name="Data" height="5">
+  <text name="txtBagi" x="0" y="0" w="30" h="5">[100 div (b - 650)]</text>
+</band></report>)");
+    const ReportMemorySource main = madeAheadRows(700);
+    for (int threads : {1, 2, 4}) {
+        try {
+            layOutAhead(report, main, threads);
+            QFAIL("no error");
+        } catch (const ReportError& error) {
+            QVERIFY2(error.message().contains(QStringLiteral("nol")), qPrintable(error.message()));
+        }
+    }
+}

@@ -422,6 +422,44 @@ QVariant ReportExpression::evaluateNode(const ReportExprNode& node,
     return QVariant();
 }
 
+namespace {
+bool rowAlone(const ReportExprNode& node, const ReportDataSource* main, bool* aggregates)
+{
+    switch (node.Type) {
+    case Node::MainField:
+        if (node.Source != main) return false;
+        break;
+    case Node::DatasetField:
+        return false;
+    case Node::Builtin:
+        if (node.Id == Node::Page || node.Id == Node::Pages) return false;
+        break;
+    case Node::Aggregate:
+        if (aggregates) *aggregates = true;
+        return node.Id >= 0; // a group's or the report's, computed before any band
+    default:
+        break;
+    }
+    for (const auto& argument : node.Args)
+        if (argument && !rowAlone(*argument, main, aggregates)) return false;
+    return true;
+}
+} // namespace
+
+bool ReportExpression::readsRowAlone(const ReportDataSource* main, bool* aggregates) const
+{
+    return !fRoot || rowAlone(*fRoot, main, aggregates);
+}
+
+bool ReportTextExpr::readsRowAlone(const ReportDataSource* main, bool* aggregates) const
+{
+    // Every segment is walked, so that aggregates learns of all of them.
+    bool alone = true;
+    for (const Segment& segment : fSegments)
+        if (!segment.Expression.readsRowAlone(main, aggregates)) alone = false;
+    return alone;
+}
+
 ReportExpression ReportExpression::compile(const QString& text, const ReportCompileEnv& env,
                                            int offset)
 {

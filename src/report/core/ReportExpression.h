@@ -110,6 +110,11 @@ public:
     QVariant evaluate(const ReportEvalContext& context) const;
     // True when the value needs the page count or the page's rows (known only at the end).
     bool needsPage() const { return fNeedsPage; }
+    // True when the value depends on nothing but the current row of main, LINE, the clock
+    // and group or report aggregates: no page, no other dataset. Such values can be
+    // computed for any row at any time, in any thread, once the aggregates are known;
+    // aggregates, when given, is set when the value reads one.
+    bool readsRowAlone(const ReportDataSource* main, bool* aggregates = nullptr) const;
 
     static QVariant evaluateNode(const ReportExprNode& node, const ReportEvalContext& context);
     // Accumulates an aggregate over rows first..last (inclusive).
@@ -143,6 +148,7 @@ public:
     QString evaluate(const ReportEvalContext& context, const QString& picture,
                      QVariant* single = nullptr) const;
     bool needsPage() const { return fNeedsPage; }
+    bool readsRowAlone(const ReportDataSource* main, bool* aggregates = nullptr) const;
     bool isConstant() const { return fConstant; }
     // When the text is exactly one hole: its value (for spreadsheet cells); else invalid.
     bool isSingleHole() const

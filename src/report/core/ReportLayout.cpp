@@ -9,14 +9,20 @@
 #include <QDir>
 #include <QHash>
 #include <QRegularExpression>
+#include <QThread>
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <condition_variable>
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <exception>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <numeric>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -33,34 +39,19 @@ struct CompiledSeries
     QColor Color;
 };
 
-struct CompiledObject
+// What making an object's items measures and remembers, kept per thread that makes them.
+struct ObjectState
 {
-    const ReportObject* Object = nullptr;
-    bool ExtendsBand = false; // a copy of an object repeated downwards: the band makes room
-    ReportTextExpr Text;
-    ReportExpression Source;
-    ReportExpression Checked;
-    QFont Font;
-    ReportTextMeasure::Font Measure = nullptr; // the measurements of Font
-    ReportItemStyleRef Style;                  // shared by the object's items
+    ReportTextMeasure::Font Measure = nullptr; // the measurements of the object's font
     double LineHeight = 0;
-    QImage FileImage;
-    // Chart: the rows of the band's scope make the points.
-    ReportExpression Category;
-    ReportExpression SortBy;
-    QList<CompiledSeries> Series;
-    int ChartGroup = -1;  // the level of the group whose instances are the points
-    int RepeatField = -1; // a repeated copy's column (COLUMNVALUE differs between copies)
-    ReportScope Scope = ReportScope::Report;
-    int Level = -1;
-    // The smaller fonts a shrinking text of Font tries, a quarter point each, found once:
+    // The smaller fonts a shrinking text of the font tries, a quarter point each, found once:
     // looking a font up again for every amount of every row cost more than measuring it.
     struct SmallerFont
     {
         ReportTextMeasure::Font Measure;
         ReportItemStyleRef Style;
     };
-    mutable std::vector<SmallerFont> Smaller;
+    std::vector<SmallerFont> Smaller;
     // The texts of the numbers the object showed lately, by the number's type and bits.
     struct ShownNumber
     {
@@ -69,7 +60,7 @@ struct CompiledObject
         QString Text;
     };
     static constexpr int kShownBits = 6;
-    mutable std::array<ShownNumber, 1 << kShownBits> Shown;
+    std::array<ShownNumber, 1 << kShownBits> Shown;
     // Texts that took more than one quick measurement to break (an amount too wide for its
     // column shrinking step by step, a name wrapped into lines) come again from row to row:
     // their lines and font are remembered by the text, once the object has had a few.
@@ -80,10 +71,53 @@ struct CompiledObject
         double LineHeight = 0;
         QString Lines;
     };
-    static constexpr int kBrokenAfter = 8;       // slow texts before remembering any
+    static constexpr int kBrokenAfter = 8;          // slow texts before remembering any
     static constexpr qsizetype kBrokenLimit = 4096; // texts kept before starting over
-    mutable int SlowTexts = 0;
-    mutable QHash<QString, Broken> BrokenTexts;
+    int SlowTexts = 0;
+    QHash<QString, Broken> BrokenTexts;
+};
+
+struct CompiledObject
+{
+    const ReportObject* Object = nullptr;
+    bool ExtendsBand = false; // a copy of an object repeated downwards: the band makes room
+    ReportTextExpr Text;
+    ReportExpression Source;
+    ReportExpression Checked;
+    QFont Font;
+    ReportItemStyleRef Style; // shared by the object's items
+    QImage FileImage;
+    // Chart: the rows of the band's scope make the points.
+    ReportExpression Category;
+    ReportExpression SortBy;
+    QList<CompiledSeries> Series;
+    int ChartGroup = -1;  // the level of the group whose instances are the points
+    int RepeatField = -1; // a repeated copy's column (COLUMNVALUE differs between copies)
+    ReportScope Scope = ReportScope::Report;
+    int Level = -1;
+    // By thread: the layout's own first, then its helpers'.
+    mutable std::vector<ObjectState> States = std::vector<ObjectState>(1);
+};
+
+// The measurements, formats and evaluation of one thread that makes items: the layout's
+// own, or a helper's that makes the rows of the master data band beforehand.
+struct ItemMaker
+{
+    size_t Slot = 0; // into CompiledObject::States
+    ReportTextMeasure* Measure = nullptr;
+    const ReportFormat* Format = nullptr;
+    ReportEvalContext* Context = nullptr;
+    bool DeferredPending = false; // the item just made waits for the page count
+
+    ObjectState& state(const CompiledObject& co) const
+    {
+        ObjectState& state = co.States[Slot];
+        if (!state.Measure) {
+            state.Measure = Measure->font(co.Font);
+            state.LineHeight = Measure->lineHeight(state.Measure);
+        }
+        return state;
+    }
 };
 
 struct CompiledBand
@@ -111,12 +145,14 @@ struct Deferred
 
 // The main dataset with each column read once: a report reads a value many times (the data
 // band, the group keys, the group, page and report totals), and a dataset may convert it
-// from the server's text each time. A column is read whole on its first use.
+// from the server's text each time. A column is read whole on its first use, by whichever
+// thread of the layout uses it first.
 class ColumnCache : public ReportDataSource
 {
 public:
     explicit ColumnCache(const ReportDataSource* source)
-        : fSource(source), fRows(source->rowCount()), fColumns(source->fieldNames().size())
+        : fSource(source), fRows(source->rowCount()), fColumns(source->fieldNames().size()),
+          fRead(new std::once_flag[fColumns.size()])
     {
     }
     QStringList fieldNames() const override { return fSource->fieldNames(); }
@@ -126,11 +162,13 @@ public:
         if (row < 0 || row >= fRows || field < 0 || field >= int(fColumns.size()))
             return fSource->value(row, field);
         std::vector<QVariant>& column = fColumns[size_t(field)];
-        if (column.empty()) {
+        std::call_once(fRead[size_t(field)], [&] {
+            // One column at a time: the source need not be read from several threads at once.
+            const std::lock_guard<std::mutex> reading(fReading);
             column.resize(size_t(fRows));
             for (int r = 0; r < fRows; ++r)
                 column[size_t(r)] = fSource->value(r, field);
-        }
+        });
         return column[size_t(row)];
     }
 
@@ -138,6 +176,26 @@ private:
     const ReportDataSource* fSource;
     int fRows;
     mutable std::vector<std::vector<QVariant>> fColumns;
+    std::unique_ptr<std::once_flag[]> fRead;
+    mutable std::mutex fReading;
+};
+
+// A row of the master data band made beforehand: its objects' items in the band's
+// coordinates, as placing the band would make them.
+struct PreparedRow
+{
+    ReportItem* Items = nullptr; // one per object of the band, in order
+    qsizetype First = 0;         // of Items in its block
+    double Height = 0;
+    quint64 Deferred = 0; // bit i: item i waits for the page count
+    bool Hidden = false;  // the band's visibility said no
+};
+
+struct PreparedBlock
+{
+    std::vector<ReportItem> Items;
+    std::vector<PreparedRow> Rows;
+    std::atomic<bool> Ready{false};
 };
 
 } // namespace
@@ -146,8 +204,9 @@ class ReportLayout::Impl : public ReportAggregateValues
 {
 public:
     Impl(const ReportTemplate& report, const ReportData& data, const QString& baseDir,
-         const QDateTime& now)
-        : fTemplate(report), fData(data), fBaseDir(baseDir)
+         const QDateTime& now, int threads, int threadsFromRows)
+        : fTemplate(report), fData(data), fBaseDir(baseDir), fThreads(threads),
+          fThreadsFromRows(threadsFromRows)
     {
         if (data.main()) {
             fMainCache = std::make_unique<ColumnCache>(data.main());
@@ -159,13 +218,21 @@ public:
         fContext.Format = &fFormat;
         fContext.Aggregates = this;
         fRows = data.main() ? data.main()->rowCount() : 0;
+        fMaker.Measure = &fMeasure;
+        fMaker.Format = &fFormat;
+        fMaker.Context = &fContext;
     }
 
     ReportDocument run()
     {
         compile();
         computeGroups();
+        // The master data band's rows are made by helpers from here on, while the totals
+        // are computed (unless the rows show them) and the pages are filled.
+        const bool showsTotals = masterDataShowsTotals();
+        if (!showsTotals) startMaking();
         computeAggregates();
+        if (showsTotals) startMaking();
         layout();
         resolveDeferred();
         fDocument.Title = fTemplate.Title;
@@ -307,8 +374,6 @@ private:
         co.Font.setBold(object.Bold);
         co.Font.setItalic(object.Italic);
         co.Font.setUnderline(object.Underline);
-        co.Measure = fMeasure.font(co.Font);
-        co.LineHeight = fMeasure.lineHeight(co.Measure);
         co.Style = new ReportItemStyle(object, co.Font);
         co.Style->Band = band.Type;
         switch (object.Type) {
@@ -765,7 +830,7 @@ private:
     }
 
     // Texts of one object at the current row, laid into its rectangle (band coordinates).
-    ReportItem makeItem(const CompiledObject& co, int row, double* grownBottom)
+    ReportItem makeItem(const CompiledObject& co, int row, double* grownBottom, ItemMaker& maker)
     {
         const ReportObject& object = *co.Object;
         ReportItem item(co.Style, object.Geometry);
@@ -775,20 +840,20 @@ private:
         case ReportObjectType::Text: {
             QString text;
             if (co.Text.needsPage()) {
-                fDeferredPending = true;
+                maker.DeferredPending = true;
             } else if (co.Text.isSingleHole()) {
-                item.Value = co.Text.singleValue(fContext);
-                text = displayed(co, item.Value);
+                item.Value = co.Text.singleValue(*maker.Context);
+                text = displayed(co, item.Value, maker);
             } else {
-                text = co.Text.evaluate(fContext, object.Format);
+                text = co.Text.evaluate(*maker.Context, object.Format);
             }
-            layoutText(item, co, text, grownBottom);
+            layoutText(item, co, text, grownBottom, maker);
             break;
         }
         case ReportObjectType::Picture: {
             QImage image = co.FileImage;
             if (co.Source.isValid()) {
-                const QImage fromSource = imageOf(co.Source.evaluate(fContext));
+                const QImage fromSource = imageOf(co.Source.evaluate(*maker.Context));
                 if (!fromSource.isNull()) image = fromSource;
             }
             item.setImage(image);
@@ -804,7 +869,7 @@ private:
         }
         case ReportObjectType::CheckBox:
             item.Checked =
-                co.Checked.isValid() && ReportExpression::truth(co.Checked.evaluate(fContext));
+                co.Checked.isValid() && ReportExpression::truth(co.Checked.evaluate(*maker.Context));
             break;
         case ReportObjectType::Chart:
             item.setChart(makeChart(co, row));
@@ -818,7 +883,7 @@ private:
     // A value shown by itself, as its object's picture shows it. The amounts of a report
     // repeat (fares, shares, zeros): a number shown lately by the object gives its text
     // again, made once and shared by the items, instead of a copy for each.
-    QString displayed(const CompiledObject& co, const QVariant& value) const
+    static QString displayed(const CompiledObject& co, const QVariant& value, const ItemMaker& maker)
     {
         const int type = value.typeId();
         quint64 bits = 0;
@@ -828,23 +893,23 @@ private:
         } else if (type == QMetaType::Int || type == QMetaType::LongLong) {
             bits = quint64(value.toLongLong());
         } else {
-            return fFormat.display(value, co.Object->Format);
+            return maker.Format->display(value, co.Object->Format);
         }
-        CompiledObject::ShownNumber& shown =
-            co.Shown[size_t((bits * 0x9E3779B97F4A7C15ull) >> (64 - CompiledObject::kShownBits))];
+        ObjectState::ShownNumber& shown = maker.state(co).Shown[size_t(
+            (bits * 0x9E3779B97F4A7C15ull) >> (64 - ObjectState::kShownBits))];
         if (shown.Type != type || shown.Bits != bits) {
             shown.Type = type;
             shown.Bits = bits;
-            shown.Text = fFormat.display(value, co.Object->Format);
+            shown.Text = maker.Format->display(value, co.Object->Format);
         }
         return shown.Text;
     }
 
-    void layoutText(ReportItem& item, const CompiledObject& co, const QString& text,
-                    double* grownBottom)
+    static void layoutText(ReportItem& item, const CompiledObject& co, const QString& text,
+                           double* grownBottom, const ItemMaker& maker)
     {
         const ReportObject& object = *co.Object;
-        breakText(item, co, text);
+        breakText(item, co, text, maker);
         const double needed = item.lineCount() * item.LineHeight + 2 * ReportTextMeasure::kPadY;
         if (object.CanGrow && needed > object.Geometry.height()) {
             item.Rect.setHeight(needed);
@@ -858,40 +923,45 @@ private:
     // within the width, no word cut, and (unless it can grow) the lines within the height.
     // So an amount in a narrow column stays whole and inside it, and a long title keeps all
     // its words.
-    void breakText(ReportItem& item, const CompiledObject& co, const QString& text)
+    static void breakText(ReportItem& item, const CompiledObject& co, const QString& text,
+                          const ItemMaker& maker)
     {
-        const bool remember = co.SlowTexts >= CompiledObject::kBrokenAfter;
+        ObjectState& state = maker.state(co);
+        const bool remember = state.SlowTexts >= ObjectState::kBrokenAfter;
         if (remember) {
-            const auto known = co.BrokenTexts.constFind(text);
-            if (known != co.BrokenTexts.cend()) {
-                item.setStyle(known->Step < 0 ? co.Style : co.Smaller[size_t(known->Step)].Style);
+            const auto known = state.BrokenTexts.constFind(text);
+            if (known != state.BrokenTexts.cend()) {
+                item.setStyle(known->Step < 0 ? co.Style
+                                              : state.Smaller[size_t(known->Step)].Style);
                 item.LineHeight = known->LineHeight;
                 item.setBrokenText(known->Lines, known->Count);
                 return;
             }
         }
-        const int step = breakTextAnew(item, co, text);
+        const int step = breakTextAnew(item, co, text, *maker.Measure, state);
         if (step == kQuick) return;
         if (!remember) {
-            ++co.SlowTexts;
+            ++state.SlowTexts;
             return;
         }
-        if (co.BrokenTexts.size() >= CompiledObject::kBrokenLimit) co.BrokenTexts.clear();
-        co.BrokenTexts.insert(text, {step, item.lineCount(), item.LineHeight, item.text()});
+        if (state.BrokenTexts.size() >= ObjectState::kBrokenLimit) state.BrokenTexts.clear();
+        state.BrokenTexts.insert(text, {step, item.lineCount(), item.LineHeight, item.text()});
     }
 
     static constexpr int kQuick = -2; // one measurement, nothing worth remembering
 
     // Returns the smaller font taken (-1 for the object's own), or kQuick.
-    int breakTextAnew(ReportItem& item, const CompiledObject& co, const QString& text)
+    static int breakTextAnew(ReportItem& item, const CompiledObject& co, const QString& text,
+                             ReportTextMeasure& measurer, ObjectState& state)
     {
         const ReportObject& object = *co.Object;
         const double innerWidth = qMax(0.1, object.Geometry.width() - 2 * ReportTextMeasure::kPadX);
-        ReportTextMeasure::Font measure = co.Measure;
+        ReportTextMeasure::Font measure = state.Measure;
         item.setStyle(co.Style);
-        item.LineHeight = co.LineHeight;
+        item.LineHeight = state.LineHeight;
         if (!object.Shrink || text.isEmpty())
-            return setLines(item, measure, text, innerWidth, object.WordWrap) ? kQuick : -1;
+            return setLines(item, measure, text, innerWidth, object.WordWrap, measurer) ? kQuick
+                                                                                        : -1;
         const double full = co.Font.pointSizeF();
         // A single word (no spaces, no line feeds) wider than the box at a size fails there
         // whatever its lines: cut into pieces it is no longer whole, kept as one line it is
@@ -905,9 +975,10 @@ private:
         for (double size = full;; size -= 0.25) {
             const bool last = size - 0.25 < full / 2;
             const bool narrowEnough =
-                oneWord && !last && fMeasure.fitsWidth(measure, text, innerWidth + 0.001);
+                oneWord && !last && measurer.fitsWidth(measure, text, innerWidth + 0.001);
             if (last || !oneWord || narrowEnough) {
-                if (!setLines(item, measure, text, innerWidth, object.WordWrap)) slow = true;
+                if (!setLines(item, measure, text, innerWidth, object.WordWrap, measurer))
+                    slow = true;
                 // One line holds the whole text; more may have cut a word.
                 bool fits = item.lineCount() == 1;
                 if (!fits) {
@@ -918,11 +989,11 @@ private:
                 }
                 if (fits && item.lineCount() == 1) {
                     // The one line of one word is the word, measured above.
-                    fits = narrowEnough || fMeasure.fitsWidth(measure, item.text(), innerWidth + 0.001);
+                    fits = narrowEnough || measurer.fitsWidth(measure, item.text(), innerWidth + 0.001);
                 } else if (fits) {
                     for (QStringView line : item.lines())
                         if (!(fits =
-                                  fMeasure.fitsWidth(measure, line.toString(), innerWidth + 0.001)))
+                                  measurer.fitsWidth(measure, line.toString(), innerWidth + 0.001)))
                             break;
                 }
                 if (fits && !object.CanGrow)
@@ -930,29 +1001,29 @@ private:
                            object.Geometry.height() + 0.001;
                 if (fits || last) return step == 0 ? (slow ? -1 : kQuick) : int(step) - 1;
             }
-            if (co.Smaller.size() <= step) {
+            if (state.Smaller.size() <= step) {
                 ReportItemStyleRef smaller = co.Style;
                 smaller->Font.setPointSizeF(size - 0.25);
-                co.Smaller.push_back({fMeasure.font(smaller->Font), smaller});
+                state.Smaller.push_back({measurer.font(smaller->Font), smaller});
             }
-            item.setStyle(co.Smaller[step].Style);
-            measure = co.Smaller[step].Measure;
+            item.setStyle(state.Smaller[step].Style);
+            measure = state.Smaller[step].Measure;
             ++step;
-            item.LineHeight = fMeasure.lineHeight(measure);
+            item.LineHeight = measurer.lineHeight(measure);
         }
     }
 
     // A text of one line that fits is kept as it is: no list, no copy. Returns false when
     // the text had to be broken.
-    bool setLines(ReportItem& item, ReportTextMeasure::Font measure, const QString& text,
-                  double innerWidth, bool wrap)
+    static bool setLines(ReportItem& item, ReportTextMeasure::Font measure, const QString& text,
+                         double innerWidth, bool wrap, ReportTextMeasure& measurer)
     {
         if (text.isEmpty()) {
             item.clearLines();
-        } else if (fMeasure.isOneLine(measure, text, innerWidth, wrap)) {
+        } else if (measurer.isOneLine(measure, text, innerWidth, wrap)) {
             item.setLine(text);
         } else {
-            item.setLines(fMeasure.breakLines(measure, text, innerWidth, wrap, true));
+            item.setLines(measurer.breakLines(measure, text, innerWidth, wrap, true));
             return false;
         }
         return true;
@@ -1002,11 +1073,15 @@ private:
         return QImage();
     }
 
-    // Places a band at the current row; breaks the page first when it does not fit.
-    void place(CompiledBand& band, int row, bool mayBreak, double keepWith = 0)
+    // Places a band at the current row; breaks the page first when it does not fit. The
+    // master data band's rows may have been made beforehand (prepared).
+    void place(CompiledBand& band, int row, bool mayBreak, double keepWith = 0,
+               const PreparedRow* prepared = nullptr)
     {
         fContext.Row = row;
-        if (band.Visible.isValid() && !ReportExpression::truth(band.Visible.evaluate(fContext)))
+        if (prepared ? prepared->Hidden
+                     : band.Visible.isValid() &&
+                           !ReportExpression::truth(band.Visible.evaluate(fContext)))
             return;
         if (mayBreak && band.Band->NewPageBefore && fPageHasContent) breakPage(row);
         if (mayBreak && fBreakPending) {
@@ -1028,14 +1103,33 @@ private:
             height = band.Band->Height;
             for (const CompiledObject& co : band.Objects) {
                 double bottom = 0;
-                fDeferredPending = false;
-                out.append(makeItem(co, row, &bottom));
-                if (fDeferredPending) deferred.append(int(out.size() - start) - 1);
+                fMaker.DeferredPending = false;
+                out.append(makeItem(co, row, &bottom, fMaker));
+                if (fMaker.DeferredPending) deferred.append(int(out.size() - start) - 1);
                 if (band.Band->CanGrow || co.ExtendsBand) height = qMax(height, bottom);
             }
         };
-        makeItems();
-        if (mayBreak && fPageHasContent && fY + height + keepWith > limit()) {
+        if (prepared) {
+            // Made already, with nothing that depends on the page: they only move onto it.
+            height = prepared->Height;
+            if (mayBreak && fPageHasContent && fY + height + keepWith > limit()) {
+                breakPage(row);
+                fContext.Row = row;
+            }
+            QList<ReportItem>& out = fDocument.Pages.last().Items;
+            start = out.size();
+            const qsizetype count = band.Objects.size();
+            if (out.capacity() < start + count)
+                out.reserve(qMax(start + count, fItemsPerPage));
+            ReportItem* made = prepared->Items;
+            for (qsizetype i = 0; i < count; ++i) {
+                out.append(std::move(made[i]));
+                if (prepared->Deferred & (quint64(1) << i)) deferred.append(int(i));
+            }
+        } else {
+            makeItems();
+        }
+        if (!prepared && mayBreak && fPageHasContent && fY + height + keepWith > limit()) {
             QList<ReportItem>& out = fDocument.Pages.last().Items;
             out.remove(start, out.size() - start);
             breakPage(row);
@@ -1065,6 +1159,199 @@ private:
         if (band.Band->NewPageAfter) fBreakPending = true;
     }
 
+    // ---------------------------------------------------------------- rows beforehand
+
+    // Rows per block: enough that a block is worth taking, few enough that the threads
+    // share the rows evenly and the pass soon has its first.
+    int blockRows(int threads) const { return qBound(16, fRows / (threads * 16), 512); }
+
+    // Whether the master data band can be made ahead, in blocks of rows shared out among
+    // threads while the pass fills the pages: the report is long and nothing of the band
+    // depends on the page. Its texts read their row, LINE and perhaps the group and report
+    // totals, which are known before any page is. Making the items (evaluating, formatting
+    // and breaking texts) is most of a long report's layout.
+    int makingThreads() const
+    {
+        if (!fMasterData || fRows < qMax(1, fThreadsFromRows)) return 1;
+        const int threads = qBound(1, fThreads > 0 ? fThreads : QThread::idealThreadCount(), 8);
+        if (threads < 2) return 1;
+        const CompiledBand& band = *fMasterData;
+        const ReportDataSource* main = fData.main();
+        if (band.Objects.size() > 64) return 1;
+        if (band.Visible.isValid() && !band.Visible.readsRowAlone(main)) return 1;
+        for (const CompiledObject& co : band.Objects) {
+            switch (co.Object->Type) {
+            case ReportObjectType::Text:
+                if (!co.Text.needsPage() && !co.Text.readsRowAlone(main)) return 1;
+                break;
+            case ReportObjectType::CheckBox:
+                if (co.Checked.isValid() && !co.Checked.readsRowAlone(main)) return 1;
+                break;
+            case ReportObjectType::Line:
+            case ReportObjectType::Rect:
+                break;
+            default: // pictures and charts keep caches of the layout's own
+                return 1;
+            }
+        }
+        return threads;
+    }
+
+    bool masterDataShowsTotals() const
+    {
+        if (!fMasterData) return false;
+        bool totals = false;
+        fMasterData->Visible.readsRowAlone(fData.main(), &totals);
+        for (const CompiledObject& co : fMasterData->Objects) {
+            co.Text.readsRowAlone(fData.main(), &totals);
+            co.Checked.readsRowAlone(fData.main(), &totals);
+        }
+        return totals;
+    }
+
+    // Starts the helpers; the pass makes blocks itself whenever the one it needs is not
+    // ready and some are still to be made.
+    void startMaking()
+    {
+        const int threads = makingThreads();
+        if (threads < 2) return;
+        const CompiledBand& band = *fMasterData;
+        // LINE of every row as the pass counts it: from 1 again after a group header.
+        fLines.assign(static_cast<size_t>(fRows), 0);
+        const int levels = int(fGroups.size());
+        int line = 0;
+        for (int row = 0; row < fRows; ++row) {
+            if (fGroupStart.at(row) < levels) line = 0;
+            fLines[size_t(row)] = ++line;
+        }
+        for (const CompiledObject& co : band.Objects)
+            co.States.resize(size_t(threads));
+        fBlockRows = blockRows(threads);
+        fBlockCount = (fRows + fBlockRows - 1) / fBlockRows;
+        fBlocks.reset(new PreparedBlock[size_t(fBlockCount)]);
+        fNextBlock = 0;
+        fFailures.assign(static_cast<size_t>(threads), nullptr);
+        fOwnContext = fContext;
+        fOwnMaker = fMaker;
+        fOwnMaker.Context = &fOwnContext;
+        // Copied here: the pass changes its own while the helpers start.
+        const ReportEvalContext base = fContext;
+        const QString decimal = fFormat.Decimal;
+        const QString thousands = fFormat.Thousands;
+        for (int t = 1; t < threads; ++t)
+            fHelpers.emplace_back([this, t, base, decimal, thousands] {
+                // A measure and a format of the thread's own: both keep what they found.
+                ReportTextMeasure measure;
+                ReportFormat format;
+                format.Decimal = decimal;
+                format.Thousands = thousands;
+                ReportEvalContext context = base;
+                context.Format = &format;
+                ItemMaker maker;
+                maker.Slot = size_t(t);
+                maker.Measure = &measure;
+                maker.Format = &format;
+                maker.Context = &context;
+                while (makeNextBlock(maker)) {
+                }
+            });
+    }
+
+    // Makes the next block nobody has taken; false when none is left (or a thread failed).
+    bool makeNextBlock(ItemMaker& maker)
+    {
+        const int block = fNextBlock++;
+        if (block >= fBlockCount) return false;
+        std::exception_ptr failure;
+        try {
+            makeBlock(block, maker);
+        } catch (...) {
+            failure = std::current_exception();
+            fNextBlock = fBlockCount; // the others stop after their block
+        }
+        {
+            const std::lock_guard<std::mutex> lock(fReadyMutex);
+            if (failure) fFailures[maker.Slot] = failure;
+            fBlocks[size_t(block)].Ready = true;
+        }
+        fReadyChanged.notify_all();
+        return true;
+    }
+
+    void makeBlock(int block, ItemMaker& maker)
+    {
+        const CompiledBand& band = *fMasterData;
+        const int first = block * fBlockRows;
+        const int last = qMin(fRows, first + fBlockRows);
+        PreparedBlock& out = fBlocks[size_t(block)];
+        const qsizetype objects = band.Objects.size();
+        out.Rows.resize(size_t(last - first));
+        out.Items.reserve(size_t((last - first) * objects));
+        ReportEvalContext& context = *maker.Context;
+        for (int row = first; row < last; ++row) {
+            PreparedRow& prepared = out.Rows[size_t(row - first)];
+            context.Row = row;
+            context.Line = fLines[size_t(row)];
+            if (band.Visible.isValid() &&
+                !ReportExpression::truth(band.Visible.evaluate(context))) {
+                prepared.Hidden = true;
+                continue;
+            }
+            prepared.Height = band.Band->Height;
+            prepared.First = qsizetype(out.Items.size());
+            for (qsizetype i = 0; i < objects; ++i) {
+                const CompiledObject& co = band.Objects.at(i);
+                double bottom = 0;
+                maker.DeferredPending = false;
+                out.Items.push_back(makeItem(co, row, &bottom, maker));
+                if (maker.DeferredPending) prepared.Deferred |= quint64(1) << i;
+                if (band.Band->CanGrow || co.ExtendsBand)
+                    prepared.Height = qMax(prepared.Height, bottom);
+            }
+        }
+        for (PreparedRow& prepared : out.Rows)
+            if (!prepared.Hidden) prepared.Items = out.Items.data() + prepared.First;
+    }
+
+    // The row made ahead, waiting for (or making) its block; null when rows are made as they
+    // are placed. A block whose rows are all placed is let go.
+    const PreparedRow* preparedRow(int row)
+    {
+        if (!fBlocks) return nullptr;
+        const int block = row / fBlockRows;
+        PreparedBlock& wanted = fBlocks[size_t(block)];
+        while (!wanted.Ready) {
+            if (makeNextBlock(fOwnMaker)) continue;
+            std::unique_lock<std::mutex> lock(fReadyMutex);
+            fReadyChanged.wait(lock, [&] { return wanted.Ready.load(); });
+        }
+        {
+            const std::lock_guard<std::mutex> lock(fReadyMutex);
+            for (const std::exception_ptr& failure : fFailures)
+                if (failure) std::rethrow_exception(failure);
+        }
+        if (row % fBlockRows == 0 && block > 0) {
+            PreparedBlock& placed = fBlocks[size_t(block - 1)];
+            std::vector<ReportItem>().swap(placed.Items);
+            std::vector<PreparedRow>().swap(placed.Rows);
+        }
+        return &wanted.Rows[size_t(row % fBlockRows)];
+    }
+
+    // Lets the helpers finish (they stop early when asked) and forgets what they made.
+    void stopMaking(bool early)
+    {
+        if (early) fNextBlock = fBlockCount;
+        for (std::thread& helper : fHelpers)
+            helper.join();
+        fHelpers.clear();
+        fBlocks.reset();
+        // The helpers' states point into their measures, which are gone.
+        if (fMasterData)
+            for (const CompiledObject& co : fMasterData->Objects)
+                co.States.resize(1);
+    }
+
     void layout()
     {
         const int levels = int(fGroups.size());
@@ -1085,7 +1372,7 @@ private:
             }
             fContext.Line += 1;
             if (fMasterData) {
-                place(*fMasterData, row, true);
+                place(*fMasterData, row, true, 0, preparedRow(row));
                 const int page = int(fDocument.Pages.size()) - 1;
                 if (fPageFirstRow[page] < 0) fPageFirstRow[page] = row;
                 fPageLastRow[page] = row;
@@ -1094,6 +1381,7 @@ private:
         }
         for (int level = levels - 1; level >= 0 && fRows > 0; --level)
             closeGroup(level, fRows - 1);
+        stopMaking(false);
         fOpenLevels = 0;
         if (fSummary) place(*fSummary, fRows - 1, true);
         finishPage(fRows - 1);
@@ -1137,7 +1425,7 @@ private:
             const ReportObject& object = *entry.Object->Object;
             const QString text = entry.Object->Text.evaluate(
                 context, object.Format, entry.Object->Text.isSingleHole() ? &item.Value : nullptr);
-            breakText(item, *entry.Object, text);
+            breakText(item, *entry.Object, text, fMaker);
             fitLines(item);
         }
     }
@@ -1195,7 +1483,24 @@ private:
     bool fInHeaders = false;
     bool fPageHasContent = false;
     bool fBreakPending = false;
-    bool fDeferredPending = false;
+    ItemMaker fMaker; // the layout's own: fMeasure, fFormat and fContext
+    int fThreads = 0;
+    int fThreadsFromRows = 0;
+    // The master data band made ahead (null: made as it is placed), and its helpers.
+    std::unique_ptr<PreparedBlock[]> fBlocks;
+    int fBlockCount = 0;
+    int fBlockRows = 1;
+    std::atomic<int> fNextBlock{0};
+    std::vector<int> fLines; // LINE of every row
+    std::vector<std::exception_ptr> fFailures; // by thread
+    std::mutex fReadyMutex;
+    std::condition_variable fReadyChanged;
+    std::vector<std::thread> fHelpers;
+    ReportEvalContext fOwnContext; // the pass's own when it makes blocks
+    ItemMaker fOwnMaker;
+
+public:
+    ~Impl() { stopMaking(true); }
 };
 
 ReportLayout::ReportLayout(const ReportTemplate& report, const ReportData& data)
@@ -1207,6 +1512,6 @@ ReportLayout::~ReportLayout() = default;
 
 ReportDocument ReportLayout::run()
 {
-    Impl impl(fTemplate, fData, fBaseDir, fNow);
+    Impl impl(fTemplate, fData, fBaseDir, fNow, fThreads, fThreadsFromRows);
     return impl.run();
 }

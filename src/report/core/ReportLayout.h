@@ -27,6 +27,15 @@ public:
     void setBaseDir(const QString& dir) { fBaseDir = dir; }
     // The value of DATE, TIME and NOW (default: the current time).
     void setNow(const QDateTime& now) { fNow = now; }
+    // Threads that make the rows of the master data band beforehand, the layout's own among
+    // them (0: as many as the machine has cores, 1: none besides it), for a report of at
+    // least fromRows rows whose rows depend on nothing but their data.
+    void setThreads(int threads, int fromRows = kThreadsFromRows)
+    {
+        fThreads = threads;
+        fThreadsFromRows = fromRows;
+    }
+    static constexpr int kThreadsFromRows = 4000;
 
     // Throws ReportError.
     ReportDocument run();
@@ -37,4 +46,6 @@ private:
     const ReportData& fData;
     QString fBaseDir;
     QDateTime fNow;
+    int fThreads = 0;
+    int fThreadsFromRows = kThreadsFromRows;
 };
