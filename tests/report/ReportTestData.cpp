@@ -526,6 +526,38 @@ ReportDocument layDriverReport(const ReportMemorySource& rows, const ReportMemor
     return layOperationalReport(QStringLiteral("LapRekapPerSopir.fr3"), rows, company);
 }
 
+QString documentDifference(const ReportDocument& actual, const ReportDocument& expected)
+{
+    if (actual.Pages.size() != expected.Pages.size())
+        return QStringLiteral("%1 pages, expected %2")
+            .arg(actual.Pages.size())
+            .arg(expected.Pages.size());
+    for (qsizetype p = 0; p < expected.Pages.size(); ++p) {
+        const QList<ReportItem>& mine = actual.Pages.at(p).Items;
+        const QList<ReportItem>& theirs = expected.Pages.at(p).Items;
+        if (mine.size() != theirs.size())
+            return QStringLiteral("page %1: %2 items, expected %3")
+                .arg(p + 1)
+                .arg(mine.size())
+                .arg(theirs.size());
+        for (qsizetype i = 0; i < mine.size(); ++i) {
+            const ReportItem& a = mine.at(i);
+            const ReportItem& b = theirs.at(i);
+            if (a.Rect != b.Rect || a.lineList() != b.lineList() ||
+                a.style().Font != b.style().Font || a.style().Object != b.style().Object ||
+                a.LineHeight != b.LineHeight || a.TextTop != b.TextTop ||
+                a.Truncated != b.Truncated || a.BandSerial != b.BandSerial || a.Row != b.Row ||
+                a.Value != b.Value)
+                return QStringLiteral("page %1, item %2 (%3): \"%4\", expected %5: \"%6\"")
+                    .arg(p + 1)
+                    .arg(i)
+                    .arg(a.style().Object, a.joinedLines(u" / "), b.style().Object,
+                         b.joinedLines(u" / "));
+        }
+    }
+    return QString();
+}
+
 ReportDocument layOperationalReport(const QString& templateName, const ReportDataSource& rows,
                                     const ReportMemorySource& company, int threads)
 {

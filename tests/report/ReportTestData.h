@@ -64,6 +64,10 @@ ReportTemplate sampleTemplate(const QString& name);
 ReportDocument layDriverReport(const ReportMemorySource& rows, const ReportMemorySource& company);
 // An operational report's template laid out over rows of its procedure, with the company
 // letterhead, the standard variables and the fixed clock.
+// The first difference between two documents, item by item (place, lines, font, line
+// height, text position, band, row and value); empty when they are the same.
+QString documentDifference(const ReportDocument& actual, const ReportDocument& expected);
+
 // threads: as ReportLayout::setThreads, made to apply to these few rows when given.
 ReportDocument layOperationalReport(const QString& templateName, const ReportDataSource& rows,
                                     const ReportMemorySource& company, int threads = 0);

@@ -88,19 +88,8 @@ void TestReportGolden::operationalReports()
         const ReportDocument helped =
             layOperationalReport(name + QStringLiteral(".fr3"), rows, company(), threads);
         QCOMPARE(helped.dump(), document.dump());
-        QCOMPARE(helped.Pages.size(), document.Pages.size());
-        for (qsizetype p = 0; p < document.Pages.size(); ++p) {
-            const QList<ReportItem>& mine = helped.Pages.at(p).Items;
-            const QList<ReportItem>& theirs = document.Pages.at(p).Items;
-            QCOMPARE(mine.size(), theirs.size());
-            for (qsizetype i = 0; i < mine.size(); ++i) {
-                QCOMPARE(mine.at(i).Rect, theirs.at(i).Rect);
-                QCOMPARE(mine.at(i).lineList(), theirs.at(i).lineList());
-                QCOMPARE(mine.at(i).style().Font, theirs.at(i).style().Font);
-                QCOMPARE(mine.at(i).BandSerial, theirs.at(i).BandSerial);
-                QCOMPARE(mine.at(i).Value, theirs.at(i).Value);
-            }
-        }
+        const QString itemDifference = documentDifference(helped, document);
+        QVERIFY2(itemDifference.isEmpty(), qPrintable(itemDifference));
     }
 }
 

@@ -766,23 +766,8 @@ void TestReportLayout::rowsMadeAheadAsPlaced()
     for (int threads : {2, 4}) {
         const ReportDocument helped = layOutAhead(report, main, threads);
         QCOMPARE(helped.dump(), alone.dump());
-        QCOMPARE(helped.Pages.size(), alone.Pages.size());
-        for (qsizetype p = 0; p < alone.Pages.size(); ++p) {
-            const QList<ReportItem>& mine = helped.Pages.at(p).Items;
-            const QList<ReportItem>& theirs = alone.Pages.at(p).Items;
-            QCOMPARE(mine.size(), theirs.size());
-            for (qsizetype i = 0; i < mine.size(); ++i) {
-                QCOMPARE(mine.at(i).Rect, theirs.at(i).Rect);
-                QCOMPARE(mine.at(i).lineList(), theirs.at(i).lineList());
-                QCOMPARE(mine.at(i).style().Font, theirs.at(i).style().Font);
-                QCOMPARE(mine.at(i).LineHeight, theirs.at(i).LineHeight);
-                QCOMPARE(mine.at(i).TextTop, theirs.at(i).TextTop);
-                QCOMPARE(mine.at(i).Truncated, theirs.at(i).Truncated);
-                QCOMPARE(mine.at(i).BandSerial, theirs.at(i).BandSerial);
-                QCOMPARE(mine.at(i).Row, theirs.at(i).Row);
-                QCOMPARE(mine.at(i).Value, theirs.at(i).Value);
-            }
-        }
+        const QString difference = documentDifference(helped, alone);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
     if (rows < 700) return;
     // The fixture has what it claims: rows left out, texts grown and shrunk, more pages.
