@@ -1,7 +1,9 @@
 #pragma once
 // Lays a template out over its data in one pass: pages of primitives. Group and report
 // aggregates are computed before the pass; texts that need the page count or the rows of
-// their page are filled in when the last page is done.
+// their page are filled in when the last page is done. In a long report whose rows depend
+// on nothing of the page, helper threads make the master data band's rows ahead of the
+// pass, which only moves them onto the pages: the result is the same to the item.
 //
 // Page order: page header, (first page) report title, column header, repeated group
 // headers; rows with their group headers and footers; the report summary after the last
