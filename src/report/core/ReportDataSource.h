@@ -13,6 +13,7 @@ public:
     virtual ~ReportDataSource() = default;
     virtual QStringList fieldNames() const = 0;
     virtual int rowCount() const = 0;
+    // Called by the layout from several threads at once (a column each): it must only read.
     virtual QVariant value(int row, int field) const = 0;
 
     // Case-insensitive; -1 when there is no such field.

@@ -146,7 +146,7 @@ struct Deferred
 // The main dataset with each column read once: a report reads a value many times (the data
 // band, the group keys, the group, page and report totals), and a dataset may convert it
 // from the server's text each time. A column is read whole on its first use, by whichever
-// thread of the layout uses it first.
+// thread of the layout uses it first; different columns are read at the same time.
 class ColumnCache : public ReportDataSource
 {
 public:
@@ -163,8 +163,6 @@ public:
             return fSource->value(row, field);
         std::vector<QVariant>& column = fColumns[size_t(field)];
         std::call_once(fRead[size_t(field)], [&] {
-            // One column at a time: the source need not be read from several threads at once.
-            const std::lock_guard<std::mutex> reading(fReading);
             column.resize(size_t(fRows));
             for (int r = 0; r < fRows; ++r)
                 column[size_t(r)] = fSource->value(r, field);
@@ -177,7 +175,6 @@ private:
     int fRows;
     mutable std::vector<std::vector<QVariant>> fColumns;
     std::unique_ptr<std::once_flag[]> fRead;
-    mutable std::mutex fReading;
 };
 
 // A row of the master data band made beforehand: its objects' items in the band's
