@@ -453,11 +453,9 @@ bool ReportExpression::readsRowAlone(const ReportDataSource* main, bool* aggrega
 
 bool ReportTextExpr::readsRowAlone(const ReportDataSource* main, bool* aggregates) const
 {
-    // Every segment is walked, so that aggregates learns of all of them.
-    bool alone = true;
     for (const Segment& segment : fSegments)
-        if (!segment.Expression.readsRowAlone(main, aggregates)) alone = false;
-    return alone;
+        if (!segment.Expression.readsRowAlone(main, aggregates)) return false;
+    return true;
 }
 
 ReportExpression ReportExpression::compile(const QString& text, const ReportCompileEnv& env,

@@ -113,7 +113,7 @@ public:
     // True when the value depends on nothing but the current row of main, LINE, the clock
     // and group or report aggregates: no page, no other dataset. Such values can be
     // computed for any row at any time, in any thread, once the aggregates are known;
-    // aggregates, when given, is set when the value reads one.
+    // aggregates, when given, is set when the value reads one (known when this is true).
     bool readsRowAlone(const ReportDataSource* main, bool* aggregates = nullptr) const;
 
     static QVariant evaluateNode(const ReportExprNode& node, const ReportEvalContext& context);

@@ -182,7 +182,6 @@ private:
 struct PreparedRow
 {
     ReportItem* Items = nullptr; // one per object of the band, in order
-    qsizetype First = 0;         // of Items in its block
     double Height = 0;
     quint64 Deferred = 0; // bit i: item i waits for the page count
     bool Hidden = false;  // the band's visibility said no
@@ -192,6 +191,7 @@ struct PreparedBlock
 {
     std::vector<ReportItem> Items;
     std::vector<PreparedRow> Rows;
+    std::exception_ptr Failure; // what stopped the block (the report fails with it)
     std::atomic<bool> Ready{false};
 };
 
@@ -226,10 +226,11 @@ public:
         computeGroups();
         // The master data band's rows are made by helpers from here on, while the totals
         // are computed (unless the rows show them) and the pages are filled.
-        const bool showsTotals = masterDataShowsTotals();
-        if (!showsTotals) startMaking();
+        bool showsTotals = false;
+        const int threads = makingThreads(&showsTotals);
+        if (!showsTotals) startMaking(threads);
         computeAggregates();
-        if (showsTotals) startMaking();
+        if (showsTotals) startMaking(threads);
         layout();
         resolveDeferred();
         fDocument.Title = fTemplate.Title;
@@ -1165,9 +1166,10 @@ private:
     // Whether the master data band can be made ahead, in blocks of rows shared out among
     // threads while the pass fills the pages: the report is long and nothing of the band
     // depends on the page. Its texts read their row, LINE and perhaps the group and report
-    // totals, which are known before any page is. Making the items (evaluating, formatting
-    // and breaking texts) is most of a long report's layout.
-    int makingThreads() const
+    // totals, which are known before any page is (showsTotals: it does read them). Making
+    // the items (evaluating, formatting and breaking texts) is most of a long report's
+    // layout.
+    int makingThreads(bool* showsTotals) const
     {
         if (!fMasterData || fRows < qMax(1, fThreadsFromRows)) return 1;
         const int threads = qBound(1, fThreads > 0 ? fThreads : QThread::idealThreadCount(), 8);
@@ -1175,14 +1177,15 @@ private:
         const CompiledBand& band = *fMasterData;
         const ReportDataSource* main = fData.main();
         if (band.Objects.size() > 64) return 1;
-        if (band.Visible.isValid() && !band.Visible.readsRowAlone(main)) return 1;
+        if (band.Visible.isValid() && !band.Visible.readsRowAlone(main, showsTotals)) return 1;
         for (const CompiledObject& co : band.Objects) {
             switch (co.Object->Type) {
             case ReportObjectType::Text:
-                if (!co.Text.needsPage() && !co.Text.readsRowAlone(main)) return 1;
+                if (!co.Text.needsPage() && !co.Text.readsRowAlone(main, showsTotals)) return 1;
                 break;
             case ReportObjectType::CheckBox:
-                if (co.Checked.isValid() && !co.Checked.readsRowAlone(main)) return 1;
+                if (co.Checked.isValid() && !co.Checked.readsRowAlone(main, showsTotals))
+                    return 1;
                 break;
             case ReportObjectType::Line:
             case ReportObjectType::Rect:
@@ -1194,23 +1197,10 @@ private:
         return threads;
     }
 
-    bool masterDataShowsTotals() const
-    {
-        if (!fMasterData) return false;
-        bool totals = false;
-        fMasterData->Visible.readsRowAlone(fData.main(), &totals);
-        for (const CompiledObject& co : fMasterData->Objects) {
-            co.Text.readsRowAlone(fData.main(), &totals);
-            co.Checked.readsRowAlone(fData.main(), &totals);
-        }
-        return totals;
-    }
-
     // Starts the helpers; the pass makes blocks itself whenever the one it needs is not
     // ready and some are still to be made.
-    void startMaking()
+    void startMaking(int threads)
     {
-        const int threads = makingThreads();
         if (threads < 2) return;
         const CompiledBand& band = *fMasterData;
         // LINE of every row as the pass counts it: from 1 again after a group header.
@@ -1227,7 +1217,6 @@ private:
         fBlockCount = (fRows + fBlockRows - 1) / fBlockRows;
         fBlocks.reset(new PreparedBlock[size_t(fBlockCount)]);
         fNextBlock = 0;
-        fFailures.assign(static_cast<size_t>(threads), nullptr);
         fOwnContext = fContext;
         fOwnMaker = fMaker;
         fOwnMaker.Context = &fOwnContext;
@@ -1268,7 +1257,7 @@ private:
         }
         {
             const std::lock_guard<std::mutex> lock(fReadyMutex);
-            if (failure) fFailures[maker.Slot] = failure;
+            fBlocks[size_t(block)].Failure = failure;
             fBlocks[size_t(block)].Ready = true;
         }
         fReadyChanged.notify_all();
@@ -1295,7 +1284,7 @@ private:
                 continue;
             }
             prepared.Height = band.Band->Height;
-            prepared.First = qsizetype(out.Items.size());
+            prepared.Items = out.Items.data() + out.Items.size(); // reserved: it stays put
             for (qsizetype i = 0; i < objects; ++i) {
                 const CompiledObject& co = band.Objects.at(i);
                 double bottom = 0;
@@ -1306,8 +1295,6 @@ private:
                     prepared.Height = qMax(prepared.Height, bottom);
             }
         }
-        for (PreparedRow& prepared : out.Rows)
-            if (!prepared.Hidden) prepared.Items = out.Items.data() + prepared.First;
     }
 
     // The row made ahead, waiting for (or making) its block; null when rows are made as they
@@ -1322,11 +1309,8 @@ private:
             std::unique_lock<std::mutex> lock(fReadyMutex);
             fReadyChanged.wait(lock, [&] { return wanted.Ready.load(); });
         }
-        {
-            const std::lock_guard<std::mutex> lock(fReadyMutex);
-            for (const std::exception_ptr& failure : fFailures)
-                if (failure) std::rethrow_exception(failure);
-        }
+        // A failed block fails the report when the pass reaches it, as its row would.
+        if (wanted.Failure) std::rethrow_exception(wanted.Failure);
         if (row % fBlockRows == 0 && block > 0) {
             PreparedBlock& placed = fBlocks[size_t(block - 1)];
             std::vector<ReportItem>().swap(placed.Items);
@@ -1489,7 +1473,6 @@ private:
     int fBlockRows = 1;
     std::atomic<int> fNextBlock{0};
     std::vector<int> fLines; // LINE of every row
-    std::vector<std::exception_ptr> fFailures; // by thread
     std::mutex fReadyMutex;
     std::condition_variable fReadyChanged;
     std::vector<std::thread> fHelpers;
