@@ -111,11 +111,18 @@ ReportDocument TLapRun::Run()
     if (!QFileInfo::exists(fileName))
         throw Exception(QStringLiteral("File template laporan tidak ditemukan:\n%1").arg(fileName));
 
-    FDataset.reset(OpenReadOnlyQuery(LapProcedureCall(Index, FilterKey, From, To)));
+    FDataset.reset(OpenReadOnlyQuery(QString()));
     if (!FDataset) throw Exception(QStringLiteral("Database belum terhubung"));
+    // The template's columns are converted while the rows arrive.
+    FDataset->SetColumnsAhead(ColumnsNamedIn(fileName));
+    FDataset->SetSQL(LapProcedureCall(Index, FilterKey, From, To));
+    FDataset->Open();
     if (FDataset->IsEmpty()) throw Exception(QStringLiteral("Data tidak ditemukan"));
-    return LayOutOverRows(fileName, FDataset.get(), QLatin1String(LapAlias), LapVariableNames(),
-                          LapVariableValues(QLatin1String(LapJudul), From, To, NamaUser));
+    ReportDocument document =
+        LayOutOverRows(fileName, FDataset.get(), QLatin1String(LapAlias), LapVariableNames(),
+                       LapVariableValues(QLatin1String(LapJudul), From, To, NamaUser));
+    FDataset->DropColumnsAhead();
+    return document;
 }
 
 ReportDocument LayOutOverRows(const QString& fileName, TArDataSet* rows, const QString& alias,

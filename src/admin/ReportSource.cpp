@@ -4,6 +4,9 @@
 #include "ArDataSet.h"
 #include "TypeUnit.h"
 
+#include <QFile>
+#include <QSet>
+
 QStringList TDataSetSource::fieldNames() const
 {
     return FDataSet ? FDataSet->FieldNames() : QStringList();
@@ -17,6 +20,37 @@ int TDataSetSource::rowCount() const
 QVariant TDataSetSource::value(int row, int field) const
 {
     return FDataSet ? FDataSet->RowValue(row, field) : QVariant();
+}
+
+const QVariant* TDataSetSource::column(int field) const
+{
+    return FDataSet ? FDataSet->ColumnAhead(field) : nullptr;
+}
+
+TArDataSet::TColumnChooser ColumnsNamedIn(const QString& templateFile)
+{
+    // The words of the file, read now, before the statement runs.
+    QSet<QString> words;
+    QFile file(templateFile);
+    if (file.open(QIODevice::ReadOnly)) {
+        const QString text = QString::fromUtf8(file.readAll()).toLower();
+        qsizetype start = -1;
+        for (qsizetype i = 0; i <= text.size(); ++i) {
+            const bool inWord =
+                i < text.size() && (text.at(i).isLetterOrNumber() || text.at(i) == u'_');
+            if (inWord && start < 0) start = i;
+            if (!inWord && start >= 0) {
+                words.insert(text.mid(start, i - start));
+                start = -1;
+            }
+        }
+    }
+    return [words](const QStringList& names) {
+        std::vector<bool> chosen(size_t(names.size()), false);
+        for (qsizetype i = 0; i < names.size(); ++i)
+            chosen[size_t(i)] = words.contains(names.at(i).toLower());
+        return chosen;
+    };
 }
 
 TArStatement CompanyStatement()

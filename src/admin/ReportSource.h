@@ -3,6 +3,7 @@
 // exports alike: any dataset as an engine data source, and the one-row `Company` dataset of
 // every template (the company texts of the settings and the logo).
 
+#include "ArDataSet.h"
 #include "ArSQL.h"
 #include "ReportDataSource.h"
 
@@ -20,10 +21,18 @@ public:
     QStringList fieldNames() const override;
     int rowCount() const override;
     QVariant value(int row, int field) const override;
+    // The dataset's column converted while its rows arrived (TArDataSet::ColumnAhead).
+    const QVariant* column(int field) const override;
 
 private:
     const TArDataSet* FDataSet;
 };
+
+// The columns a template names, for TArDataSet::SetColumnsAhead before the rows of its
+// report are loaded: a column counts when its name stands as a word of its own anywhere in
+// the template's file (an expression, a condition, a group key). A word that only looks like
+// a column costs its conversion; a column not found is converted when the layout reads it.
+TArDataSet::TColumnChooser ColumnsNamedIn(const QString& templateFile);
 
 // The name the templates know the company dataset by.
 inline constexpr const char* CompanyAlias = "Company";

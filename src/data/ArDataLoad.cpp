@@ -12,7 +12,11 @@
 #include <QSqlRecord>
 #include <QTimeZone>
 #include <charconv>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <mysql.h>
+#include <thread>
 
 namespace {
 
@@ -547,16 +551,150 @@ std::unique_ptr<TArRecord> TArDataSet::TNativeReader::Next(TArRowStore& store)
     return record;
 }
 
+// Converts the chosen columns of the rows handed to it, in chunks, on a thread of its own,
+// while the loading thread waits for the server's next rows. The rows and their bytes stay
+// where they are until the load ends, so the thread reads them without a copy.
+class TArDataSet::TAheadConverter
+{
+public:
+    // Null when choose picks none of the columns.
+    static std::unique_ptr<TAheadConverter> Start(const TColumnChooser& choose,
+                                                  const std::vector<TLoadedField>& fields)
+    {
+        QStringList names;
+        for (const TLoadedField& field : fields)
+            names.append(field.Name);
+        const std::vector<bool> chosen = choose(names);
+        std::vector<int> columns;
+        for (size_t i = 0; i < fields.size() && i < chosen.size(); ++i)
+            if (chosen[i]) columns.push_back(int(i));
+        if (columns.empty()) return nullptr;
+        return std::unique_ptr<TAheadConverter>(new TAheadConverter(std::move(columns), fields));
+    }
+
+    ~TAheadConverter()
+    {
+        if (!FThread.joinable()) return;
+        {
+            std::lock_guard<std::mutex> lock(FMutex);
+            FStop = true;
+        }
+        FWake.notify_one();
+        FThread.join();
+    }
+
+    void Add(const TArRecord* record)
+    {
+        FPending.push_back(record);
+        if (FPending.size() >= kChunk) Hand();
+    }
+
+    // Waits for the last rows to be converted; null when the conversion failed (the columns
+    // are then read as usual).
+    std::unique_ptr<TColumnsAhead> Finish()
+    {
+        Hand();
+        {
+            std::lock_guard<std::mutex> lock(FMutex);
+            FEnd = true;
+        }
+        FWake.notify_one();
+        FThread.join();
+        if (FFailed) return nullptr;
+        return std::move(FAhead);
+    }
+
+private:
+    static constexpr size_t kChunk = 2048;
+
+    TAheadConverter(std::vector<int> columns, const std::vector<TLoadedField>& fields)
+        : FColumns(std::move(columns)), FAhead(std::make_unique<TColumnsAhead>())
+    {
+        for (const TLoadedField& field : fields) {
+            FTypes.push_back(field.Type);
+            FBits.push_back(field.Bits);
+        }
+        FAhead->Columns.resize(fields.size());
+        FPending.reserve(kChunk);
+        FThread = std::thread([this] { Run(); });
+    }
+
+    void Hand()
+    {
+        if (FPending.empty()) return;
+        {
+            std::lock_guard<std::mutex> lock(FMutex);
+            FChunks.push_back(std::move(FPending));
+        }
+        FWake.notify_one();
+        FPending = {};
+        FPending.reserve(kChunk);
+    }
+
+    void Run()
+    {
+        for (;;) {
+            std::vector<const TArRecord*> chunk;
+            {
+                std::unique_lock<std::mutex> lock(FMutex);
+                FWake.wait(lock, [this] { return FStop || FEnd || !FChunks.empty(); });
+                if (FStop) return;
+                if (FChunks.empty()) return; // the end, every chunk converted
+                chunk = std::move(FChunks.front());
+                FChunks.pop_front();
+            }
+            if (!FFailed) Convert(chunk);
+        }
+    }
+
+    void Convert(const std::vector<const TArRecord*>& chunk)
+    {
+        try {
+            FAhead->Rows.insert(FAhead->Rows.end(), chunk.begin(), chunk.end());
+            for (const int i : FColumns) {
+                std::vector<QVariant>& column = FAhead->Columns[size_t(i)];
+                const TArFieldType type = FTypes[size_t(i)];
+                const bool bits = FBits[size_t(i)];
+                for (const TArRecord* record : chunk) {
+                    const char* p = nullptr;
+                    unsigned long len = 0;
+                    column.push_back(RawCell(*record, i, &p, &len) ? ConvertRaw(type, bits, p, len)
+                                                                   : QVariant());
+                }
+            }
+        } catch (...) {
+            FFailed = true; // out of memory: the layout converts as it would have
+        }
+    }
+
+    const std::vector<int> FColumns;
+    std::vector<TArFieldType> FTypes;
+    std::vector<bool> FBits;
+    std::unique_ptr<TColumnsAhead> FAhead; // written by the thread until it ends
+    bool FFailed = false;                  // likewise
+    std::vector<const TArRecord*> FPending;
+    std::mutex FMutex;
+    std::condition_variable FWake;
+    std::deque<std::vector<const TArRecord*>> FChunks;
+    bool FStop = false, FEnd = false;
+    std::thread FThread;
+};
+
 void TArDataSet::LoadNative(void* handle, const QString& statement,
-                            std::vector<TLoadedField>& fields, TRows& rows, TArRowStore& store)
+                            std::vector<TLoadedField>& fields, TRows& rows, TArRowStore& store,
+                            std::unique_ptr<TColumnsAhead>* ahead)
 {
     TNativeReader reader(handle, statement, FSQL);
     fields = reader.Fields();
+    std::unique_ptr<TAheadConverter> converter;
+    if (ahead && FChooseAhead) converter = TAheadConverter::Start(FChooseAhead, fields);
     while (std::unique_ptr<TArRecord> record = reader.Next(store)) {
         record->Serial = FNextSerial++;
         record->LoadIndex = int(rows.size());
         rows.push_back(std::move(record));
+        if (converter) converter->Add(rows.back().get());
     }
+    if (converter) *ahead = converter->Finish();
 }
 
 void TArDataSet::LoadQt(QSqlDatabase& db, std::vector<TLoadedField>& fields, TRows& rows)

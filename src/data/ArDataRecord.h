@@ -156,6 +156,13 @@ struct TArDataSet::TLoadedField
     bool Bits = false; // a BIT column: raw bytes, not digits
 };
 
+// Columns converted while the rows of a load arrived (TArDataSet::SetColumnsAhead).
+struct TArDataSet::TColumnsAhead
+{
+    std::vector<const TArRecord*> Rows;         // the load's rows, in their order
+    std::vector<std::vector<QVariant>> Columns; // by field; empty when not chosen
+};
+
 // Reads the rows of a statement straight from the MariaDB client library, one at a time:
 // the statement runs unbuffered when the reader is made, its columns are known at once.
 class TArDataSet::TNativeReader

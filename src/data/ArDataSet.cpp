@@ -82,6 +82,7 @@ void TArDataSet::Refresh()
 void TArDataSet::ClearRows()
 {
     FView.clear();
+    FAhead.reset();
     FRows.clear();
     FCurrent = -1;
     FBof = FEof = true;
@@ -103,7 +104,9 @@ void TArDataSet::LoadRows()
     TRows rows;
     const quint64 firstSerial = FNextSerial;
     auto store = std::make_unique<TArRowStore>();
+    std::unique_ptr<TColumnsAhead> ahead;
     RunRead(db, [&] {
+        ahead.reset();
         fields.clear();
         rows.clear();
         store->Clear();
@@ -115,7 +118,7 @@ void TArDataSet::LoadRows()
         const QString statement = handle && !FParams.isEmpty() ? InlineParams(handle) : FSQL;
         try {
             if (handle && !statement.isEmpty())
-                LoadNative(handle, statement, fields, rows, *store);
+                LoadNative(handle, statement, fields, rows, *store, &ahead);
             else
                 LoadQt(db, fields, rows);
         } catch (const EDatabaseError& e) {
@@ -124,12 +127,31 @@ void TArDataSet::LoadRows()
     });
     // Only now, with everything read, the old rows go.
     ReplaceRows(rows, std::move(store), firstSerial, fields);
+    FAhead = std::move(ahead);
+}
+
+const QVariant* TArDataSet::ColumnAhead(int fieldIndex) const
+{
+    if (!FAhead || fieldIndex < 0 || size_t(fieldIndex) >= FAhead->Columns.size()) return nullptr;
+    const std::vector<QVariant>& column = FAhead->Columns[size_t(fieldIndex)];
+    if (column.size() != FView.size() || FAhead->Rows.size() != FView.size() || column.empty())
+        return nullptr;
+    // The same rows in the same order, none of them edited (an edited row is decoded).
+    for (size_t i = 0; i < FView.size(); ++i)
+        if (FView[i] != FAhead->Rows[i] || !FView[i]->Raw) return nullptr;
+    return column.data();
+}
+
+void TArDataSet::DropColumnsAhead()
+{
+    FAhead.reset();
 }
 
 void TArDataSet::ReplaceRows(TRows& rows, std::unique_ptr<TArRowStore> store, quint64 firstSerial,
                              const std::vector<TLoadedField>& fields)
 {
     FView.clear();
+    FAhead.reset();
     FRows.swap(rows);
     FStore.swap(store);
     ClearSearch();

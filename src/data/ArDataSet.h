@@ -140,6 +140,21 @@ public:
     // Background loads running in the whole program, for tests.
     static int RunningBackgroundLoads();
 
+    // ------------------------------------------------------------ columns read ahead
+    // For a reader of whole columns (a report's layout): the columns that `choose` picks by
+    // the result's column names are converted to their values by a helper thread while the
+    // rows arrive, so that they are ready when the last row is in instead of being converted
+    // afterwards. Taken by the next loads that read completely through the client library;
+    // an empty function stops it.
+    using TColumnChooser = std::function<std::vector<bool>(const QStringList& names)>;
+    void SetColumnsAhead(TColumnChooser choose) { FChooseAhead = std::move(choose); }
+    // A column converted ahead: the value of each visible row, in their order, as RowValue
+    // gives it; null when it was not chosen or the rows changed since the load (sorted,
+    // filtered, edited, added or removed). Only reads: several threads may ask at once.
+    const QVariant* ColumnAhead(int fieldIndex) const;
+    // Lets the converted columns go (their memory) until the next load.
+    void DropColumnsAhead();
+
     // ------------------------------------------------------------ fields
     int FieldCount() const { return int(FFields.size()); }
     TArField* Fields(int index) const { return FFields.at(index).get(); }
@@ -253,6 +268,8 @@ private:
     struct TLoadedField;
     struct TBackgroundLoad;
     class TNativeReader;
+    struct TColumnsAhead;
+    class TAheadConverter;
 
     TArRecord* ActiveRecord() const;
     void Materialize(TArRecord* record) const;
@@ -269,8 +286,11 @@ private:
     void TakeChunks(TBackgroundLoad* load);
     void AppendLoaded(TRows& rows);
     void EndLoad(TBackgroundLoad& load);
+    // ahead, when given, receives the columns converted while the rows arrived (null when
+    // none was chosen).
     void LoadNative(void* mysql, const QString& statement, std::vector<TLoadedField>& fields,
-                    TRows& rows, TArRowStore& store);
+                    TRows& rows, TArRowStore& store,
+                    std::unique_ptr<TColumnsAhead>* ahead = nullptr);
     // The statement with its bound values written in as literals (escaped by the client
     // library), so that it can be read natively; empty when a value is of a kind better
     // left bound.
@@ -393,6 +413,9 @@ private:
     bool FTableInfoRead = false;
     QString FInsertSQL, FModifySQL, FDeleteSQL;
     std::vector<std::pair<QPointer<QObject>, std::function<void()>>> FUpdateHandlers;
+
+    TColumnChooser FChooseAhead;
+    std::unique_ptr<TColumnsAhead> FAhead; // of the rows of the current load
 
     bool FProgressive = false;
     TArProgressiveOptions FProgressiveOptions;

@@ -114,6 +114,8 @@ ReportDocument TArReport::LayOut()
         layout.setBaseDir(QFileInfo(FData->TemplateFile).absolutePath());
         ReportDocument document = layout.run();
         FLastPageCount = int(document.Pages.size());
+        // The columns converted ahead for this layout have served (a later one converts).
+        if (FDataset) FDataset->DropColumnsAhead();
         return document;
     } catch (const ReportError& error) {
         Rethrow(error);

@@ -268,6 +268,8 @@ void TfrmLap::OpenStatement(const QString& sql)
     qryProcedure->Close();
     qryProcedure->SetConnection(ArDB()->FDBCon);
     qryProcedure->SetSQL(sql);
+    // The template's columns are converted while the rows arrive.
+    qryProcedure->SetColumnsAhead(ColumnsNamedIn(TemplateFile(Report->FileName())));
     qryProcedure->Open();
     Report->SetDataset(qryProcedure);
 }

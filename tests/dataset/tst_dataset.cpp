@@ -60,6 +60,11 @@ private slots:
     void blobAndLongTimeRoundTrip();
     void procedureResultKeepsConnectionUsable_data();
     void procedureResultKeepsConnectionUsable();
+    void columnsAheadAsRead_data();
+    void columnsAheadAsRead();
+    void columnsAheadFollowTheRows_data();
+    void columnsAheadFollowTheRows();
+    void columnsAheadAfterAFailedRead();
 
 private:
     QSqlDatabase FDB;
@@ -1225,6 +1230,158 @@ void TestDataSet::procedureResultKeepsConnectionUsable()
     QCOMPARE(FDS->RecordCount(), 2);
     QSqlQuery q(FDB);
     QVERIFY(q.exec("SELECT 1") && q.next());
+}
+
+namespace {
+// Every column but the key.
+std::vector<bool> AllButKey(const QStringList& names)
+{
+    std::vector<bool> chosen;
+    for (const QString& name : names)
+        chosen.push_back(name != QLatin1String("id") && name != QLatin1String("seq"));
+    return chosen;
+}
+
+// The column converted ahead holds what RowValue gives, of the same type, at every row.
+QString AheadDiffers(const TArDataSet& ds, int field)
+{
+    const QVariant* ahead = ds.ColumnAhead(field);
+    if (!ahead) return QStringLiteral("no column ahead");
+    for (int row = 0; row < ds.RecordCount(); ++row) {
+        const QVariant value = ds.RowValue(row, field);
+        if (ahead[row].metaType() != value.metaType() || ahead[row] != value)
+            return QStringLiteral("row %1: %2 instead of %3")
+                .arg(row)
+                .arg(ahead[row].toString(), value.toString());
+    }
+    return QString();
+}
+} // namespace
+
+void TestDataSet::columnsAheadAsRead_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<bool>("native");
+    const QString types = QStringLiteral("SELECT * FROM cari ORDER BY id");
+    // More rows than one chunk handed to the converting thread, and a part chunk.
+    const QString many = QStringLiteral(
+        "SELECT seq, CONCAT('sewa ', seq) AS nama, seq * 1.5 AS uang, "
+        "'2024-03-30 22:00:00' + INTERVAL seq MINUTE AS waktu, IF(seq % 7 = 0, NULL, seq) AS "
+        "jarang FROM seq_1_to_5000");
+    QTest::newRow("every type") << types << true;
+    QTest::newRow("many rows") << many << true;
+    QTest::newRow("no rows") << QStringLiteral("SELECT * FROM cari WHERE id < 0") << true;
+    QTest::newRow("read through QSqlQuery: none ahead") << types << false;
+}
+
+void TestDataSet::columnsAheadAsRead()
+{
+    QFETCH(QString, sql);
+    QFETCH(bool, native);
+    TArDataSet::SetNativeLoading(native);
+    QStringList asked;
+    FDS->SetColumnsAhead([&asked](const QStringList& names) {
+        asked = names;
+        return AllButKey(names);
+    });
+    FDS->SetSQL(sql);
+    FDS->Open();
+    if (native) QCOMPARE(asked, FDS->FieldNames());
+    for (int field = 0; field < FDS->FieldCount(); ++field) {
+        const QString name = FDS->Fields(field)->FieldName();
+        if (!native || FDS->IsEmpty() || name == QLatin1String("id") ||
+            name == QLatin1String("seq"))
+            QVERIFY2(!FDS->ColumnAhead(field), qPrintable(name));
+        else
+            QVERIFY2(AheadDiffers(*FDS, field).isEmpty(),
+                     qPrintable(name + QStringLiteral(": ") + AheadDiffers(*FDS, field)));
+    }
+    QVERIFY(!FDS->ColumnAhead(-1));
+    QVERIFY(!FDS->ColumnAhead(FDS->FieldCount()));
+}
+
+void TestDataSet::columnsAheadFollowTheRows_data()
+{
+    // What is done to the rows after the load, and whether the columns converted ahead
+    // still stand for them.
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("stands");
+    QTest::newRow("as loaded") << "" << true;
+    QTest::newRow("sorted") << "sort" << false;
+    QTest::newRow("keyword") << "keyword" << false;
+    QTest::newRow("keyword cleared again") << "keyword cleared" << true;
+    QTest::newRow("filtered") << "filter" << false;
+    QTest::newRow("a row edited") << "edit" << false;
+    QTest::newRow("a row deleted") << "delete" << false;
+    QTest::newRow("a row appended") << "append" << false;
+    QTest::newRow("let go") << "drop" << false;
+    QTest::newRow("refreshed") << "refresh" << true;
+    QTest::newRow("closed and opened") << "reopen" << true;
+    QTest::newRow("no longer asked, refreshed") << "stop" << false;
+}
+
+void TestDataSet::columnsAheadFollowTheRows()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, stands);
+    FDS->SetColumnsAhead(AllButKey);
+    FDS->SetSQL("SELECT * FROM urut ORDER BY id");
+    FDS->Open();
+    const int nama = FDS->FieldByName("nama")->Index();
+    QVERIFY(FDS->ColumnAhead(nama));
+    if (change == "sort") {
+        FDS->SortBy("nama", false);
+    } else if (change.startsWith("keyword")) {
+        FDS->SetKeyword("a");
+        QCOMPARE(FDS->RecordCount(), 1);
+        if (change.endsWith("cleared")) FDS->SetKeyword(QString());
+    } else if (change == "filter") {
+        FDS->SetFilter("grp = 2");
+        FDS->SetFiltered(true);
+    } else if (change == "edit") {
+        FDS->SetRecNo(3);
+        FDS->Edit();
+        FDS->FieldByName("nama")->SetAsString("z");
+        FDS->Post();
+    } else if (change == "delete") {
+        FDS->SetRecNo(3);
+        FDS->Delete();
+    } else if (change == "append") {
+        FDS->Append();
+        FDS->FieldByName("id")->SetAsString("8");
+        FDS->Post();
+    } else if (change == "drop") {
+        FDS->DropColumnsAhead();
+    } else if (change == "refresh") {
+        FDS->Refresh();
+    } else if (change == "reopen") {
+        FDS->Close();
+        QVERIFY(!FDS->ColumnAhead(nama));
+        FDS->Open();
+    } else if (change == "stop") {
+        FDS->SetColumnsAhead({});
+        FDS->Refresh();
+    }
+    if (stands)
+        QVERIFY2(AheadDiffers(*FDS, nama).isEmpty(), qPrintable(AheadDiffers(*FDS, nama)));
+    else
+        QVERIFY(!FDS->ColumnAhead(nama));
+}
+
+void TestDataSet::columnsAheadAfterAFailedRead()
+{
+    // The server fails the statement at its 4000th row, after two chunks went to the
+    // converting thread: the error comes through, the thread is gone, and the next load
+    // converts again.
+    FDS->SetColumnsAhead(AllButKey);
+    FDS->SetSQL("SELECT seq, CONCAT('n', seq) AS nama, IF(seq = 4000, (SELECT 1 UNION SELECT "
+                "2), seq) AS v FROM seq_1_to_5000");
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, FDS->Open());
+    QVERIFY(!FDS->Active());
+    FDS->SetSQL("SELECT seq, CONCAT('n', seq) AS nama FROM seq_1_to_3000");
+    FDS->Open();
+    QCOMPARE(FDS->RecordCount(), 3000);
+    QVERIFY(AheadDiffers(*FDS, 1).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestDataSet)

@@ -63,6 +63,8 @@ private slots:
     void rowsMadeAheadAsPlaced_data();
     void rowsMadeAheadAsPlaced();
     void failureWhileMadeAhead();
+    void readyColumnsAsRead_data();
+    void readyColumnsAsRead();
 };
 
 void TestReportLayout::groupedReportInvariants_data()
@@ -734,8 +736,7 @@ ReportMemorySource madeAheadRows(int rows)
     return source;
 }
 
-ReportDocument layOutAhead(const ReportTemplate& report, const ReportMemorySource& main,
-                           int threads)
+ReportDocument layOutAhead(const ReportTemplate& report, const ReportDataSource& main, int threads)
 {
     ReportData data;
     data.setMain(&main, QStringLiteral("D"));
@@ -744,6 +745,36 @@ ReportDocument layOutAhead(const ReportTemplate& report, const ReportMemorySourc
     layout.setThreads(threads, 1);
     return layout.run();
 }
+// Rows with some columns ready, as a dataset has the columns it converted while its rows
+// arrived. Its value() knows nothing of those columns: a layout that asks it for them shows
+// empty cells.
+class ReadyColumns : public ReportDataSource
+{
+public:
+    ReadyColumns(const ReportMemorySource& rows, const QStringList& ready) : fRows(rows)
+    {
+        fReady.resize(size_t(rows.fieldNames().size()));
+        for (const QString& name : ready) {
+            const int field = rows.fieldIndex(name);
+            for (int row = 0; row < rows.rowCount(); ++row)
+                fReady[size_t(field)].push_back(rows.value(row, field));
+        }
+    }
+    QStringList fieldNames() const override { return fRows.fieldNames(); }
+    int rowCount() const override { return fRows.rowCount(); }
+    QVariant value(int row, int field) const override
+    {
+        return fReady[size_t(field)].empty() ? fRows.value(row, field) : QVariant();
+    }
+    const QVariant* column(int field) const override
+    {
+        return fReady[size_t(field)].empty() ? nullptr : fReady[size_t(field)].data();
+    }
+
+private:
+    const ReportMemorySource& fRows;
+    std::vector<std::vector<QVariant>> fReady;
+};
 } // namespace
 
 void TestReportLayout::rowsMadeAheadAsPlaced_data()
@@ -785,6 +816,30 @@ void TestReportLayout::rowsMadeAheadAsPlaced()
     QVERIFY(grown);
     QVERIFY(shrunk);
     QCOMPARE(shown, rows - 100); // every seventh row is left out
+}
+
+void TestReportLayout::readyColumnsAsRead_data()
+{
+    QTest::addColumn<QStringList>("ready");
+    QTest::newRow("the group key") << QStringList{"a"};
+    QTest::newRow("the summed number") << QStringList{"b"};
+    QTest::newRow("every column") << QStringList{"a", "b", "c"};
+}
+
+void TestReportLayout::readyColumnsAsRead()
+{
+    // Columns the source has ready are read where they are, by every thread of the layout
+    // (groups, totals, rows made ahead), and lay out as the same values read one by one.
+    QFETCH(QStringList, ready);
+    const ReportTemplate report = ReportXml::fromXml(kMadeAheadXml);
+    const ReportMemorySource main = madeAheadRows(700);
+    const ReportDocument expected = layOutAhead(report, main, 1);
+    const ReadyColumns source(main, ready);
+    for (int threads : {1, 2}) {
+        const QString difference =
+            documentDifference(layOutAhead(report, source, threads), expected);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    }
 }
 
 void TestReportLayout::failureWhileMadeAhead()

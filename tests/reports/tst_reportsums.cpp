@@ -6,10 +6,12 @@
 #include "ArDataSet.h"
 #include "ArExceptions.h"
 #include "ReportRunner.h"
+#include "ReportSource.h"
 #include "ReportsFixture.h"
 #include "TypeUnit.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QTest>
 
 using namespace reportstest;
@@ -27,6 +29,8 @@ private slots:
     void emptyPeriod_data();
     void emptyPeriod();
     void namesOfReports();
+    void columnsAheadLayOutAlike_data();
+    void columnsAheadLayOutAlike();
 };
 
 void TestReportSums::initTestCase()
@@ -187,6 +191,67 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     TestReportSums test;
     return QTest::qExec(&test, argc, argv);
+}
+
+void TestReportSums::columnsAheadLayOutAlike_data()
+{
+    QTest::addColumn<int>("report");
+    for (int report = 0; report < LapReportCount; ++report)
+        QTest::newRow(LapReport(report).Template.toLatin1()) << report;
+}
+
+namespace {
+// What a document shows below its page header and above its page footer, where no clock is.
+QStringList Body(const ReportDocument& document)
+{
+    QStringList body;
+    for (const ReportPageOut& page : document.Pages)
+        for (const ReportItem& item : page.Items)
+            if (item.style().Band != ReportBandType::PageHeader &&
+                item.style().Band != ReportBandType::PageFooter &&
+                item.style().Band != ReportBandType::ReportTitle)
+                body << QStringLiteral("%1 %2,%3 %4")
+                            .arg(item.style().Object)
+                            .arg(item.Rect.left())
+                            .arg(item.Rect.top())
+                            .arg(item.joinedLines(u" / "));
+    return body;
+}
+} // namespace
+
+void TestReportSums::columnsAheadLayOutAlike()
+{
+    // The columns its template names are converted while the report's rows arrive, and the
+    // report over them is the one over columns converted as they are read.
+    QFETCH(int, report);
+    const QString file = TemplateFile(ReportDir + LapReport(report).Template);
+    const QString call = LapProcedureCall(report, QVariant(), kFrom, kTo);
+    const std::unique_ptr<TArDataSet> plain(OpenReadOnlyQuery(call));
+    const std::unique_ptr<TArDataSet> ahead(OpenReadOnlyQuery(QString()));
+    ahead->SetColumnsAhead(ColumnsNamedIn(file));
+    ahead->SetSQL(call);
+    ahead->Open();
+    QVERIFY(!ahead->IsEmpty());
+    QFile text(file);
+    QVERIFY(text.open(QIODevice::ReadOnly));
+    const QString templateText = QString::fromUtf8(text.readAll());
+    for (int field = 0; field < ahead->FieldCount(); ++field) {
+        // A column the template reads as the report's field is among them.
+        const QString name = ahead->Fields(field)->FieldName();
+        if (templateText.contains(QStringLiteral("%1.\"%2\"").arg(LapAlias, name),
+                                  Qt::CaseInsensitive) ||
+            templateText.contains(QStringLiteral("%1.&quot;%2&quot;").arg(LapAlias, name),
+                                  Qt::CaseInsensitive))
+            QVERIFY2(ahead->ColumnAhead(field), qPrintable(name));
+    }
+    const auto layOut = [&](TArDataSet* rows) {
+        return LayOutOverRows(
+            file, rows, QLatin1String(LapAlias), LapVariableNames(),
+            LapVariableValues(QLatin1String(LapJudul), kFrom, kTo, QStringLiteral("Penguji")));
+    };
+    const QStringList expected = Body(layOut(plain.get()));
+    QVERIFY(!expected.isEmpty());
+    QCOMPARE(Body(layOut(ahead.get())), expected);
 }
 
 #include "tst_reportsums.moc"

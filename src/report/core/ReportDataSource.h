@@ -15,6 +15,14 @@ public:
     virtual int rowCount() const = 0;
     // Called by the layout from several threads at once (a column each): it must only read.
     virtual QVariant value(int row, int field) const = 0;
+    // A whole column already converted: rowCount() values in row order, the ones value()
+    // gives, kept by the source while it is read; null when it has to be read by value().
+    // Same threading as value().
+    virtual const QVariant* column(int field) const
+    {
+        Q_UNUSED(field);
+        return nullptr;
+    }
 
     // Case-insensitive; -1 when there is no such field.
     int fieldIndex(const QString& name) const;

@@ -146,13 +146,14 @@ struct Deferred
 // The main dataset with each column read once: a report reads a value many times (the data
 // band, the group keys, the group, page and report totals), and a dataset may convert it
 // from the server's text each time. A column is read whole on its first use, by whichever
-// thread of the layout uses it first; different columns are read at the same time.
+// thread of the layout uses it first; different columns are read at the same time. A column
+// the source has ready is read where it is.
 class ColumnCache : public ReportDataSource
 {
 public:
     explicit ColumnCache(const ReportDataSource* source)
         : fSource(source), fRows(source->rowCount()), fColumns(source->fieldNames().size()),
-          fRead(new std::once_flag[fColumns.size()])
+          fReady(fColumns.size(), nullptr), fRead(new std::once_flag[fColumns.size()])
     {
     }
     QStringList fieldNames() const override { return fSource->fieldNames(); }
@@ -161,19 +162,30 @@ public:
     {
         if (row < 0 || row >= fRows || field < 0 || field >= int(fColumns.size()))
             return fSource->value(row, field);
-        std::vector<QVariant>& column = fColumns[size_t(field)];
+        return column(field)[row];
+    }
+    const QVariant* column(int field) const override
+    {
+        if (field < 0 || field >= int(fColumns.size())) return nullptr;
         std::call_once(fRead[size_t(field)], [&] {
+            if (const QVariant* ready = fSource->column(field)) {
+                fReady[size_t(field)] = ready;
+                return;
+            }
+            std::vector<QVariant>& column = fColumns[size_t(field)];
             column.resize(size_t(fRows));
             for (int r = 0; r < fRows; ++r)
                 column[size_t(r)] = fSource->value(r, field);
+            fReady[size_t(field)] = column.data();
         });
-        return column[size_t(row)];
+        return fReady[size_t(field)];
     }
 
 private:
     const ReportDataSource* fSource;
     int fRows;
     mutable std::vector<std::vector<QVariant>> fColumns;
+    mutable std::vector<const QVariant*> fReady;
     std::unique_ptr<std::once_flag[]> fRead;
 };
 
