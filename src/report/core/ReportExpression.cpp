@@ -307,9 +307,15 @@ ReportNumbers ReportExpression::numbers(const ReportExprNode& argument, int rows
     numbers.Values.resize(size_t(qMax(0, rows)));
     numbers.Kinds.resize(size_t(qMax(0, rows)));
     ReportEvalContext rowContext = context;
+    // A column of the main dataset is read where it lies, not through the node at each row.
+    const QVariant* column = argument.Type == Node::MainField && argument.Source && rows > 0
+                                 ? argument.Source->column(argument.Field)
+                                 : nullptr;
+    QVariant evaluated;
     for (int row = 0; row < rows; ++row) {
         rowContext.Row = row;
-        const QVariant value = evaluateNode(argument, rowContext);
+        if (!column) evaluated = evaluateNode(argument, rowContext);
+        const QVariant& value = column ? column[row] : evaluated;
         if (value.isNull()) {
             numbers.Kinds[size_t(row)] = ReportNumbers::Null;
             continue;
@@ -317,7 +323,18 @@ ReportNumbers ReportExpression::numbers(const ReportExprNode& argument, int rows
         numbers.Kinds[size_t(row)] =
             isInteger(value) ? ReportNumbers::Integer : ReportNumbers::Fraction;
         // COUNT takes any value; SUM and AVG need numbers (and say so as before).
-        if (!countOnly) numbers.Values[size_t(row)] = toNumber(value, argument);
+        if (countOnly) continue;
+        // The usual kinds without going through QVariant's conversions.
+        switch (value.typeId()) {
+        case QMetaType::Double:
+            numbers.Values[size_t(row)] = *static_cast<const double*>(value.constData());
+            break;
+        case QMetaType::LongLong:
+            numbers.Values[size_t(row)] = double(*static_cast<const qlonglong*>(value.constData()));
+            break;
+        default:
+            numbers.Values[size_t(row)] = toNumber(value, argument);
+        }
     }
     return numbers;
 }

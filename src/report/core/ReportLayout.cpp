@@ -153,8 +153,11 @@ class ColumnCache : public ReportDataSource
 public:
     explicit ColumnCache(const ReportDataSource* source)
         : fSource(source), fRows(source->rowCount()), fColumns(source->fieldNames().size()),
-          fReady(fColumns.size(), nullptr), fRead(new std::once_flag[fColumns.size()])
+          fReady(new std::atomic<const QVariant*>[fColumns.size()]),
+          fRead(new std::once_flag[fColumns.size()])
     {
+        for (size_t i = 0; i < fColumns.size(); ++i)
+            fReady[i].store(nullptr, std::memory_order_relaxed);
     }
     QStringList fieldNames() const override { return fSource->fieldNames(); }
     int rowCount() const override { return fRows; }
@@ -162,30 +165,32 @@ public:
     {
         if (row < 0 || row >= fRows || field < 0 || field >= int(fColumns.size()))
             return fSource->value(row, field);
-        return column(field)[row];
+        // Once read, a column is found without the once-flag's call.
+        const QVariant* ready = fReady[size_t(field)].load(std::memory_order_acquire);
+        return (ready ? ready : column(field))[row];
     }
     const QVariant* column(int field) const override
     {
         if (field < 0 || field >= int(fColumns.size())) return nullptr;
         std::call_once(fRead[size_t(field)], [&] {
-            if (const QVariant* ready = fSource->column(field)) {
-                fReady[size_t(field)] = ready;
-                return;
+            const QVariant* ready = fSource->column(field);
+            if (!ready) {
+                std::vector<QVariant>& column = fColumns[size_t(field)];
+                column.resize(size_t(fRows));
+                for (int r = 0; r < fRows; ++r)
+                    column[size_t(r)] = fSource->value(r, field);
+                ready = column.data();
             }
-            std::vector<QVariant>& column = fColumns[size_t(field)];
-            column.resize(size_t(fRows));
-            for (int r = 0; r < fRows; ++r)
-                column[size_t(r)] = fSource->value(r, field);
-            fReady[size_t(field)] = column.data();
+            fReady[size_t(field)].store(ready, std::memory_order_release);
         });
-        return fReady[size_t(field)];
+        return fReady[size_t(field)].load(std::memory_order_acquire);
     }
 
 private:
     const ReportDataSource* fSource;
     int fRows;
     mutable std::vector<std::vector<QVariant>> fColumns;
-    mutable std::vector<const QVariant*> fReady;
+    std::unique_ptr<std::atomic<const QVariant*>[]> fReady;
     std::unique_ptr<std::once_flag[]> fRead;
 };
 
