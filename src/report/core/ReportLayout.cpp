@@ -75,6 +75,10 @@ struct ObjectState
     static constexpr qsizetype kBrokenLimit = 4096; // texts kept before starting over
     int SlowTexts = 0;
     QHash<QString, Broken> BrokenTexts;
+    // Texts found remembered since the last start over; an object whose texts seldom come
+    // again (a running number too wide for its column) stops remembering them.
+    int BrokenHits = 0;
+    bool Unremembered = false;
 };
 
 struct CompiledObject
@@ -942,10 +946,11 @@ private:
                           const ItemMaker& maker)
     {
         ObjectState& state = maker.state(co);
-        const bool remember = state.SlowTexts >= ObjectState::kBrokenAfter;
+        const bool remember = state.SlowTexts >= ObjectState::kBrokenAfter && !state.Unremembered;
         if (remember) {
             const auto known = state.BrokenTexts.constFind(text);
             if (known != state.BrokenTexts.cend()) {
+                ++state.BrokenHits;
                 item.setStyle(known->Step < 0 ? co.Style
                                               : state.Smaller[size_t(known->Step)].Style);
                 item.LineHeight = known->LineHeight;
@@ -959,7 +964,12 @@ private:
             ++state.SlowTexts;
             return;
         }
-        if (state.BrokenTexts.size() >= ObjectState::kBrokenLimit) state.BrokenTexts.clear();
+        if (state.BrokenTexts.size() >= ObjectState::kBrokenLimit) {
+            state.BrokenTexts.clear();
+            state.Unremembered = state.BrokenHits < ObjectState::kBrokenLimit / 4;
+            state.BrokenHits = 0;
+            if (state.Unremembered) return;
+        }
         state.BrokenTexts.insert(text, {step, item.lineCount(), item.LineHeight, item.text()});
     }
 

@@ -2,6 +2,7 @@
 
 #include <QGlyphRun>
 #include <QTextLayout>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -86,7 +87,8 @@ bool ReportTextMeasure::fits(Metrics& metrics, const QString& text, double limit
     for (const QChar c : text) {
         const ushort code = c.unicode();
         if (code >= 256) return shaped(metrics, text) <= limit;
-        sum += advance(metrics, code);
+        const double known = metrics.Advances[code];
+        sum += known >= 0 ? known : advance(metrics, code);
     }
     // Kerning and ligatures make Latin text narrower than the sum of its characters, so a
     // sum within the limit fits. Over it, the pairs' kerning gives the width closely enough
@@ -151,6 +153,10 @@ QStringList ReportTextMeasure::breakLines(Font font, const QString& text, double
     // A text of one paragraph is here because it is too wide (wrap is on): neither it nor
     // its one word, when it has only one, is measured again.
     const bool tooWide = !text.contains(QLatin1Char('\n')) && !text.endsWith(QLatin1Char('\r'));
+    // One word without letters (a number) is never cut: it stays whole, however wide.
+    if (tooWide && wrap &&
+        std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c == u' ' || c.isLetter(); }))
+        return QStringList{text};
     QStringList lines;
     const QStringList paragraphs = text.split(QLatin1Char('\n'));
     for (QString paragraph : paragraphs) {
