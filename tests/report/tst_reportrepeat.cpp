@@ -105,6 +105,7 @@ private slots:
     void shrinkToFit_data();
     void shrinkToFit();
     void textsOverManyRowsAsAlone();
+    void slowTextsPastWhatIsRemembered();
     void recapCountsRowsWhereTheirLineIs();
     void documentedExample();
 };
@@ -494,6 +495,59 @@ void TestReportRepeat::textsOverManyRowsAsAlone()
             QVERIFY2(!measure.fitsWidth(larger, item.text(), inner + 0.001),
                      qPrintable(item.text()));
             QVERIFY(measure.fitsWidth(item.style().Font, item.text(), inner + 0.001));
+        }
+    }
+}
+
+void TestReportRepeat::slowTextsPastWhatIsRemembered()
+{
+    // Thousands of slow texts: a running number too wide for its column and a hire number
+    // that shrinks, both new at every row, so that what the layout remembers fills up,
+    // starts over and is given up; and names wrapped into lines, which come again. Every
+    // text comes out as when it is laid out alone.
+    const int rows = 9000;
+    const QStringList names{QStringLiteral("Koperasi Karyawan Bandara Internasional"),
+                            QStringLiteral("Hendra Susanto Wijaya"),
+                            QStringLiteral("Terminal Dua Kedatangan")};
+    ReportMemorySource many(QStringList{"nomor", "nama"});
+    for (int r = 0; r < rows; ++r)
+        many.addRow({QStringLiteral("KDL/2507%1/%2").arg(r % 31).arg(r * 7919),
+                     names.at(r % names.size())});
+    ReportObject line = text(QStringLiteral("txtNo"), QRectF(0, 0, 4, 5), QStringLiteral("[LINE]"));
+    line.FontSize = 8;
+    ReportObject number =
+        text(QStringLiteral("txtNomor"), QRectF(4, 0, 16, 5), QStringLiteral("[nomor]"));
+    number.FontSize = 8;
+    number.Shrink = true;
+    ReportObject name =
+        text(QStringLiteral("txtNama"), QRectF(20, 0, 18, 8), QStringLiteral("[nama]"));
+    name.FontSize = 8;
+    const QList<ReportObject> objects{line, number, name};
+    ReportTemplate report;
+    report.Bands << band(ReportBandType::MasterData, QStringLiteral("D"), 8, objects);
+    const ReportDocument document = layOut(report, many);
+    QList<const ReportItem*> laidOut;
+    for (const ReportPageOut& page : document.Pages)
+        for (const ReportItem& item : page.Items)
+            laidOut << &item;
+    QCOMPARE(laidOut.size(), rows * objects.size());
+    // The fixture: running numbers too wide for their column, hire numbers shrunk.
+    QVERIFY(laidOut.at(1000 * objects.size())->Rect.width() < 5);
+    QVERIFY(laidOut.at(5000 * objects.size() + 1)->style().Font.pointSizeF() < 8);
+    for (int r = 0; r < rows; r += r < 20 ? 1 : 97) {
+        ReportMemorySource one(QStringList{"nomor", "nama"});
+        one.addRow({many.value(r, 0), many.value(r, 1)});
+        // Alone, the row's running number is written in.
+        ReportTemplate alone = report;
+        alone.Bands[0].Objects[0].Text = QString::number(r + 1);
+        const ReportDocument single = layOut(alone, one);
+        for (int o = 0; o < objects.size(); ++o) {
+            const ReportItem& item = *laidOut.at(r * objects.size() + o);
+            const ReportItem& expected = single.Pages.first().Items.at(o);
+            QCOMPARE(item.lineList(), expected.lineList());
+            QCOMPARE(item.style().Font.pointSizeF(), expected.style().Font.pointSizeF());
+            QCOMPARE(item.LineHeight, expected.LineHeight);
+            QCOMPARE(item.Truncated, expected.Truncated);
         }
     }
 }
