@@ -41,6 +41,8 @@ class TestReportExpression : public QObject
 private slots:
     void cases_data();
     void cases();
+    void arithmeticTotalsAsTheirRows_data();
+    void arithmeticTotalsAsTheirRows();
 };
 
 void TestReportExpression::cases_data()
@@ -374,4 +376,66 @@ void TestReportExpression::cases()
 }
 
 QTEST_MAIN(TestReportExpression)
+
+void TestReportExpression::arithmeticTotalsAsTheirRows_data()
+{
+    QTest::addColumn<QString>("expression");
+    for (const char* op : {"+", "-", "*"}) {
+        QTest::newRow(QByteArray("integers ") + op) << QStringLiteral("[i] %1 [j]").arg(op);
+        QTest::newRow(QByteArray("fraction and integer ") + op)
+            << QStringLiteral("[f] %1 [i]").arg(op);
+        QTest::newRow(QByteArray("other kinds ") + op) << QStringLiteral("[o] %1 [i]").arg(op);
+    }
+}
+
+void TestReportExpression::arithmeticTotalsAsTheirRows()
+{
+    // The total of a sum, difference or product of two columns is the total of what the rows
+    // show, an integer when every row's value is one: over integers, fractions, Nulls (as
+    // 0) and other kinds (an int, a flag, digits as text).
+    QFETCH(QString, expression);
+    ReportMemorySource source({"i", "j", "f", "o"});
+    const QVariantList i{qlonglong(2), qlonglong(-3), QVariant(),
+                         qlonglong(7), qlonglong(0),  qlonglong(9)};
+    const QVariantList j{qlonglong(5),  QVariant(),   QVariant(),
+                         qlonglong(-2), qlonglong(4), qlonglong(1)};
+    const QVariantList f{1.5, QVariant(), 2.25, -0.5, 1e9, 3.0};
+    const QVariantList o{int(3), true, QStringLiteral("4"), QVariant(), 2.5, qlonglong(6)};
+    for (int r = 0; r < i.size(); ++r)
+        source.addRow({i[r], j[r], f[r], o[r]});
+    ReportData data;
+    data.setMain(&source, QStringLiteral("Data"));
+    ReportTemplate report;
+    report.Bands = {band(ReportBandType::MasterData, "data"),
+                    band(ReportBandType::ReportSummary, "summary")};
+    ReportObject row;
+    row.Name = QStringLiteral("Baris");
+    row.Geometry = QRectF(0, 0, 180, 6);
+    row.Text = QStringLiteral("[%1]").arg(expression);
+    ReportObject total = row;
+    total.Name = QStringLiteral("Jumlah");
+    total.Text = QStringLiteral("[SUM(%1)]").arg(expression);
+    report.Bands[0].Objects.append(row);
+    report.Bands[1].Objects.append(total);
+    ReportLayout layout(report, data);
+    const ReportDocument document = layout.run();
+    double sum = 0;
+    bool integers = true;
+    QVariant printed;
+    int rows = 0;
+    for (const ReportItem& item : document.Pages.first().Items) {
+        if (item.style().Object == QLatin1String("Jumlah")) {
+            printed = item.Value;
+            continue;
+        }
+        ++rows;
+        const int type = item.Value.typeId();
+        integers = integers && (type == QMetaType::LongLong || type == QMetaType::Int);
+        sum += item.Value.toString().toDouble();
+    }
+    QCOMPARE(rows, i.size());
+    QCOMPARE(printed.typeId(), integers ? QMetaType::LongLong : QMetaType::Double);
+    QCOMPARE(printed.toDouble(), sum);
+}
+
 #include "tst_reportexpression.moc"

@@ -308,12 +308,54 @@ ReportNumbers ReportExpression::numbers(const ReportExprNode& argument, int rows
     numbers.Kinds.resize(size_t(qMax(0, rows)));
     ReportEvalContext rowContext = context;
     // A column of the main dataset is read where it lies, not through the node at each row.
-    const QVariant* column = argument.Type == Node::MainField && argument.Source && rows > 0
-                                 ? argument.Source->column(argument.Field)
-                                 : nullptr;
+    const auto mainColumn = [rows](const Node& node) -> const QVariant* {
+        return node.Type == Node::MainField && node.Source && rows > 0
+                   ? node.Source->column(node.Field)
+                   : nullptr;
+    };
+    const QVariant* column = mainColumn(argument);
+    // So are the two columns of a sum, difference or product (the amount and the add-on,
+    // litres and their price): rows of integers, fractions and Nulls are worked out here as
+    // evalBinary does, without a value made for each; rows of other kinds go through it.
+    const int op = argument.Id;
+    const bool arithmetic =
+        argument.Type == Node::Binary && (op == Node::Add || op == Node::Sub || op == Node::Mul);
+    const QVariant* left = arithmetic ? mainColumn(*argument.Args[0]) : nullptr;
+    const QVariant* right = left ? mainColumn(*argument.Args[1]) : nullptr;
+    const auto plain = [](int type) {
+        return type == QMetaType::UnknownType || type == QMetaType::LongLong ||
+               type == QMetaType::Double;
+    };
     QVariant evaluated;
     for (int row = 0; row < rows; ++row) {
         rowContext.Row = row;
+        if (right && plain(left[row].typeId()) && plain(right[row].typeId())) {
+            const QVariant& a = left[row];
+            const QVariant& b = right[row];
+            if (a.typeId() != QMetaType::Double && b.typeId() != QMetaType::Double) {
+                // Integers, a Null counting as 0: an integer.
+                const qlonglong x = a.isNull() ? 0 : *static_cast<const qlonglong*>(a.constData());
+                const qlonglong y = b.isNull() ? 0 : *static_cast<const qlonglong*>(b.constData());
+                numbers.Kinds[size_t(row)] = ReportNumbers::Integer;
+                numbers.Values[size_t(row)] = double(op == Node::Add   ? x + y
+                                                     : op == Node::Sub ? x - y
+                                                                       : x * y);
+            } else {
+                const auto number = [](const QVariant& v) {
+                    return v.isNull() ? 0.0
+                           : v.typeId() == QMetaType::Double
+                               ? *static_cast<const double*>(v.constData())
+                               : double(*static_cast<const qlonglong*>(v.constData()));
+                };
+                const double x = number(a);
+                const double y = number(b);
+                numbers.Kinds[size_t(row)] = ReportNumbers::Fraction;
+                numbers.Values[size_t(row)] = op == Node::Add   ? x + y
+                                              : op == Node::Sub ? x - y
+                                                                : x * y;
+            }
+            continue;
+        }
         if (!column) evaluated = evaluateNode(argument, rowContext);
         const QVariant& value = column ? column[row] : evaluated;
         if (value.isNull()) {
