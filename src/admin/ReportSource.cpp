@@ -2,6 +2,9 @@
 
 #include "ArDBModule.h"
 #include "ArDataSet.h"
+#include "ReportError.h"
+#include "ReportTemplate.h"
+#include "ReportXml.h"
 #include "TypeUnit.h"
 
 #include <QFile>
@@ -45,10 +48,47 @@ TArDataSet::TColumnChooser ColumnsNamedIn(const QString& templateFile)
             }
         }
     }
-    return [words](const QStringList& names) {
+    // The columns that objects repeated per column and charts' series per column take: from
+    // a column on (by name, or "#n" for the n-th), or after the last column of a name.
+    QStringList from, after;
+    try {
+        const ReportTemplate report = ReportXml::load(templateFile);
+        for (const ReportBand& band : report.Bands)
+            for (const ReportObject& object : band.Objects) {
+                if (!object.Repeat.From.isEmpty()) from << object.Repeat.From;
+                if (!object.Repeat.After.isEmpty()) after << object.Repeat.After;
+                for (const ReportChartSeries& series : object.Chart.Series)
+                    if (!series.ColumnsAfter.isEmpty()) after << series.ColumnsAfter;
+            }
+    } catch (const ReportError&) {
+        // The layout says what is wrong with the template; the named columns still count.
+    }
+    return [words, from, after](const QStringList& names) {
         std::vector<bool> chosen(size_t(names.size()), false);
         for (qsizetype i = 0; i < names.size(); ++i)
             chosen[size_t(i)] = words.contains(names.at(i).toLower());
+        const auto onwards = [&chosen](qsizetype first) {
+            for (qsizetype i = qMax(qsizetype(0), first); i < qsizetype(chosen.size()); ++i)
+                chosen[size_t(i)] = true;
+        };
+        for (const QString& name : from) {
+            if (name.startsWith(u'#')) {
+                const int n = name.mid(1).toInt();
+                if (n >= 1) onwards(n - 1);
+                continue;
+            }
+            for (qsizetype i = 0; i < names.size(); ++i)
+                if (names.at(i).compare(name, Qt::CaseInsensitive) == 0) {
+                    onwards(i);
+                    break;
+                }
+        }
+        for (const QString& name : after)
+            for (qsizetype i = names.size() - 1; i >= 0; --i)
+                if (names.at(i).compare(name, Qt::CaseInsensitive) == 0) {
+                    onwards(i + 1);
+                    break;
+                }
         return chosen;
     };
 }

@@ -28,10 +28,11 @@ private:
     const TArDataSet* FDataSet;
 };
 
-// The columns a template names, for TArDataSet::SetColumnsAhead before the rows of its
+// The columns a template reads, for TArDataSet::SetColumnsAhead before the rows of its
 // report are loaded: a column counts when its name stands as a word of its own anywhere in
-// the template's file (an expression, a condition, a group key). A word that only looks like
-// a column costs its conversion; a column not found is converted when the layout reads it.
+// the template's file (an expression, a condition, a group key), or when an object repeated
+// per column or a chart's series per column takes it. A word that only looks like a column
+// costs its conversion; a column not found is converted when the layout reads it.
 TArDataSet::TColumnChooser ColumnsNamedIn(const QString& templateFile);
 
 // The name the templates know the company dataset by.

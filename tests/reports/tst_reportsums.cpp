@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace reportstest;
@@ -243,6 +244,14 @@ void TestReportSums::columnsAheadLayOutAlike()
             templateText.contains(QStringLiteral("%1.&quot;%2&quot;").arg(LapAlias, name),
                                   Qt::CaseInsensitive))
             QVERIFY2(ahead->ColumnAhead(field), qPrintable(name));
+    }
+    // So are the party columns that objects repeated per column take, after a named one.
+    const QRegularExpression repeated(QStringLiteral("repeatafter=\"([^\"]+)\""));
+    for (const QRegularExpressionMatch& match : repeated.globalMatch(templateText)) {
+        const int last = ahead->FieldNames().lastIndexOf(match.captured(1));
+        QVERIFY2(last >= 0 && last + 1 < ahead->FieldCount(), qPrintable(match.captured(1)));
+        for (int field = last + 1; field < ahead->FieldCount(); ++field)
+            QVERIFY2(ahead->ColumnAhead(field), qPrintable(ahead->Fields(field)->FieldName()));
     }
     const auto layOut = [&](TArDataSet* rows) {
         return LayOutOverRows(
