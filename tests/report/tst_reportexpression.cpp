@@ -221,6 +221,22 @@ void TestReportExpression::cases_data()
                                      << ""
                                      << "3";
 
+    // The same text at every row only when it reads nothing of the rows
+    QTest::newRow("LINE inside a function") << "data"
+                                            << "[IIF(LINE > 2, 'b', 'a')]"
+                                            << ""
+                                            << "a|a|a|a|b"; // LINE starts again in each group
+    QTest::newRow("a group's total inside a function")
+        << "groupfooter"
+        << "[IIF(SUM(amount) > 20, 'besar', 'kecil')]"
+        << ""
+        << "besar|kecil";
+    QTest::newRow("a variable in every row") << "data"
+                                             << "[UPPERCASE(Judul)] [COPY(NamaPerusahaan, 4, 7)]"
+                                             << ""
+                                             << "REKAP Sorvana|REKAP Sorvana|REKAP Sorvana|"
+                                                "REKAP Sorvana|REKAP Sorvana";
+
     // Aggregates per scope; header and footer of a group show the same value
     QTest::newRow("sum group footer") << "groupfooter"
                                       << "[SUM(amount)]"

@@ -505,6 +505,36 @@ bool rowAlone(const ReportExprNode& node, const ReportDataSource* main, bool* ag
 }
 } // namespace
 
+namespace {
+bool steady(const ReportExprNode& node)
+{
+    switch (node.Type) {
+    case Node::MainField:
+    case Node::Aggregate:
+        return false;
+    case Node::Builtin:
+        return node.Id == Node::Date || node.Id == Node::Time || node.Id == Node::Now;
+    default:
+        break;
+    }
+    for (const auto& arg : node.Args)
+        if (arg && !steady(*arg)) return false;
+    return true;
+}
+} // namespace
+
+bool ReportExpression::isSteady() const
+{
+    return !fRoot || steady(*fRoot);
+}
+
+bool ReportTextExpr::isSteady() const
+{
+    for (const Segment& segment : fSegments)
+        if (!segment.Expression.isSteady()) return false;
+    return true;
+}
+
 bool ReportExpression::readsRowAlone(const ReportDataSource* main, bool* aggregates) const
 {
     return !fRoot || rowAlone(*fRoot, main, aggregates);

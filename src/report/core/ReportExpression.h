@@ -115,6 +115,9 @@ public:
     // computed for any row at any time, in any thread, once the aggregates are known;
     // aggregates, when given, is set when the value reads one (known when this is true).
     bool readsRowAlone(const ReportDataSource* main, bool* aggregates = nullptr) const;
+    // True when the value is the same at every row and page: it reads no row of main, no
+    // LINE, PAGE or aggregate (constants, variables, other datasets, the clock).
+    bool isSteady() const;
 
     static QVariant evaluateNode(const ReportExprNode& node, const ReportEvalContext& context);
     // Accumulates an aggregate over rows first..last (inclusive).
@@ -149,6 +152,7 @@ public:
                      QVariant* single = nullptr) const;
     bool needsPage() const { return fNeedsPage; }
     bool readsRowAlone(const ReportDataSource* main, bool* aggregates = nullptr) const;
+    bool isSteady() const;
     bool isConstant() const { return fConstant; }
     // When the text is exactly one hole: its value (for spreadsheet cells); else invalid.
     bool isSingleHole() const

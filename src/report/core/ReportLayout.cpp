@@ -22,6 +22,7 @@
 #include <memory>
 #include <mutex>
 #include <numeric>
+#include <optional>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -58,6 +59,13 @@ struct ObjectState
         int Type = QMetaType::UnknownType;
         quint64 Bits = 0;
         QString Text;
+        // The text as it was broken in the object: its font (-1 the object's own, else the
+        // smaller one taken), lines and line height; Step is kUnbroken until it is.
+        static constexpr int kUnbroken = -2;
+        int Step = kUnbroken;
+        int Count = 0;
+        double LineHeight = 0;
+        QString Lines;
     };
     static constexpr int kShownBits = 6;
     std::array<ShownNumber, 1 << kShownBits> Shown;
@@ -75,6 +83,9 @@ struct ObjectState
     static constexpr qsizetype kBrokenLimit = 4096; // texts kept before starting over
     int SlowTexts = 0;
     QHash<QString, Broken> BrokenTexts;
+    // The item of a steady text, once made (with how far it grew its band).
+    std::optional<ReportItem> SteadyItem;
+    double SteadyBottom = 0;
     // Texts found remembered since the last start over; an object whose texts seldom come
     // again (a running number too wide for its column) stops remembering them.
     int BrokenHits = 0;
@@ -97,6 +108,9 @@ struct CompiledObject
     QList<CompiledSeries> Series;
     int ChartGroup = -1;  // the level of the group whose instances are the points
     int RepeatField = -1; // a repeated copy's column (COLUMNVALUE differs between copies)
+    // A text the same at every row and page (titles, column headers, the period): its item
+    // is made once and copied after.
+    bool Steady = false;
     ReportScope Scope = ReportScope::Report;
     int Level = -1;
     // By thread: the layout's own first, then its helpers'.
@@ -398,6 +412,7 @@ private:
         switch (object.Type) {
         case ReportObjectType::Text:
             co.Text = ReportTextExpr::compile(object.Text, env);
+            co.Steady = co.Text.isSteady() && !co.Text.needsPage();
             break;
         case ReportObjectType::Picture:
             if (!object.Source.trimmed().isEmpty()) {
@@ -851,6 +866,21 @@ private:
     // Texts of one object at the current row, laid into its rectangle (band coordinates).
     ReportItem makeItem(const CompiledObject& co, int row, double* grownBottom, ItemMaker& maker)
     {
+        if (!co.Steady) return makeItemAnew(co, row, grownBottom, maker);
+        ObjectState& state = maker.state(co);
+        if (!state.SteadyItem) {
+            state.SteadyItem = makeItemAnew(co, row, grownBottom, maker);
+            state.SteadyBottom = *grownBottom;
+        }
+        ReportItem item = *state.SteadyItem;
+        item.Row = row;
+        *grownBottom = state.SteadyBottom;
+        return item;
+    }
+
+    ReportItem makeItemAnew(const CompiledObject& co, int row, double* grownBottom,
+                            ItemMaker& maker)
+    {
         const ReportObject& object = *co.Object;
         ReportItem item(co.Style, object.Geometry);
         item.Row = row;
@@ -858,15 +888,16 @@ private:
         switch (object.Type) {
         case ReportObjectType::Text: {
             QString text;
+            ObjectState::ShownNumber* shown = nullptr;
             if (co.Text.needsPage()) {
                 maker.DeferredPending = true;
             } else if (co.Text.isSingleHole()) {
                 item.Value = co.Text.singleValue(*maker.Context);
-                text = displayed(co, item.Value, maker);
+                text = displayed(co, item.Value, maker, &shown);
             } else {
                 text = co.Text.evaluate(*maker.Context, object.Format);
             }
-            layoutText(item, co, text, grownBottom, maker);
+            layoutText(item, co, text, grownBottom, maker, shown);
             break;
         }
         case ReportObjectType::Picture: {
@@ -902,7 +933,9 @@ private:
     // A value shown by itself, as its object's picture shows it. The amounts of a report
     // repeat (fares, shares, zeros): a number shown lately by the object gives its text
     // again, made once and shared by the items, instead of a copy for each.
-    static QString displayed(const CompiledObject& co, const QVariant& value, const ItemMaker& maker)
+    // shownOut, when given, receives the remembered number (null for other values).
+    static QString displayed(const CompiledObject& co, const QVariant& value, const ItemMaker& maker,
+                             ObjectState::ShownNumber** shownOut = nullptr)
     {
         const int type = value.typeId();
         quint64 bits = 0;
@@ -920,15 +953,33 @@ private:
             shown.Type = type;
             shown.Bits = bits;
             shown.Text = maker.Format->display(value, co.Object->Format);
+            shown.Step = ObjectState::ShownNumber::kUnbroken;
         }
+        if (shownOut) *shownOut = &shown;
         return shown.Text;
     }
 
+    // shown: the number the text shows, remembered with how it was broken (amounts come
+    // again from row to row, and breaking them is most of what making their items costs).
     static void layoutText(ReportItem& item, const CompiledObject& co, const QString& text,
-                           double* grownBottom, const ItemMaker& maker)
+                           double* grownBottom, const ItemMaker& maker,
+                           ObjectState::ShownNumber* shown = nullptr)
     {
         const ReportObject& object = *co.Object;
-        breakText(item, co, text, maker);
+        if (shown && shown->Step != ObjectState::ShownNumber::kUnbroken) {
+            item.setStyle(shown->Step < 0 ? co.Style
+                                          : maker.state(co).Smaller[size_t(shown->Step)].Style);
+            item.LineHeight = shown->LineHeight;
+            item.setBrokenText(shown->Lines, shown->Count);
+        } else {
+            const int step = breakText(item, co, text, maker);
+            if (shown) {
+                shown->Step = step;
+                shown->Count = item.lineCount();
+                shown->LineHeight = item.LineHeight;
+                shown->Lines = item.text();
+            }
+        }
         const double needed = item.lineCount() * item.LineHeight + 2 * ReportTextMeasure::kPadY;
         if (object.CanGrow && needed > object.Geometry.height()) {
             item.Rect.setHeight(needed);
@@ -942,8 +993,9 @@ private:
     // within the width, no word cut, and (unless it can grow) the lines within the height.
     // So an amount in a narrow column stays whole and inside it, and a long title keeps all
     // its words.
-    static void breakText(ReportItem& item, const CompiledObject& co, const QString& text,
-                          const ItemMaker& maker)
+    // Returns the font taken: -1 the object's own, else the smaller one's index.
+    static int breakText(ReportItem& item, const CompiledObject& co, const QString& text,
+                         const ItemMaker& maker)
     {
         ObjectState& state = maker.state(co);
         const bool remember = state.SlowTexts >= ObjectState::kBrokenAfter && !state.Unremembered;
@@ -955,22 +1007,23 @@ private:
                                               : state.Smaller[size_t(known->Step)].Style);
                 item.LineHeight = known->LineHeight;
                 item.setBrokenText(known->Lines, known->Count);
-                return;
+                return known->Step;
             }
         }
         const int step = breakTextAnew(item, co, text, *maker.Measure, state);
-        if (step == kQuick) return;
+        if (step == kQuick) return -1;
         if (!remember) {
             ++state.SlowTexts;
-            return;
+            return step;
         }
         if (state.BrokenTexts.size() >= ObjectState::kBrokenLimit) {
             state.BrokenTexts.clear();
             state.Unremembered = state.BrokenHits < ObjectState::kBrokenLimit / 4;
             state.BrokenHits = 0;
-            if (state.Unremembered) return;
+            if (state.Unremembered) return step;
         }
         state.BrokenTexts.insert(text, {step, item.lineCount(), item.LineHeight, item.text()});
+        return step;
     }
 
     static constexpr int kQuick = -2; // one measurement, nothing worth remembering
