@@ -65,6 +65,16 @@ QList<const ReportItem*> items(const ReportPageOut& page, const QString& prefix)
     return result;
 }
 
+// Every item of the document, in the order laid out.
+QList<const ReportItem*> allItems(const ReportDocument& document)
+{
+    QList<const ReportItem*> result;
+    for (const ReportPageOut& page : document.Pages)
+        for (const ReportItem& item : page.Items)
+            result << &item;
+    return result;
+}
+
 QStringList texts(const QList<const ReportItem*>& list)
 {
     QStringList result;
@@ -465,10 +475,7 @@ void TestReportRepeat::textsOverManyRowsAsAlone()
     ReportTemplate report;
     report.Bands << band(ReportBandType::MasterData, QStringLiteral("D"), 8, objects);
     const ReportDocument document = layOut(report, many);
-    QList<const ReportItem*> laidOut;
-    for (const ReportPageOut& page : document.Pages)
-        for (const ReportItem& item : page.Items)
-            laidOut << &item;
+    const QList<const ReportItem*> laidOut = allItems(document);
     QCOMPARE(laidOut.size(), 60 * objects.size());
     ReportTextMeasure measure;
     for (int r = 0; r < 60; ++r) {
@@ -526,10 +533,7 @@ void TestReportRepeat::slowTextsPastWhatIsRemembered()
     ReportTemplate report;
     report.Bands << band(ReportBandType::MasterData, QStringLiteral("D"), 8, objects);
     const ReportDocument document = layOut(report, many);
-    QList<const ReportItem*> laidOut;
-    for (const ReportPageOut& page : document.Pages)
-        for (const ReportItem& item : page.Items)
-            laidOut << &item;
+    const QList<const ReportItem*> laidOut = allItems(document);
     QCOMPARE(laidOut.size(), rows * objects.size());
     // The fixture: running numbers too wide for their column, hire numbers shrunk.
     QVERIFY(laidOut.at(1000 * objects.size())->Rect.width() < 5);
