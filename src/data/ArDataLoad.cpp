@@ -16,6 +16,7 @@
 #include <deque>
 #include <mutex>
 #include <mysql.h>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -569,7 +570,12 @@ public:
         for (size_t i = 0; i < fields.size() && i < chosen.size(); ++i)
             if (chosen[i]) columns.push_back(int(i));
         if (columns.empty()) return nullptr;
-        return std::unique_ptr<TAheadConverter>(new TAheadConverter(std::move(columns), fields));
+        try {
+            return std::unique_ptr<TAheadConverter>(
+                new TAheadConverter(std::move(columns), fields));
+        } catch (const std::system_error&) {
+            return nullptr; // no thread to be had: the layout converts as it would have
+        }
     }
 
     ~TAheadConverter()

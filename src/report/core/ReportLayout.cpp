@@ -23,6 +23,7 @@
 #include <mutex>
 #include <numeric>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -1304,23 +1305,35 @@ private:
         const ReportEvalContext base = fContext;
         const QString decimal = fFormat.Decimal;
         const QString thousands = fFormat.Thousands;
-        for (int t = 1; t < threads; ++t)
-            fHelpers.emplace_back([this, t, base, decimal, thousands] {
-                // A measure and a format of the thread's own: both keep what they found.
-                ReportTextMeasure measure;
-                ReportFormat format;
-                format.Decimal = decimal;
-                format.Thousands = thousands;
-                ReportEvalContext context = base;
-                context.Format = &format;
-                ItemMaker maker;
-                maker.Slot = size_t(t);
-                maker.Measure = &measure;
-                maker.Format = &format;
-                maker.Context = &context;
-                while (makeNextBlock(maker)) {
-                }
-            });
+        for (int t = 1; t < threads; ++t) {
+            // A thread the system refuses leaves its blocks to the others and to the pass.
+            try {
+                startHelper(t, base, decimal, thousands);
+            } catch (const std::system_error&) {
+                break;
+            }
+        }
+    }
+
+    void startHelper(int t, const ReportEvalContext& base, const QString& decimal,
+                     const QString& thousands)
+    {
+        fHelpers.emplace_back([this, t, base, decimal, thousands] {
+            // A measure and a format of the thread's own: both keep what they found.
+            ReportTextMeasure measure;
+            ReportFormat format;
+            format.Decimal = decimal;
+            format.Thousands = thousands;
+            ReportEvalContext context = base;
+            context.Format = &format;
+            ItemMaker maker;
+            maker.Slot = size_t(t);
+            maker.Measure = &measure;
+            maker.Format = &format;
+            maker.Context = &context;
+            while (makeNextBlock(maker)) {
+            }
+        });
     }
 
     // Makes the next block nobody has taken; false when none is left (or a thread failed).
