@@ -136,6 +136,12 @@ void TestReportExpression::cases_data()
         << ""
         << "Ahad, 18 Januari 2026|Senin, 17 Agustus 2026|Senin, 02 Maret 2026||Rabu, 31 Desember "
            "2025";
+    QTest::newRow("every part, zero-filled")
+        << "data"
+        << "[FORMATDATETIME('yyyy-mm-dd hh:nn:ss.zzz yy/m/d', dt)]"
+        << ""
+        << "2026-01-18 14:30:05.000 26/1/18|2026-08-17 00:00:00.000 26/8/17|"
+           "2026-03-02 00:00:00.000 26/3/2||2025-12-31 23:59:59.000 25/12/31";
     QTest::newRow("date picture on object")
         << "data"
         << "[dt]"

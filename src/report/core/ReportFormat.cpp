@@ -310,11 +310,22 @@ QList<DatePart> parseDatePicture(const QString& picture)
 
 void appendNumber(QString& out, int value, int width)
 {
-    char buffer[16];
-    const int length = int(std::to_chars(buffer, buffer + sizeof buffer, value).ptr - buffer);
-    for (int i = length; i < width; ++i)
-        out += QLatin1Char('0');
-    out += QLatin1String(buffer, length);
+    char digits[16];
+    const int length = int(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
+    const int zeros = qMax(0, width - length);
+    if (zeros > 16) { // a picture of an absurd width, written as it reads
+        for (int i = 0; i < zeros; ++i)
+            out += QLatin1Char('0');
+        out += QLatin1String(digits, length);
+        return;
+    }
+    // The zeros and the digits appended at once: a report writes dates at every row.
+    QChar text[32];
+    for (int i = 0; i < zeros; ++i)
+        text[i] = u'0';
+    for (int i = 0; i < length; ++i)
+        text[zeros + i] = QLatin1Char(digits[i]);
+    out.append(text, zeros + length);
 }
 
 } // namespace
@@ -328,6 +339,9 @@ QString ReportFormat::dateTime(const QString& picture, const QDateTime& value)
     if (it == pictures.cend()) it = pictures.insert(picture, parseDatePicture(picture));
     const QDate date = value.date();
     const QTime time = value.time();
+    // The year, month and day found once (each of QDate's own finds all three).
+    int year = 0, month = 0, day = 0;
+    date.getDate(&year, &month, &day);
     QString out;
     out.reserve(picture.size() + 8);
     for (const DatePart& part : *it) {
@@ -336,17 +350,17 @@ QString ReportFormat::dateTime(const QString& picture, const QDateTime& value)
             out += part.Literal;
             break;
         case DatePart::Year:
-            appendNumber(out, part.Width == 2 ? date.year() % 100 : date.year(), part.Width);
+            appendNumber(out, part.Width == 2 ? year % 100 : year, part.Width);
             break;
         case DatePart::Month:
-            appendNumber(out, date.month(), part.Width);
+            appendNumber(out, month, part.Width);
             break;
         case DatePart::MonthName:
-            out += part.Width >= 4 ? monthNames().at(date.month() - 1)
-                                   : monthNames().at(date.month() - 1).left(3);
+            out +=
+                part.Width >= 4 ? monthNames().at(month - 1) : monthNames().at(month - 1).left(3);
             break;
         case DatePart::Day:
-            appendNumber(out, date.day(), part.Width);
+            appendNumber(out, day, part.Width);
             break;
         case DatePart::DayName:
             out += part.Width >= 4 ? dayNames().at(date.dayOfWeek() - 1)
