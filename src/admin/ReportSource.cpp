@@ -32,11 +32,12 @@ const QVariant* TDataSetSource::column(int field) const
 
 TArDataSet::TColumnChooser ColumnsNamedIn(const QString& templateFile)
 {
-    // The words of the file, read now, before the statement runs.
-    QSet<QString> words;
+    // The file is read now, before the statement runs.
     QFile file(templateFile);
-    if (file.open(QIODevice::ReadOnly)) {
-        const QString text = QString::fromUtf8(file.readAll()).toLower();
+    const QByteArray xml = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    QSet<QString> words;
+    {
+        const QString text = QString::fromUtf8(xml).toLower();
         qsizetype start = -1;
         for (qsizetype i = 0; i <= text.size(); ++i) {
             const bool inWord =
@@ -48,47 +49,31 @@ TArDataSet::TColumnChooser ColumnsNamedIn(const QString& templateFile)
             }
         }
     }
-    // The columns that objects repeated per column and charts' series per column take: from
-    // a column on (by name, or "#n" for the n-th), or after the last column of a name.
-    QStringList from, after;
+    // The columns that objects repeated per column and charts' series per column take, as
+    // the layout finds them: (from, after) of each.
+    QList<QPair<QString, QString>> repeats;
     try {
-        const ReportTemplate report = ReportXml::load(templateFile);
+        const ReportTemplate report = ReportXml::fromXml(xml, templateFile);
         for (const ReportBand& band : report.Bands)
             for (const ReportObject& object : band.Objects) {
-                if (!object.Repeat.From.isEmpty()) from << object.Repeat.From;
-                if (!object.Repeat.After.isEmpty()) after << object.Repeat.After;
+                if (object.Repeat.active())
+                    repeats.append({object.Repeat.From, object.Repeat.After});
                 for (const ReportChartSeries& series : object.Chart.Series)
-                    if (!series.ColumnsAfter.isEmpty()) after << series.ColumnsAfter;
+                    if (!series.ColumnsAfter.isEmpty())
+                        repeats.append({QString(), series.ColumnsAfter});
             }
     } catch (const ReportError&) {
         // The layout says what is wrong with the template; the named columns still count.
     }
-    return [words, from, after](const QStringList& names) {
+    return [words, repeats](const QStringList& names) {
         std::vector<bool> chosen(size_t(names.size()), false);
         for (qsizetype i = 0; i < names.size(); ++i)
             chosen[size_t(i)] = words.contains(names.at(i).toLower());
-        const auto onwards = [&chosen](qsizetype first) {
-            for (qsizetype i = qMax(qsizetype(0), first); i < qsizetype(chosen.size()); ++i)
+        for (const auto& [from, after] : repeats) {
+            const int first = firstRepeatedField(from, after, names);
+            for (qsizetype i = qMax(0, first); first >= 0 && i < names.size(); ++i)
                 chosen[size_t(i)] = true;
-        };
-        for (const QString& name : from) {
-            if (name.startsWith(u'#')) {
-                const int n = name.mid(1).toInt();
-                if (n >= 1) onwards(n - 1);
-                continue;
-            }
-            for (qsizetype i = 0; i < names.size(); ++i)
-                if (names.at(i).compare(name, Qt::CaseInsensitive) == 0) {
-                    onwards(i);
-                    break;
-                }
         }
-        for (const QString& name : after)
-            for (qsizetype i = names.size() - 1; i >= 0; --i)
-                if (names.at(i).compare(name, Qt::CaseInsensitive) == 0) {
-                    onwards(i + 1);
-                    break;
-                }
         return chosen;
     };
 }

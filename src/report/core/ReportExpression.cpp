@@ -55,6 +55,27 @@ double toNumber(const QVariant& value, const Node& node)
     return value.toDouble();
 }
 
+// Values that are a number where they lie: Null, an integer or a fraction.
+bool isPlainNumber(const QVariant& value)
+{
+    const int type = value.typeId();
+    return type == QMetaType::UnknownType || type == QMetaType::LongLong ||
+           type == QMetaType::Double;
+}
+
+// Such a value as toNumber gives it, without QVariant's conversions.
+double plainNumber(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Double:
+        return *static_cast<const double*>(value.constData());
+    case QMetaType::LongLong:
+        return double(*static_cast<const qlonglong*>(value.constData()));
+    default:
+        return 0;
+    }
+}
+
 QString toText(const QVariant& value, const ReportEvalContext& context)
 {
     static const ReportFormat defaults;
@@ -322,14 +343,10 @@ ReportNumbers ReportExpression::numbers(const ReportExprNode& argument, int rows
         argument.Type == Node::Binary && (op == Node::Add || op == Node::Sub || op == Node::Mul);
     const QVariant* left = arithmetic ? mainColumn(*argument.Args[0]) : nullptr;
     const QVariant* right = left ? mainColumn(*argument.Args[1]) : nullptr;
-    const auto plain = [](int type) {
-        return type == QMetaType::UnknownType || type == QMetaType::LongLong ||
-               type == QMetaType::Double;
-    };
     QVariant evaluated;
     for (int row = 0; row < rows; ++row) {
         rowContext.Row = row;
-        if (right && plain(left[row].typeId()) && plain(right[row].typeId())) {
+        if (right && isPlainNumber(left[row]) && isPlainNumber(right[row])) {
             const QVariant& a = left[row];
             const QVariant& b = right[row];
             if (a.typeId() != QMetaType::Double && b.typeId() != QMetaType::Double) {
@@ -341,14 +358,8 @@ ReportNumbers ReportExpression::numbers(const ReportExprNode& argument, int rows
                                                      : op == Node::Sub ? x - y
                                                                        : x * y);
             } else {
-                const auto number = [](const QVariant& v) {
-                    return v.isNull() ? 0.0
-                           : v.typeId() == QMetaType::Double
-                               ? *static_cast<const double*>(v.constData())
-                               : double(*static_cast<const qlonglong*>(v.constData()));
-                };
-                const double x = number(a);
-                const double y = number(b);
+                const double x = plainNumber(a);
+                const double y = plainNumber(b);
                 numbers.Kinds[size_t(row)] = ReportNumbers::Fraction;
                 numbers.Values[size_t(row)] = op == Node::Add   ? x + y
                                               : op == Node::Sub ? x - y
@@ -366,17 +377,8 @@ ReportNumbers ReportExpression::numbers(const ReportExprNode& argument, int rows
             isInteger(value) ? ReportNumbers::Integer : ReportNumbers::Fraction;
         // COUNT takes any value; SUM and AVG need numbers (and say so as before).
         if (countOnly) continue;
-        // The usual kinds without going through QVariant's conversions.
-        switch (value.typeId()) {
-        case QMetaType::Double:
-            numbers.Values[size_t(row)] = *static_cast<const double*>(value.constData());
-            break;
-        case QMetaType::LongLong:
-            numbers.Values[size_t(row)] = double(*static_cast<const qlonglong*>(value.constData()));
-            break;
-        default:
-            numbers.Values[size_t(row)] = toNumber(value, argument);
-        }
+        numbers.Values[size_t(row)] =
+            isPlainNumber(value) ? plainNumber(value) : toNumber(value, argument);
     }
     return numbers;
 }

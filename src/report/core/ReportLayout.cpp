@@ -54,25 +54,7 @@ struct ObjectState
         ReportItemStyleRef Style;
     };
     std::vector<SmallerFont> Smaller;
-    // The texts of the numbers the object showed lately, by the number's type and bits.
-    struct ShownNumber
-    {
-        int Type = QMetaType::UnknownType;
-        quint64 Bits = 0;
-        QString Text;
-        // The text as it was broken in the object: its font (-1 the object's own, else the
-        // smaller one taken), lines and line height; Step is kUnbroken until it is.
-        static constexpr int kUnbroken = -2;
-        int Step = kUnbroken;
-        int Count = 0;
-        double LineHeight = 0;
-        QString Lines;
-    };
-    static constexpr int kShownBits = 6;
-    std::array<ShownNumber, 1 << kShownBits> Shown;
-    // Texts that took more than one quick measurement to break (an amount too wide for its
-    // column shrinking step by step, a name wrapped into lines) come again from row to row:
-    // their lines and font are remembered by the text, once the object has had a few.
+    // A text as it was broken in the object: the font, lines and line height.
     struct Broken
     {
         int Step = -1; // the smaller font taken, -1 for the object's own
@@ -80,6 +62,20 @@ struct ObjectState
         double LineHeight = 0;
         QString Lines;
     };
+    // The texts of the numbers the object showed lately, by the number's type and bits, and
+    // how each was broken once it has been.
+    struct ShownNumber
+    {
+        int Type = QMetaType::UnknownType;
+        quint64 Bits = 0;
+        QString Text;
+        std::optional<Broken> AsBroken;
+    };
+    static constexpr int kShownBits = 6;
+    std::array<ShownNumber, 1 << kShownBits> Shown;
+    // Texts that took more than one quick measurement to break (an amount too wide for its
+    // column shrinking step by step, a name wrapped into lines) come again from row to row:
+    // their lines and font are remembered by the text, once the object has had a few.
     static constexpr int kBrokenAfter = 8;          // slow texts before remembering any
     static constexpr qsizetype kBrokenLimit = 4096; // texts kept before starting over
     int SlowTexts = 0;
@@ -332,24 +328,11 @@ private:
         const ReportDataSource* main = fData.main();
         if (!main) fail(QStringLiteral("tidak ada dataset utama"));
         const QStringList fields = main->fieldNames();
-        int first = -1;
-        if (!repeat.From.isEmpty()) {
-            const QString from = repeat.From.trimmed();
-            if (from.startsWith(QLatin1Char('#'))) {
-                bool ok = false;
-                const int position = from.mid(1).toInt(&ok);
-                if (!ok || position < 1) fail(QStringLiteral("nomor kolom tidak sah"));
-                first = position - 1;
-            } else {
-                first = main->fieldIndex(from);
-                if (first < 0) fail(QStringLiteral("kolom tidak ada di dataset utama"));
-            }
-        } else {
-            const QString after = repeat.After.trimmed();
-            for (int i = int(fields.size()) - 1; i >= 0 && first < 0; --i)
-                if (fields.at(i).compare(after, Qt::CaseInsensitive) == 0) first = i + 1;
-            if (first < 0) fail(QStringLiteral("kolom tidak ada di dataset utama"));
-        }
+        const int first = firstRepeatedField(repeat.From, repeat.After, fields);
+        if (first < 0)
+            fail(repeat.From.trimmed().startsWith(QLatin1Char('#'))
+                     ? QStringLiteral("nomor kolom tidak sah")
+                     : QStringLiteral("kolom tidak ada di dataset utama"));
         QList<int> result;
         for (int i = first; i < fields.size(); ++i)
             result << i;
@@ -472,10 +455,7 @@ private:
                 const ReportDataSource* main = fData.main();
                 if (!main) fail(QStringLiteral("tidak ada dataset utama"));
                 const QStringList fields = main->fieldNames();
-                int first = -1;
-                for (int i = int(fields.size()) - 1; i >= 0 && first < 0; --i)
-                    if (fields.at(i).compare(series.ColumnsAfter, Qt::CaseInsensitive) == 0)
-                        first = i + 1;
+                const int first = firstRepeatedField(QString(), series.ColumnsAfter, fields);
                 if (first < 0)
                     fail(QStringLiteral("columnsafter=\"%1\": kolom tidak ada di dataset utama")
                              .arg(series.ColumnsAfter));
@@ -954,7 +934,7 @@ private:
             shown.Type = type;
             shown.Bits = bits;
             shown.Text = maker.Format->display(value, co.Object->Format);
-            shown.Step = ObjectState::ShownNumber::kUnbroken;
+            shown.AsBroken.reset();
         }
         if (shownOut) *shownOut = &shown;
         return shown.Text;
@@ -967,19 +947,11 @@ private:
                            ObjectState::ShownNumber* shown = nullptr)
     {
         const ReportObject& object = *co.Object;
-        if (shown && shown->Step != ObjectState::ShownNumber::kUnbroken) {
-            item.setStyle(shown->Step < 0 ? co.Style
-                                          : maker.state(co).Smaller[size_t(shown->Step)].Style);
-            item.LineHeight = shown->LineHeight;
-            item.setBrokenText(shown->Lines, shown->Count);
+        if (shown && shown->AsBroken) {
+            setBroken(item, co, maker.state(co), *shown->AsBroken);
         } else {
             const int step = breakText(item, co, text, maker);
-            if (shown) {
-                shown->Step = step;
-                shown->Count = item.lineCount();
-                shown->LineHeight = item.LineHeight;
-                shown->Lines = item.text();
-            }
+            if (shown) shown->AsBroken = brokenOf(item, step);
         }
         const double needed = item.lineCount() * item.LineHeight + 2 * ReportTextMeasure::kPadY;
         if (object.CanGrow && needed > object.Geometry.height()) {
@@ -1004,10 +976,7 @@ private:
             const auto known = state.BrokenTexts.constFind(text);
             if (known != state.BrokenTexts.cend()) {
                 ++state.BrokenHits;
-                item.setStyle(known->Step < 0 ? co.Style
-                                              : state.Smaller[size_t(known->Step)].Style);
-                item.LineHeight = known->LineHeight;
-                item.setBrokenText(known->Lines, known->Count);
+                setBroken(item, co, state, *known);
                 return known->Step;
             }
         }
@@ -1023,8 +992,21 @@ private:
             state.BrokenHits = 0;
             if (state.Unremembered) return step;
         }
-        state.BrokenTexts.insert(text, {step, item.lineCount(), item.LineHeight, item.text()});
+        state.BrokenTexts.insert(text, brokenOf(item, step));
         return step;
+    }
+
+    static ObjectState::Broken brokenOf(const ReportItem& item, int step)
+    {
+        return {step, item.lineCount(), item.LineHeight, item.text()};
+    }
+
+    static void setBroken(ReportItem& item, const CompiledObject& co, const ObjectState& state,
+                          const ObjectState::Broken& broken)
+    {
+        item.setStyle(broken.Step < 0 ? co.Style : state.Smaller[size_t(broken.Step)].Style);
+        item.LineHeight = broken.LineHeight;
+        item.setBrokenText(broken.Lines, broken.Count);
     }
 
     static constexpr int kQuick = -2; // one measurement, nothing worth remembering

@@ -112,6 +112,25 @@ QString chartKindName(ReportChartKind kind)
     return QLatin1String(kChartKinds[int(kind)]);
 }
 
+int firstRepeatedField(const QString& from, const QString& after, const QStringList& fields)
+{
+    const QString first = from.trimmed();
+    if (first.startsWith(QLatin1Char('#'))) {
+        bool ok = false;
+        const int position = first.mid(1).toInt(&ok);
+        return ok && position >= 1 ? position - 1 : -1;
+    }
+    if (!first.isEmpty()) {
+        for (int i = 0; i < int(fields.size()); ++i)
+            if (fields.at(i).compare(first, Qt::CaseInsensitive) == 0) return i;
+        return -1;
+    }
+    const QString last = after.trimmed();
+    for (int i = int(fields.size()) - 1; i >= 0; --i)
+        if (fields.at(i).compare(last, Qt::CaseInsensitive) == 0) return i + 1;
+    return -1;
+}
+
 bool chartKindFromName(const QString& name, ReportChartKind* kind)
 {
     for (int i = 0; i < int(std::size(kChartKinds)); ++i)

@@ -66,6 +66,11 @@ struct ReportRepeat
     bool operator==(const ReportRepeat&) const = default;
 };
 
+// The first of the main dataset's columns (fields) that repeat from the column `from` (a
+// name, or "#n" for the n-th) or, with `from` empty, after the last column named `after`;
+// -1 when there is no such column. Names are matched without letter case.
+int firstRepeatedField(const QString& from, const QString& after, const QStringList& fields);
+
 // One series of a chart, or several: one per main dataset column after ColumnsAfter (the
 // revenue-share parties), or one per distinct value of By (an owner, a terminal).
 struct ReportChartSeries
